@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// What identifies the converter everywhere: name, version, where its settings
+// live and where its files go by default.
+inline constexpr const char* ProductName = "Velk Video Converter";
+inline constexpr const char* ProductVersion = "5.4.2";
+inline constexpr const char* SettingsKeyPath = "Software\\Velk Video Converter\\General";
+inline constexpr const char* DefaultShutDown = "0";
+
+// The default output folder: the user's videos folder with the product's name.
+std::string DefaultSavePath();
+
+// The configuration values in use, filled at start-up from the settings store.
+inline std::string SavePathInUse;
+inline std::string ShutDownInUse;
+inline std::string VersionInUse;
+inline std::string SupportInUse;
+inline std::string AppTitle;

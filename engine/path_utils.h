@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// Parts of a path as the C run-time's path splitting gives them. On Linux
+// there is no drive: part 0 is always empty, and both '/' and '\' separate
+// folders so that paths written the Windows way split the same.
+enum PathPart {
+  kPathDrive = 0,
+  kPathDirectory = 1,       // with its trailing separator
+  kPathFileName = 2,        // without extension
+  kPathExtension = 3,       // with its dot
+  kPathDriveDirectory = 4,
+  kPathFileNameExtension = 5,
+};
+std::string GetPathPart(int part, const std::string& path);
+
+// Folder of the program file, ending in a separator.
+std::string GetModuleFolder();
+
+// Gives path a name in its folder that no existing file has:
+// base name + extension, then base name + "_1", "_2", ...
+void MakeUniqueOutputPath(std::string& path, const std::string& extension, const std::string& baseName);
+
+// Device-style numbered names (M4V00001.MP4 / MAQ00001.MP4) for portable
+// players; counter receives the number used.
+void MakePortableOutputName(std::string& path, int& counter, const std::string& extension,
+                            const std::string& videoCodec);
+
+// Dispatches every message waiting on the UI thread's queue.
+void PumpMessages();
