@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,8 +23,10 @@ DOMMessageSinks SetDOMMessageSinks(DOMMessageSinks sinks);
 class DOMElement {
  public:
   DOMElement() = default;
-  // Appends the new element to parent's children (parent owns it).
+  // Appends the new element to parent's children (parent owns it); nullptr
+  // when there is no parent, since nobody would own the element.
   static DOMElement* CreateChild(DOMElement* parent);
+  // Frees the subtree without recursion, so no nesting depth can exhaust the stack.
   virtual ~DOMElement();
 
   DOMElement(const DOMElement&) = delete;
@@ -40,7 +43,8 @@ class DOMElement {
   const std::map<std::string, std::string>& GetAttributes() const { return attributes_; }
 
   // Calls visitor for this element and then depth first for every element
-  // below; the first non-zero result ends the walk and is returned.
+  // below; the first non-zero result ends the walk and is returned. 0 when
+  // the walk completes or there is no visitor.
   using Visitor = int (*)(DOMElement* element, void* user);
   int Visit(Visitor visitor, void* user);
 
@@ -71,8 +75,21 @@ class DOMDocument {
   const std::string& GetEncoding() const { return encoding_; }
 
  private:
-  // (the parsing steps are private members of the implementation)
-  int position_ = 0;
+  // Called whenever the tree is about to be rebuilt, so holders of element
+  // pointers into it can forget them.
+  virtual void OnTreeDiscarded() {}
+
+  void ResetTree();
+  void ParseDeclaration();
+  int ParseRoot();
+  // Reads the text run before the next tag and the tag's body; false when
+  // there is no complete tag left.
+  bool NextTag(std::string& run, std::string& body);
+  int ParseElement(DOMElement& element);
+  bool ParseTagBody(const std::string& body, DOMElement& element);
+
+  // A byte index; unsigned and full width so no text length can overflow it.
+  std::size_t position_ = 0;
   std::string text_;
   std::string version_ = "1.0";
   std::string encoding_ = "GB2312";
@@ -94,6 +111,9 @@ class DOMNavigator : public DOMDocument {
   DOMElement* GetLastMatch() const { return lastMatch_; }
 
  private:
+  // The elements both pointers refer to are gone once the tree is rebuilt.
+  void OnTreeDiscarded() override;
+
   DOMElement* current_ = nullptr;
   DOMElement* lastMatch_ = nullptr;
 };
