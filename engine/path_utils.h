@@ -2,9 +2,10 @@
 
 #include <string>
 
-// Parts of a path as the C run-time's path splitting gives them. On Linux
-// there is no drive: part 0 is always empty, and both '/' and '\' separate
-// folders so that paths written the Windows way split the same.
+// Parts of a path as the C run-time's path splitting gives them. Both '/'
+// and '\' separate folders, and a path that starts with a letter and a colon
+// has that "X:" as its drive (empty otherwise), so that paths written the
+// Windows way split the same.
 enum PathPart {
   kPathDrive = 0,
   kPathDirectory = 1,       // with its trailing separator
@@ -18,12 +19,13 @@ std::string GetPathPart(int part, const std::string& path);
 // Folder of the program file, ending in a separator.
 std::string GetModuleFolder();
 
-// Gives path a name in its folder that no existing file has:
-// base name + extension, then base name + "_1", "_2", ...
+// Gives path a name in its folder that no existing file has: base name +
+// extension, then base name + "_1", "_2", ... The extension is a container
+// name with or without its dot; "asf" files are named .wmv and "psp" ones .MP4.
 void MakeUniqueOutputPath(std::string& path, const std::string& extension, const std::string& baseName);
 
 // Device-style numbered names (M4V00001.MP4 / MAQ00001.MP4) for portable
-// players; counter receives the number used.
+// players, in the folder of path; counter receives the number used.
 void MakePortableOutputName(std::string& path, int& counter, const std::string& extension,
                             const std::string& videoCodec);
 
