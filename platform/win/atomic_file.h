@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace win {
+
+enum class FileReadResult { kRead, kMissing, kUnreadable };
+
+// Reads a whole regular file of at most max_bytes. Anything else (a folder,
+// a device, a file too large, an I/O error) is unreadable.
+FileReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t max_bytes,
+                             std::string& contents);
+
+// Replaces the file so that it holds either its old or its new contents
+// whatever happens: the new text goes to a temporary file in the same
+// folder, is flushed to the disk and renamed over the old one. False, with
+// the old file untouched and no temporary file left, on any failure.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& contents);
+
+}  // namespace win
