@@ -18,8 +18,9 @@ class JobListPort {
                              int startSeconds, int endSeconds, const std::string& status) = 0;
   virtual void SelectJob(int index, int flag) = 0;
   virtual void RefreshJobList() = 0;
-  // Clears the run fields of jobs first..last and shows "-" as their status.
-  virtual void ResetJobStatus(int first, int last) = 0;
+  // Shows "-" as the status of rows first..last (their jobs' run fields
+  // have just been cleared).
+  virtual void ShowJobStatusReset(int first, int last) = 0;
   // The status cell of row as a progress bar, its value, and back to text.
   virtual void ShowRowProgress(int row) = 0;
   virtual void SetRowProgress(int percent) = 0;

@@ -18,3 +18,5 @@ extern CONVERT_PARAM CurrentJob;
 CONVERT_PARAM& GetJobAt(int index);
 // Stores the record at CurrentJobIndex.
 void SetJobAt(const CONVERT_PARAM& job);
+// Clears the run fields (status, size, position, remaining) of jobs first..last.
+void ResetJobRunStatus(int first, int last);

@@ -1,0 +1,316 @@
+#include "engine/convert_job_handler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <strings.h>
+#include <thread>
+
+#include "converter/product_constants.h"
+#include "engine/conversion_flags.h"
+#include "engine/device_profiles.h"
+#include "engine/profile_applier.h"
+#include "engine/encoder_arguments.h"
+#include "engine/inprocess_encoder.h"
+#include "engine/job_list.h"
+#include "engine/path_utils.h"
+#include "engine/writer_records.h"
+#include "platform/outside/outside_encoders.h"
+#include "platform/win/settings_store.h"
+
+namespace {
+
+constexpr int kOutputColumn = 4;
+constexpr int kStatusColumn = 5;
+constexpr double kUnitsPerSecond = 10000000.0;
+
+bool EqualsNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+// Sources that the graph cannot take either: a failed in-process run of
+// these is not retried.
+bool IsNeverRetried(const std::string& sourcePath) {
+  std::string ext = GetPathPart(kPathExtension, sourcePath);
+  return EqualsNoCase(ext, ".mov") || EqualsNoCase(ext, ".swf");
+}
+
+}  // namespace
+
+ConvertJobHandler::ConvertJobHandler(win::Window& dialog, ConvertDialogPorts ports, ConversionBackends backends)
+    : dialog_(dialog), ports_(ports), backends_(backends) {}
+
+win::LResult ConvertJobHandler::OnConvertJobMessage(win::WParam code, win::LParam argument) {
+  switch (static_cast<int>(code)) {
+    case CJ_START:
+      OnStart(static_cast<int>(argument));
+      break;
+    case CJ_NEXT:
+      if (UserStopFlag) {
+        IsConverting_ = 0;
+        ports_.controls.ShowConverting(false);
+        break;
+      }
+      OnStart(static_cast<int>(argument) + 1);
+      break;
+    case CJ_PROGRESS:
+      if (IsJobRunning_) UpdateJobProgressCell(static_cast<int>(argument));
+      break;
+    case CJ_FINISH:
+      EndCurrentJob();
+      break;
+    case CJ_PROFILE:
+      OnProfileChanged();
+      break;
+    case CJ_UNCHECK:
+      ports_.controls.UncheckPickerButton();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void ConvertJobHandler::OnStart(int index) {
+  if (index >= JobList.Size()) {
+    EndQueue();
+    return;
+  }
+  CONVERT_PARAM& job = GetJobAt(index);
+  job.rowTicked = ports_.jobList.IsRowChecked(index) ? 1 : 0;
+  if (!job.rowTicked) {
+    dialog_.Post(WM_CONVERT_JOB, CJ_NEXT, index);
+    return;
+  }
+  CurrentJobIndex = index;
+  if (job.trimEnd == job.trimStart) {
+    dialog_.Post(WM_CONVERT_JOB, CJ_NEXT, index);
+    return;
+  }
+  if (!IsConverting_) {
+    IsConverting_ = 1;
+    ports_.controls.ShowConverting(true);
+  }
+  StallCheckPosition = -1.0;
+  StallCheckSecond = -1;
+  ports_.controls.RefreshSettingsPanel();
+  StartConversionJob(index, job.category);
+  ports_.controls.Repaint();
+}
+
+void ConvertJobHandler::EndQueue() {
+  if (IsConverting_) {
+    IsConverting_ = 0;
+    ports_.controls.ShowConverting(false);
+  }
+  if (ports_.controls.IsShutDownChecked() && CurrentJobIndex != -1) {
+    if (ports_.prompts.RunShutDownDialog() == 1) ports_.prompts.PowerOffComputer();
+  } else {
+    ports_.prompts.ShowMessageBox("Information", true, kFinishConversionText, 0);
+  }
+  ports_.controls.Repaint();
+}
+
+void ConvertJobHandler::StartConversionJob(int index, int category) {
+  CurrentJobIndex = index;
+  ports_.jobList.SelectJob(index, 1);
+  UserStopFlag = 0;
+  if (!JobList.IsEmpty()) CurrentJob = GetJobAt(index);
+  if (CurrentJob.status != 0) {
+    dialog_.Send(WM_CONVERT_JOB, CJ_NEXT, index);
+    return;
+  }
+  ports_.controls.ShowConverting(true);
+  if (CurrentJob.conversionMode == kConversionGraph) {
+    StartGraphJob();
+  } else if (CurrentJob.conversionMode == kConversionInProcess) {
+    StartInProcessJob();
+  }
+}
+
+void ConvertJobHandler::StartGraphJob() {
+  ConversionGraph& graph = backends_.graph;
+  const int index = CurrentJobIndex;
+  graph.CloseMedia();
+  std::string error;
+  if (!graph.OpenMedia(CurrentJob.sourcePath, error)) {
+    GiveUpJob(index, error);
+    return;
+  }
+  if (graph.MediaLoadState() != kMediaLoaded || IsJobRunning_ || !graph.HasGraph()) return;
+
+  IsJobRunning_ = 1;
+  feedStarted_ = false;
+  writerStarted_ = false;
+  FeedDoneFlag = 1;  // nothing to wait for until a feed thread runs
+  if (graph.GetGraphState() == 0) graph.ClearPlaybackValue();
+  backends_.feeds.ResetSampleRings();
+  graph.AttachSampleCallbacks(true);
+  graph.SetStopWaiting(false);
+  SourceVideoFormat = graph.GetVideoFormat();
+  SourceAudioFormat = graph.GetAudioFormat();
+  if (graph.IsFileSource() && graph.MediaLoadState() == kMediaLoaded) {
+    graph.RunRange(static_cast<int64_t>(CurrentJob.trimStart * kUnitsPerSecond),
+                   static_cast<int64_t>(CurrentJob.trimEnd * kUnitsPerSecond));
+  }
+  ActiveConversionMode = kConversionGraph;
+  if (!BuildSarvexArguments(ports_.prompts, backends_.inProcessEncoder, error)) {
+    // The graph is running but no writer can take the job: end it here.
+    ports_.prompts.ShowMessageBox("Error", true, error, 0x10);
+    ports_.jobList.SetCellText(index, kStatusColumn, kFailedText);
+    EndCurrentJob();
+    return;
+  }
+
+  activeWriter_ = ChooseJobWriter(CurrentJob);
+  if (activeWriter_ == JobWriter::kGeneral) {
+    backends_.writers.fnStartSarvex(EncoderArguments.Argc(), EncoderArguments.Argv(), 4, 3, 0);
+  }
+  writerStarted_ = true;
+  // Cleared before the thread exists so that ending the job waits for it
+  // even when it has not begun to run yet.
+  FeedDoneFlag = 0;
+  backends_.feeds.StartFeedThread(activeWriter_);
+  feedStarted_ = true;
+}
+
+void ConvertJobHandler::StartInProcessJob() {
+  if (IsJobRunning_ || JobList.IsEmpty()) return;
+  const int index = CurrentJobIndex;
+  IsJobRunning_ = 1;
+  std::string error;
+  if (!BuildSarvexArguments(ports_.prompts, backends_.inProcessEncoder, error)) {
+    IsJobRunning_ = 0;
+    GiveUpJob(index, error);
+    return;
+  }
+  ActiveConversionMode = kConversionInProcess;
+  CIpodEncoder& encoder = backends_.inProcessEncoder;
+  encoder.BuildArguments();
+  lastRunResult_ = encoder.Encode();
+
+  GetJobAt(CurrentJobIndex).status = 1;
+  ports_.jobList.RefreshJobList();
+  EndCurrentJob();
+}
+
+void ConvertJobHandler::EndCurrentJob() {
+  if (!IsJobRunning_) return;
+  const int index = CurrentJobIndex;
+  CONVERT_PARAM& job = GetJobAt(index);
+
+  if (ActiveConversionMode == kConversionGraph) {
+    EndGraphJob();
+  } else if (ActiveConversionMode == kConversionInProcess) {
+    backends_.inProcessEncoder.Stop();
+    if (RetryInGraphMode(index)) return;
+    ports_.jobList.ClearCurrentRowProgress();
+    ports_.jobList.SetCellText(index, kStatusColumn, InProcessOutcomeText(job));
+  }
+  FinishEndedJob(index);
+}
+
+void ConvertJobHandler::EndGraphJob() {
+  ConversionGraph& graph = backends_.graph;
+  graph.SetStopWaiting(true);
+  FeedStopFlag = 1;
+  graph.Stop();
+  graph.AttachSampleCallbacks(false);
+  graph.CloseMedia();
+  while (feedStarted_ && !FeedDoneFlag) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  feedStarted_ = false;
+  if (writerStarted_) StopJobWriter();
+  writerStarted_ = false;
+}
+
+void ConvertJobHandler::StopJobWriter() {
+  outside::OutsideEncoders& writers = backends_.writers;
+  switch (activeWriter_) {
+    case JobWriter::kRealMedia:
+      writers.morvane_cmd(outside::kWriterClose, &MorvaneRecord);
+      break;
+    case JobWriter::kAsf:
+      writers.QUENDLECMD(outside::kWriterClose, &QuendleRecord);
+      break;
+    case JobWriter::kGeneral:
+      writers.fnStopSarvex();
+      break;
+  }
+}
+
+bool ConvertJobHandler::RetryInGraphMode(int index) {
+  CONVERT_PARAM& job = GetJobAt(index);
+  if (job.outputKilobytes != 0 || UserStopFlag || IsNeverRetried(job.sourcePath)) return false;
+  ResetJobRunStatus(index, index);
+  ports_.jobList.ShowJobStatusReset(index, index);
+  job.conversionMode = kConversionGraph;
+  IsJobRunning_ = 0;
+  dialog_.Send(WM_CONVERT_JOB, CJ_START, index);
+  return true;
+}
+
+// A stopped run, or one that wrote nothing or failed, is not called complete.
+std::string ConvertJobHandler::InProcessOutcomeText(const CONVERT_PARAM& job) const {
+  if (UserStopFlag) return kStoppedText;
+  if (job.outputKilobytes == 0 || (lastRunResult_ != 0 && lastRunResult_ != kRunStopped)) return kFailedText;
+  return kCompleteText;
+}
+
+void ConvertJobHandler::FinishEndedJob(int index) {
+  CONVERT_PARAM& job = GetJobAt(index);
+  job.status = 1;
+  ports_.jobList.RefreshJobList();
+  IsJobRunning_ = 0;
+  if (index < ports_.jobList.RowCount() && ports_.jobList.ColumnCount() > kOutputColumn) {
+    ports_.jobList.SetCellText(index, kOutputColumn, GetPathPart(kPathFileNameExtension, job.outputPath));
+  }
+  dialog_.Send(WM_CONVERT_JOB, CJ_NEXT, index);
+}
+
+void ConvertJobHandler::GiveUpJob(int index, const std::string& reason) {
+  ports_.prompts.ShowMessageBox("Error", true, reason, 0x10);
+  GetJobAt(index).status = 1;
+  ports_.jobList.SetCellText(index, kStatusColumn, kFailedText);
+  dialog_.Post(WM_CONVERT_JOB, CJ_NEXT, index);
+}
+
+void ConvertJobHandler::UpdateJobProgressCell(int percent) {
+  const int mode = ActiveConversionMode;
+  if ((mode == kConversionGraph && FeedDoneFlag) || (mode != kConversionGraph && mode != kConversionInProcess)) return;
+  ports_.jobList.ShowRowProgress(CurrentJobIndex);
+  if (percent >= 0 && percent <= 100) ports_.jobList.SetRowProgress(std::max(percent, 1));
+}
+
+void ConvertJobHandler::OnProfileChanged() {
+  const bool haveJobs = !JobList.IsEmpty();
+  if (haveJobs) CurrentJob = GetJobAt(CurrentJobIndex);
+  LoadDeviceProfiles(ProfileOptionLists, CurrentJob, CurrentProfileIndex);
+  ApplyProfileOptions(CurrentJob, ProfileOptionLists, 0);
+  // The running job's record is read by its feed thread: it keeps the
+  // settings it started with.
+  if (haveJobs && !IsJobRunning_) SetJobAt(CurrentJob);
+
+  std::string name;
+  if (CurrentProfileIndex >= 0 && CurrentProfileIndex < static_cast<int>(ProfileNameList.size())) {
+    name = ProfileNameList[static_cast<size_t>(CurrentProfileIndex)];
+  }
+  std::string text = name.size() > kPickerTextLimit ? name.substr(0, kPickerTextLimit - 3) + "..." : name;
+  ports_.controls.SetPickerButton(text, name);
+
+  if (ports_.jobList.RowCount() > 0) {
+    if (IsConverting_) return;
+    std::string extension = CurrentJob.container;
+    if (EqualsNoCase(extension, "psp")) {
+      extension = "MP4";
+    } else if (EqualsNoCase(extension, "asf")) {
+      extension = "wmv";
+    }
+    const int rows = std::min(ports_.jobList.RowCount(), JobList.Size());
+    for (int row = 0; row < rows; ++row) {
+      CONVERT_PARAM& job = GetJobAt(row);
+      job.outputPath = job.outputBaseName + "." + extension;
+      ports_.jobList.SetCellText(row, kOutputColumn, job.outputPath);
+    }
+  }
+  ports_.controls.UpdateQuickOptionCombos();
+  if (ports_.controls.IsSettingsPanelVisible()) ports_.controls.SendSettingsPanel(1, 0);
+  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentCategory), "CurrentFormat");
+  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentProfileIndex), "CurrentProfile");
+}

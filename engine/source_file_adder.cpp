@@ -1,0 +1,61 @@
+#include "engine/source_file_adder.h"
+
+#include <strings.h>
+
+#include "engine/convert_param.h"
+#include "engine/job_list.h"
+#include "engine/media_probe.h"
+#include "engine/path_utils.h"
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+constexpr int kRealMediaCategory = 11;
+
+}  // namespace
+
+int CheckConversionSupport(const std::string& sourcePath, const std::string& /*outputName*/) {
+  const std::string ext = GetPathPart(kPathExtension, sourcePath);
+  // The ASF writer and the RealMedia category need the graph, which cannot
+  // decode these two.
+  const bool needsGraphTarget = CurrentJob.category == kRealMediaCategory ||
+                                EqualsNoCase(CurrentJob.audioCodec, "wmav3") ||
+                                EqualsNoCase(CurrentJob.videoCodec, "wmv3");
+  if ((EqualsNoCase(ext, ".swf") || EqualsNoCase(ext, ".mov")) && needsGraphTarget) return kConversionRefused;
+  if (needsGraphTarget || EqualsNoCase(ext, ".rm") || EqualsNoCase(ext, ".rmvb") || EqualsNoCase(ext, ".mp4") ||
+      EqualsNoCase(ext, ".mkv")) {
+    return kConversionGraph;
+  }
+  return kConversionInProcess;
+}
+
+bool AddJobForFile(const std::string& sourcePath, const std::string& outputName, MEDIAFILEINFO& probeResult,
+                   JobListPort& jobList, PromptsPort& prompts) {
+  if (ProbeMediaFile(probeResult, sourcePath) == 0) {
+    prompts.ShowMessageBox("information", false,
+                           "Fail to get the media information of  " + sourcePath + " file!", 0);
+  }
+  const bool refused =
+      probeResult.durationSeconds == 0 ||
+      ((!probeResult.hasVideo || !probeResult.hasAudio) &&
+       CheckConversionSupport(sourcePath, outputName) == kConversionGraph);
+  if (refused) {
+    prompts.ShowSystemMessageBox(kUnsupportedFileText, "information");
+    return false;
+  }
+
+  SourceInfoList.Append(probeResult);
+  CurrentJob.sourcePath = sourcePath;
+  CurrentJob.outputPath = outputName;
+  CurrentJob.trimStart = 0;
+  CurrentJob.trimEnd = static_cast<double>(probeResult.durationSeconds);
+  CurrentJob.duration = static_cast<double>(probeResult.durationSeconds);
+  CurrentJob.outputBaseName = GetPathPart(kPathFileName, sourcePath);
+  CurrentJob.ResetRunStatus();
+
+  CurrentJobIndex = JobList.Append(CurrentJob);
+  jobList.SetJobRowText(CurrentJobIndex, sourcePath, outputName, 0, static_cast<int>(probeResult.durationSeconds),
+                        "-");
+  return true;
+}

@@ -1,0 +1,4 @@
+#include "engine/source_formats.h"
+
+SOURCE_VIDEO_FORMAT SourceVideoFormat;
+SOURCE_AUDIO_FORMAT SourceAudioFormat;

@@ -1,0 +1,605 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "converter/product_constants.h"
+#include "engine/conversion_flags.h"
+#include "engine/convert_job_handler.h"
+#include "engine/device_profiles.h"
+#include "engine/profile_applier.h"
+#include "engine/inprocess_encoder.h"
+#include "engine/job_list.h"
+#include "platform/outside/outside_encoders.h"
+#include "platform/win/message_loop.h"
+#include "platform/win/settings_store.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// One log for every fake, so tests can check the order of what happened.
+using EventLog = std::vector<std::string>;
+
+bool Contains(const EventLog& log, const std::string& event) {
+  return std::find(log.begin(), log.end(), event) != log.end();
+}
+int IndexOf(const EventLog& log, const std::string& event) {
+  auto it = std::find(log.begin(), log.end(), event);
+  return it == log.end() ? -1 : static_cast<int>(it - log.begin());
+}
+
+class FakeJobList : public JobListPort {
+ public:
+  explicit FakeJobList(EventLog& log) : log_(log) {}
+  std::vector<bool> checked;
+  std::map<std::pair<int, int>, std::string> cells;
+  std::vector<int> progressValues;
+  int progressShownRow = -1;
+
+  int RowCount() const override { return static_cast<int>(checked.size()); }
+  int ColumnCount() const override { return 6; }
+  bool IsRowChecked(int row) const override { return row < RowCount() && checked[static_cast<size_t>(row)]; }
+  void SetCellText(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
+  void SetJobRowText(int row, const std::string&, const std::string& output, int, int,
+                     const std::string& status) override {
+    cells[{row, 4}] = output;
+    cells[{row, 5}] = status;
+  }
+  void SelectJob(int index, int) override { log_.push_back("select " + std::to_string(index)); }
+  void RefreshJobList() override {}
+  void ShowJobStatusReset(int first, int) override { cells[{first, 5}] = "-"; }
+  void ShowRowProgress(int row) override { progressShownRow = row; }
+  void SetRowProgress(int percent) override { progressValues.push_back(percent); }
+  void ClearCurrentRowProgress() override { progressShownRow = -1; }
+
+ private:
+  EventLog& log_;
+};
+
+class FakeControls : public QueueControlsPort {
+ public:
+  explicit FakeControls(EventLog& log) : log_(log) {}
+  bool converting = false;
+  bool shutDownChecked = false;
+  bool panelVisible = false;
+  std::string pickerText, pickerTooltip;
+  bool pickerUnchecked = false;
+  std::vector<std::pair<int, int>> panelMessages;
+  int comboUpdates = 0;
+
+  void ShowConverting(bool on) override { converting = on; }
+  bool IsShutDownChecked() const override { return shutDownChecked; }
+  void Repaint() override {}
+  void RefreshSettingsPanel() override {}
+  bool IsSettingsPanelVisible() const override { return panelVisible; }
+  void SendSettingsPanel(int w, int l) override { panelMessages.push_back({w, l}); }
+  void SetPickerButton(const std::string& text, const std::string& tooltip) override {
+    pickerText = text;
+    pickerTooltip = tooltip;
+  }
+  void UncheckPickerButton() override { pickerUnchecked = true; }
+  void UpdateQuickOptionCombos() override { ++comboUpdates; }
+
+ private:
+  EventLog& log_;
+};
+
+class FakePrompts : public PromptsPort {
+ public:
+  explicit FakePrompts(EventLog& log) : log_(log) {}
+  int shutDownAnswer = 0;
+  std::string lastCommandText;
+
+  int ShowMessageBox(const std::string& caption, bool, const std::string& text, unsigned) override {
+    log_.push_back("box " + caption + ": " + text);
+    return 1;
+  }
+  void ShowSystemMessageBox(const std::string& text, const std::string&) override {
+    lastCommandText = text;
+    log_.push_back("command text");
+  }
+  int RunShutDownDialog() override {
+    log_.push_back("shut-down dialog");
+    return shutDownAnswer;
+  }
+  void PowerOffComputer() override { log_.push_back("power off"); }
+
+ private:
+  EventLog& log_;
+};
+
+class FakeGraph : public ConversionGraph {
+ public:
+  explicit FakeGraph(EventLog& log) : log_(log) {}
+  bool openSucceeds = true;
+  int loadState = 0;
+  int64_t runStart = -1, runStop = -1;
+
+  void CloseMedia() override { loadState = 0; }
+  bool OpenMedia(const std::string& path, std::string& error) override {
+    log_.push_back("open " + path);
+    if (!openSucceeds) {
+      error = "Cannot render " + path;
+      return false;
+    }
+    loadState = kMediaLoaded;
+    return true;
+  }
+  int MediaLoadState() const override { return loadState; }
+  bool HasGraph() const override { return loadState == kMediaLoaded; }
+  int GetGraphState() const override { return 0; }
+  void ClearPlaybackValue() override {}
+  bool IsFileSource() const override { return true; }
+  void AttachSampleCallbacks(bool attach) override { log_.push_back(attach ? "attach" : "detach"); }
+  void SetStopWaiting(bool) override {}
+  SOURCE_VIDEO_FORMAT GetVideoFormat() override { return {320, 240, 12, 0, 25.0, 0}; }
+  SOURCE_AUDIO_FORMAT GetAudioFormat() override { return {1, 2, 44100, 16, 1411200.0}; }
+  void RunRange(int64_t start, int64_t stop) override {
+    runStart = start;
+    runStop = stop;
+    log_.push_back("run");
+  }
+  void Stop() override { log_.push_back("graph stop"); }
+
+ private:
+  EventLog& log_;
+};
+
+// Stands in for the rings and the feed thread: the thread it starts waits
+// for the stop flag (as a real feed thread blocked on an empty ring would)
+// unless the test finishes the job first.
+class FakeFeeds : public FeedPipeline {
+ public:
+  explicit FakeFeeds(EventLog& log) : log_(log) {}
+  ~FakeFeeds() override { Join(); }
+  std::vector<JobWriter> started;
+
+  void ResetSampleRings() override { FeedStopFlag = 0; }
+  void StartFeedThread(JobWriter writer) override {
+    Join();
+    started.push_back(writer);
+    log_.push_back("feed");
+    thread_ = std::thread([] {
+      while (!FeedStopFlag && !FeedDoneFlag) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      FeedDoneFlag = 1;
+    });
+  }
+  // What a feed thread does at the end of its source.
+  void FinishJob(win::Window& dialog) {
+    FeedDoneFlag = 1;
+    Join();
+    dialog.Post(WM_CONVERT_JOB, CJ_FINISH, 0);
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  EventLog& log_;
+  std::thread thread_;
+};
+
+class FakeWriters : public outside::OutsideEncoders {
+ public:
+  explicit FakeWriters(EventLog& log) : log_(log) {}
+  std::vector<std::string> startArguments;
+
+  int fnStartSarvex(int argc, char** argv, int aspectX, int aspectY, int64_t) noexcept override {
+    startArguments.assign(argv, argv + argc);
+    log_.push_back("sarvex start " + std::to_string(aspectX) + ":" + std::to_string(aspectY));
+    return 0;
+  }
+  int fnEncodeVideoData(int, int, int64_t, uint8_t*, int) noexcept override { return 0; }
+  int fnEncodeAudioData(int, int, int64_t, uint8_t*, int) noexcept override { return 0; }
+  int fnStopSarvex() noexcept override {
+    log_.push_back("sarvex stop");
+    return 0;
+  }
+  int QUENDLECMD(int command, QUENDLE_CmdPara_t*) noexcept override {
+    log_.push_back("quendle " + std::to_string(command));
+    return 0;
+  }
+  int morvane_cmd(int command, MORVANE_Cmd_t*) noexcept override {
+    log_.push_back("morvane " + std::to_string(command));
+    return 0;
+  }
+
+ private:
+  EventLog& log_;
+};
+
+// The in-process front end: records the vector and "writes" a given size.
+class FakeFrontEnd : public FfmpegFrontEnd {
+ public:
+  explicit FakeFrontEnd(EventLog& log) : log_(log) {}
+  int writtenKilobytes = 100;
+  int result = 0;
+  std::function<void()> duringRun;
+  std::vector<std::string> arguments;
+
+  int Run(int argc, char** argv) override {
+    arguments.assign(argv, argv + argc);
+    log_.push_back("ffmpeg run");
+    if (duringRun) duringRun();
+    if (CurrentJobIndex >= 0 && CurrentJobIndex < JobList.Size()) GetJobAt(CurrentJobIndex).outputKilobytes = writtenKilobytes;
+    return FfmpegStopSignal ? 255 : result;
+  }
+
+ private:
+  EventLog& log_;
+};
+
+class TestDialog : public win::Window {
+ public:
+  ConvertJobHandler* handler = nullptr;
+  win::LResult WindowProc(win::MessageId message, win::WParam w, win::LParam l) override {
+    if (message == WM_CONVERT_JOB && handler) return handler->OnConvertJobMessage(w, l);
+    return 0;
+  }
+};
+
+class ConvertJobHandlerTest : public ::testing::Test {
+ protected:
+  ConvertJobHandlerTest()
+      : jobList(log), controls(log), prompts(log), graph(log), feeds(log), writers(log), frontEnd(log),
+        handler(dialog, ConvertDialogPorts{jobList, controls, prompts},
+                ConversionBackends{graph, feeds, writers, encoder}) {
+    dialog.handler = &handler;
+    encoder.SetFrontEnd(&frontEnd);
+  }
+
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    SavePathInUse = output.Path().string();
+    JobList.RemoveAll();
+    SourceInfoList.RemoveAll();
+    CurrentJobIndex = -1;
+    CurrentJob = CONVERT_PARAM{};
+    UserStopFlag = 0;
+    FeedDoneFlag = 0;
+    FeedStopFlag = 0;
+    ActiveConversionMode = 0;
+  }
+  void TearDown() override {
+    feeds.Join();
+    JobList.RemoveAll();
+    SourceInfoList.RemoveAll();
+  }
+
+  // A job as adding a file leaves it; graph-mode jobs target the general encoder.
+  CONVERT_PARAM& AddJob(const std::string& name, int mode, bool ticked = true, double seconds = 10) {
+    CONVERT_PARAM job;
+    job.sourcePath = "/media/" + name;
+    job.outputBaseName = name.substr(0, name.find('.'));
+    job.outputPath = job.outputBaseName + ".mp4";
+    job.container = "mp4";
+    job.videoCodec = "libx264";
+    job.audioCodec = "libfaac";
+    job.trimEnd = seconds;
+    job.conversionMode = mode;
+    MEDIAFILEINFO info;
+    info.width = 640;
+    info.height = 480;
+    info.durationSeconds = static_cast<int64_t>(seconds);
+    SourceInfoList.Append(info);
+    jobList.checked.push_back(ticked);
+    return GetJobAt(JobList.Append(job));
+  }
+
+  void StartQueue() {
+    CurrentJobIndex = -1;
+    dialog.Send(WM_CONVERT_JOB, CJ_START, 0);
+    Drain();
+  }
+  // Lets every posted continuation run.
+  void Drain() {
+    for (int i = 0; i < 20; ++i) win::MessageLoop::ForCurrentThread().PumpWaiting();
+  }
+  int Count(const std::string& event) const { return static_cast<int>(std::count(log.begin(), log.end(), event)); }
+  std::string Status(int row) { return jobList.cells[{row, 5}]; }
+  std::string Output(int row) { return jobList.cells[{row, 4}]; }
+
+  TempFolder config;
+  TempFolder output;
+  EventLog log;
+  FakeJobList jobList;
+  FakeControls controls;
+  FakePrompts prompts;
+  FakeGraph graph;
+  FakeFeeds feeds;
+  FakeWriters writers;
+  FakeFrontEnd frontEnd;
+  CIpodEncoder encoder;
+  TestDialog dialog;
+  ConvertJobHandler handler;
+};
+
+const std::string kFinishBox = std::string("box Information: ") + kFinishConversionText;
+
+TEST_F(ConvertJobHandlerTest, UntickedJobsAreSkippedAndTheQueueEndsWithTheCompletionMessage) {
+  AddJob("a.avi", kConversionInProcess, false);
+  AddJob("b.avi", kConversionInProcess, false);
+  controls.shutDownChecked = true;  // no job was made current: no countdown
+  StartQueue();
+  EXPECT_FALSE(Contains(log, "ffmpeg run"));
+  EXPECT_EQ(Count(kFinishBox), 1);
+  EXPECT_FALSE(Contains(log, "shut-down dialog"));
+  EXPECT_FALSE(handler.IsConverting());
+  EXPECT_EQ(GetJobAt(0).rowTicked, 0);
+}
+
+TEST_F(ConvertJobHandlerTest, AnEmptyRangeAndAFinishedJobArePassedOver) {
+  AddJob("empty.avi", kConversionInProcess, true, 0);
+  AddJob("done.avi", kConversionInProcess).status = 1;
+  AddJob("real.avi", kConversionInProcess);
+  StartQueue();
+  EXPECT_EQ(Count("ffmpeg run"), 1);
+  EXPECT_NE(std::find(frontEnd.arguments.begin(), frontEnd.arguments.end(), "/media/real.avi"),
+            frontEnd.arguments.end());
+  EXPECT_EQ(Count(kFinishBox), 1);
+}
+
+TEST_F(ConvertJobHandlerTest, AGraphJobShowsItsCommandThenRunsTheGeneralEncoderToTheEnd) {
+  CONVERT_PARAM& job = AddJob("clip.mkv", kConversionGraph);
+  job.trimStart = 2;
+  job.trimEnd = 7.5;
+  StartQueue();
+
+  ASSERT_TRUE(handler.IsJobRunning());
+  EXPECT_TRUE(controls.converting);
+  EXPECT_EQ(graph.runStart, 20000000);
+  EXPECT_EQ(graph.runStop, 75000000);
+  // The user sees the command before the encoder starts.
+  EXPECT_LT(IndexOf(log, "command text"), IndexOf(log, "sarvex start 4:3"));
+  EXPECT_NE(prompts.lastCommandText.find("-i sarvex"), std::string::npos);
+  ASSERT_FALSE(writers.startArguments.empty());
+  EXPECT_EQ(writers.startArguments.back(), GetJobAt(0).outputPath);
+  EXPECT_EQ(feeds.started, std::vector<JobWriter>{JobWriter::kGeneral});
+
+  feeds.FinishJob(dialog);
+  Drain();
+  EXPECT_FALSE(handler.IsJobRunning());
+  EXPECT_EQ(GetJobAt(0).status, 1);
+  EXPECT_LT(IndexOf(log, "graph stop"), IndexOf(log, "sarvex stop"));
+  EXPECT_EQ(Output(0), "clip.mp4");
+  EXPECT_EQ(Count(kFinishBox), 1);
+  EXPECT_FALSE(controls.converting);
+}
+
+TEST_F(ConvertJobHandlerTest, TheTargetChoosesTheWriterThatIsClosedAtTheEnd) {
+  struct Case {
+    int category;
+    const char* videoCodec;
+    const char* audioCodec;
+    JobWriter writer;
+    const char* closeEvent;
+  };
+  const Case cases[] = {
+      {11, "", "", JobWriter::kRealMedia, "morvane 3"},
+      {6, "WMV3", "wmav2", JobWriter::kAsf, "quendle 3"},
+      {8, "wmv2", "WMAV3", JobWriter::kAsf, "quendle 3"},
+      {0, "libx264", "libfaac", JobWriter::kGeneral, "sarvex stop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closeEvent);
+    SetUp();
+    log.clear();
+    feeds.started.clear();
+    jobList.checked.clear();
+    CONVERT_PARAM& job = AddJob("clip.mkv", kConversionGraph);
+    job.category = c.category;
+    job.videoCodec = c.videoCodec;
+    job.audioCodec = c.audioCodec;
+    StartQueue();
+    ASSERT_EQ(feeds.started, std::vector<JobWriter>{c.writer});
+    EXPECT_EQ(Contains(log, "sarvex start 4:3"), c.writer == JobWriter::kGeneral);
+    feeds.FinishJob(dialog);
+    Drain();
+    EXPECT_EQ(Count(c.closeEvent), 1);
+  }
+}
+
+TEST_F(ConvertJobHandlerTest, StopDuringAGraphJobEndsTheQueueWithoutTheCompletionMessage) {
+  AddJob("a.mkv", kConversionGraph);
+  AddJob("b.mkv", kConversionGraph);
+  StartQueue();
+  ASSERT_TRUE(handler.IsJobRunning());
+
+  // The Stop command: flag, then end the running job. The feed thread only
+  // lets go once the job's end raises the stop flag.
+  UserStopFlag = 1;
+  handler.EndCurrentJob();
+  Drain();
+  EXPECT_EQ(GetJobAt(0).status, 1);
+  EXPECT_EQ(Output(0), "a.mp4");
+  EXPECT_FALSE(handler.IsConverting());
+  EXPECT_FALSE(controls.converting);
+  EXPECT_EQ(Count("open /media/b.mkv"), 0);
+  EXPECT_EQ(Count(kFinishBox), 0);
+  EXPECT_EQ(Count("sarvex stop"), 1);
+}
+
+TEST_F(ConvertJobHandlerTest, AnInProcessJobRunsItsVectorAndIsMarkedComplete) {
+  CONVERT_PARAM& job = AddJob("movie.avi", kConversionInProcess);
+  job.trimStart = 10.5;
+  job.trimEnd = 70;
+  StartQueue();
+  ASSERT_EQ(Count("ffmpeg run"), 1);
+  const std::vector<std::string>& a = frontEnd.arguments;
+  auto after = [&](const std::string& option) {
+    auto it = std::find(a.begin(), a.end(), option);
+    return it == a.end() || it + 1 == a.end() ? std::string() : *(it + 1);
+  };
+  EXPECT_EQ(after("-i"), "/media/movie.avi");
+  EXPECT_EQ(after("-ss"), "10.50");
+  EXPECT_EQ(after("-t"), "59.50");
+  EXPECT_EQ(a.back(), GetJobAt(0).outputPath);
+  EXPECT_EQ(Status(0), kCompleteText);
+  EXPECT_EQ(GetJobAt(0).status, 1);
+  EXPECT_EQ(Count(kFinishBox), 1);
+}
+
+TEST_F(ConvertJobHandlerTest, AnInProcessRunThatWroteNothingIsRetriedOnceInGraphModeUnlessMovOrSwf) {
+  struct Case {
+    const char* source;
+    bool retried;
+  };
+  for (const Case& c : {Case{"clip.avi", true}, Case{"clip.MOV", false}, Case{"anim.swf", false}}) {
+    SCOPED_TRACE(c.source);
+    SetUp();
+    log.clear();
+    jobList.checked.clear();
+    jobList.cells.clear();
+    frontEnd.writtenKilobytes = 0;
+    AddJob(c.source, kConversionInProcess);
+    StartQueue();
+    EXPECT_EQ(Count("ffmpeg run"), 1);
+    EXPECT_EQ(Count(std::string("open /media/") + c.source), c.retried ? 1 : 0);
+    if (c.retried) {
+      EXPECT_EQ(GetJobAt(0).conversionMode, kConversionGraph);
+      feeds.FinishJob(dialog);
+      Drain();
+    } else {
+      // Nothing was written: the row must not claim success.
+      EXPECT_EQ(Status(0), kFailedText);
+    }
+    EXPECT_EQ(GetJobAt(0).status, 1);
+    EXPECT_EQ(Count(kFinishBox), 1);
+  }
+}
+
+TEST_F(ConvertJobHandlerTest, StopDuringAnInProcessRunIsHandledInsideTheRunAndNotRetried) {
+  AddJob("a.avi", kConversionInProcess);
+  AddJob("b.avi", kConversionInProcess);
+  frontEnd.writtenKilobytes = 0;
+  frontEnd.duringRun = [&] {
+    // The Stop button's message arrives while the front end pumps.
+    dialog.Post(win::kUserMessage + 1, 0, 0);
+    UserStopFlag = 1;
+    handler.EndCurrentJob();
+  };
+  StartQueue();
+  EXPECT_EQ(FfmpegStopSignal, 1);
+  EXPECT_EQ(Count("ffmpeg run"), 1);
+  EXPECT_EQ(Count("open /media/a.avi"), 0);
+  EXPECT_EQ(Status(0), kStoppedText);
+  EXPECT_FALSE(handler.IsConverting());
+  EXPECT_EQ(Count(kFinishBox), 0);
+}
+
+TEST_F(ConvertJobHandlerTest, TheEndOfTheQueueOffersThePowerOffWhenAsked) {
+  for (int answer : {1, 0}) {
+    SCOPED_TRACE(answer);
+    SetUp();
+    log.clear();
+    jobList.checked.clear();
+    AddJob("a.avi", kConversionInProcess);
+    controls.shutDownChecked = true;
+    prompts.shutDownAnswer = answer;
+    StartQueue();
+    EXPECT_EQ(Count("shut-down dialog"), 1);
+    EXPECT_EQ(Count("power off"), answer == 1 ? 1 : 0);
+    EXPECT_EQ(Count(kFinishBox), 0);
+  }
+}
+
+TEST_F(ConvertJobHandlerTest, ProgressIsShownOnlyForARunningJobAndClampedToOnePercent) {
+  AddJob("clip.mkv", kConversionGraph);
+  dialog.Send(WM_CONVERT_JOB, CJ_PROGRESS, 50);  // nothing runs yet
+  EXPECT_EQ(jobList.progressShownRow, -1);
+
+  StartQueue();
+  for (int percent : {0, 40, 101, -5}) dialog.Send(WM_CONVERT_JOB, CJ_PROGRESS, percent);
+  EXPECT_EQ(jobList.progressShownRow, 0);
+  EXPECT_EQ(jobList.progressValues, (std::vector<int>{1, 40}));
+
+  // Once the feed thread is done, late progress is ignored.
+  FeedDoneFlag = 1;
+  dialog.Send(WM_CONVERT_JOB, CJ_PROGRESS, 70);
+  EXPECT_EQ(jobList.progressValues.size(), 2u);
+  feeds.FinishJob(dialog);
+  Drain();
+}
+
+TEST_F(ConvertJobHandlerTest, ASourceThatCannotBeOpenedIsReportedAndTheQueueGoesOn) {
+  graph.openSucceeds = false;
+  AddJob("broken.mkv", kConversionGraph);
+  AddJob("next.avi", kConversionInProcess);
+  StartQueue();
+  EXPECT_TRUE(Contains(log, "box Error: Cannot render /media/broken.mkv"));
+  EXPECT_EQ(Status(0), kFailedText);
+  EXPECT_EQ(GetJobAt(0).status, 1);
+  EXPECT_EQ(Count("ffmpeg run"), 1);
+  EXPECT_EQ(Count(kFinishBox), 1);
+}
+
+TEST_F(ConvertJobHandlerTest, ProfileChangeAppliesTheProfileRenamesOutputsAndStoresTheChoice) {
+  AddJob("one.avi", kConversionInProcess);
+  AddJob("two.avi", kConversionInProcess);
+  CurrentJobIndex = 1;
+  CurrentCategory = 3;  // psp
+  CurrentProfileIndex = 0;
+  GetJobAt(1).category = 3;
+  controls.panelVisible = true;
+  dialog.Send(WM_CONVERT_JOB, CJ_PROFILE, 0);
+
+  ASSERT_FALSE(ProfileNameList.empty());
+  EXPECT_EQ(controls.pickerTooltip, ProfileNameList[0]);
+  EXPECT_EQ(GetJobAt(1).container, CurrentJob.container);
+  const std::string extension = CurrentJob.container == "psp" ? "MP4" : CurrentJob.container;
+  EXPECT_EQ(Output(0), "one." + extension);
+  EXPECT_EQ(GetJobAt(1).outputPath, "two." + extension);
+  EXPECT_EQ(controls.panelMessages, (std::vector<std::pair<int, int>>{{1, 0}}));
+  EXPECT_EQ(controls.comboUpdates, 1);
+  std::string stored;
+  ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "CurrentFormat", stored));
+  EXPECT_EQ(stored, "3");
+  ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "CurrentProfile", stored));
+  EXPECT_EQ(stored, "0");
+
+  dialog.Send(WM_CONVERT_JOB, CJ_UNCHECK, 0);
+  EXPECT_TRUE(controls.pickerUnchecked);
+}
+
+TEST_F(ConvertJobHandlerTest, LongProfileNamesAreShortenedOnThePickerButton) {
+  TempFolder profiles;
+  const std::string exact(58, 'n');
+  const std::string longer = std::string(55, 'm') + "xyzw";
+  profiles.Write("format.xml",
+                 "<xml><datalist><ipod><profile name=\"" + exact + "\" datalist=\"d\" format=\"mp4\"/>"
+                 "<profile name=\"" + longer + "\" datalist=\"d\" format=\"mp4\"/></ipod></datalist></xml>");
+  profiles.Write("profile.xml",
+                 "<xml><datalist><d><acodec default=\"0\">AAC</acodec><abitrate default=\"0\">128</abitrate>"
+                 "<asample default=\"0\">44100</asample><avolume default=\"0\">100</avolume></d></datalist></xml>");
+  SetProfileFolder(profiles.Path().string() + "/");
+  CurrentCategory = 0;
+  CurrentProfileIndex = 0;
+  dialog.Send(WM_CONVERT_JOB, CJ_PROFILE, 0);
+  EXPECT_EQ(controls.pickerText, exact);
+  CurrentProfileIndex = 1;
+  dialog.Send(WM_CONVERT_JOB, CJ_PROFILE, 1);
+  EXPECT_EQ(controls.pickerText, std::string(55, 'm') + "...");
+  EXPECT_EQ(controls.pickerTooltip, longer);
+  SetProfileFolder("");
+}
+
+TEST_F(ConvertJobHandlerTest, ProfileChangeWhileConvertingLeavesTheRunningJobAndTheOutputsAlone) {
+  AddJob("clip.mkv", kConversionGraph);
+  StartQueue();
+  ASSERT_TRUE(handler.IsJobRunning());
+  const std::string runningOutput = GetJobAt(0).outputPath;
+  CurrentCategory = 12;
+  dialog.Send(WM_CONVERT_JOB, CJ_PROFILE, 0);
+  EXPECT_EQ(GetJobAt(0).outputPath, runningOutput);
+  EXPECT_EQ(GetJobAt(0).videoCodec, "libx264");
+  EXPECT_EQ(controls.comboUpdates, 0);
+  feeds.FinishJob(dialog);
+  Drain();
+}
+
+}  // namespace
