@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/convert_param.h"
+#include "engine/device_profiles.h"
+
+// Writes the selected value of option `code` (kOptionAll: every option, after
+// resetting the job's encoder settings) into job and rebuilds its summary
+// text. The category is CurrentCategory; the RealMedia category always gets
+// its fixed settings and the size. Raises the invalid-argument error for a
+// profile index outside ProfileFormatList and for an audio codec, audio bit
+// rate, sample rate or volume selection outside its list; what was written
+// before stays in the job. With no profile loaded it changes nothing.
+void ApplyProfileOptions(CONVERT_PARAM& job, const ProfileOptionListsRecord& lists, int code);
