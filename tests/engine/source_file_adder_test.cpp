@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "converter/product_constants.h"
+#include "engine/device_profiles.h"
+#include "engine/encoder_arguments.h"
+#include "engine/inprocess_encoder.h"
+#include "engine/job_list.h"
+#include "engine/path_utils.h"
+#include "engine/profile_applier.h"
+#include "engine/source_file_adder.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class RecordingJobList : public JobListPort {
+ public:
+  std::vector<std::string> rows;
+  int RowCount() const override { return static_cast<int>(rows.size()); }
+  int ColumnCount() const override { return 6; }
+  bool IsRowChecked(int) const override { return true; }
+  void SetCellText(int, int, const std::string&) override {}
+  void SetJobRowText(int row, const std::string& source, const std::string& output, int start, int end,
+                     const std::string& status) override {
+    if (row >= RowCount()) rows.resize(static_cast<size_t>(row) + 1);
+    rows[static_cast<size_t>(row)] =
+        source + "|" + output + "|" + std::to_string(start) + "-" + std::to_string(end) + "|" + status;
+  }
+  void SelectJob(int, int) override {}
+  void RefreshJobList() override {}
+  void ShowJobStatusReset(int, int) override {}
+  void ShowRowProgress(int) override {}
+  void SetRowProgress(int) override {}
+  void ClearCurrentRowProgress() override {}
+};
+
+class RecordingPrompts : public PromptsPort {
+ public:
+  std::vector<std::string> boxes;
+  std::vector<std::string> systemBoxes;
+  int ShowMessageBox(const std::string& caption, bool, const std::string& text, unsigned) override {
+    boxes.push_back(caption + ": " + text);
+    return 1;
+  }
+  void ShowSystemMessageBox(const std::string& text, const std::string& caption) override {
+    systemBoxes.push_back(caption + ": " + text);
+  }
+  int RunShutDownDialog() override { return 0; }
+  void PowerOffComputer() override {}
+};
+
+void ClearJobs() {
+  JobList.RemoveAll();
+  SourceInfoList.RemoveAll();
+  CurrentJobIndex = -1;
+  CurrentJob = CONVERT_PARAM{};
+}
+
+TEST(CheckConversionSupportTest, SourceExtensionAndTargetChooseTheMode) {
+  struct Case {
+    const char* source;
+    int category;
+    const char* videoCodec;
+    const char* audioCodec;
+    int mode;
+  };
+  const Case cases[] = {
+      {"/v/clip.MOV", 11, "", "", kConversionRefused},
+      {"/v/clip.mov", 0, "wmv3", "wmav2", kConversionRefused},
+      {"/v/clip.swf", 0, "wmv2", "WMAV3", kConversionRefused},
+      {"/v/clip.mov", 0, "libx264", "libfaac", kConversionInProcess},
+      {"/v/clip.mkv", 14, "", "libmp3lame", kConversionGraph},
+      {"/v/clip.MP4", 0, "libx264", "libfaac", kConversionGraph},
+      {"/v/clip.rmvb", 5, "h263", "libamr_nb", kConversionGraph},
+      {"/v/clip.avi", 0, "libx264", "libfaac", kConversionInProcess},
+      {"/v/clip.avi", 11, "", "", kConversionGraph},
+      {"/v/clip.avi", 6, "WMV3", "wmav2", kConversionGraph},
+      {"/v/song.mp3", 14, "", "libmp3lame", kConversionInProcess},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + std::string(" category ") + std::to_string(c.category));
+    CurrentJob = CONVERT_PARAM{};
+    CurrentJob.category = c.category;
+    CurrentJob.videoCodec = c.videoCodec;
+    CurrentJob.audioCodec = c.audioCodec;
+    EXPECT_EQ(CheckConversionSupport(c.source, "ignored"), c.mode);
+  }
+  CurrentJob = CONVERT_PARAM{};
+}
+
+class AddJobForFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearJobs(); }
+  void TearDown() override { ClearJobs(); }
+  bool Add(const std::string& path, int mode) {
+    CurrentJob.conversionMode = mode;
+    return AddJobForFile(path, GetPathPart(kPathFileName, path) + ".mp4", probe, rows, prompts);
+  }
+  TempFolder media;
+  MEDIAFILEINFO probe;
+  RecordingJobList rows;
+  RecordingPrompts prompts;
+};
+
+TEST_F(AddJobForFileTest, APlayableFileBecomesAJobWithItsRangeAndProfileSettings) {
+  const std::string clip = MakeMediaClip(media.Path(), "holiday.avi", ClipKind::kVideoAudio, 4);
+  CurrentJob.videoCodec = "libx264";  // what the current profile put there
+  CurrentJob.status = 1;
+  ASSERT_TRUE(Add(clip, kConversionInProcess));
+
+  ASSERT_EQ(JobList.Size(), 1);
+  ASSERT_EQ(SourceInfoList.Size(), 1);
+  EXPECT_EQ(CurrentJobIndex, 0);
+  const CONVERT_PARAM& job = GetJobAt(0);
+  EXPECT_EQ(job.sourcePath, clip);
+  EXPECT_EQ(job.outputBaseName, "holiday");
+  EXPECT_EQ(job.outputPath, "holiday.mp4");
+  EXPECT_EQ(job.trimStart, 0);
+  EXPECT_EQ(job.trimEnd, 4);
+  EXPECT_EQ(job.duration, 4);
+  EXPECT_EQ(job.videoCodec, "libx264");
+  EXPECT_EQ(job.status, 0);
+  EXPECT_EQ(job.conversionMode, kConversionInProcess);
+  EXPECT_EQ(SourceInfoList.At(0).width, 320);
+  EXPECT_EQ(rows.rows.at(0), clip + "|holiday.mp4|0-4|-");
+  EXPECT_TRUE(prompts.systemBoxes.empty());
+}
+
+TEST_F(AddJobForFileTest, ASoundOnlyFileIsRefusedOnlyWhereTheGraphNeedsBothStreams) {
+  const std::string song = MakeMediaClip(media.Path(), "song.mp3", ClipKind::kAudioOnly, 3);
+  CurrentJob.category = 14;
+  ASSERT_TRUE(Add(song, CheckConversionSupport(song, "")));
+
+  CurrentJob.category = 11;  // RealMedia goes through the graph
+  ASSERT_EQ(CheckConversionSupport(song, ""), kConversionGraph);
+  EXPECT_FALSE(Add(song, kConversionGraph));
+  EXPECT_EQ(JobList.Size(), 1);
+  EXPECT_EQ(SourceInfoList.Size(), 1);
+  EXPECT_EQ(prompts.systemBoxes, std::vector<std::string>{std::string("information: ") + kUnsupportedFileText});
+}
+
+TEST_F(AddJobForFileTest, FilesWithoutADurationAreRefusedAndNothingIsAppended) {
+  const std::string text = media.Write("notes.avi", "this is not a video\n");
+  EXPECT_FALSE(Add(text, kConversionInProcess));
+  EXPECT_FALSE(Add(media.File("missing.avi"), kConversionInProcess));
+  EXPECT_FALSE(Add("", kConversionInProcess));
+  EXPECT_EQ(JobList.Size(), 0);
+  EXPECT_EQ(SourceInfoList.Size(), 0);
+  EXPECT_EQ(prompts.systemBoxes.size(), 3u);
+  // Only the empty path fails the probe itself.
+  EXPECT_EQ(prompts.boxes, std::vector<std::string>{"information: Fail to get the media information of   file!"});
+}
+
+// Real clips through adding, the real profile files and both argument
+// builders, for a table of device categories.
+class JobArgumentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearJobs();
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    SavePathInUse = output.Path().string();
+    SetProfileFolder("");
+  }
+  void TearDown() override { ClearJobs(); }
+
+  // What choosing category and profile 0 in the picker does to the working job.
+  void ChooseProfile(int category) {
+    CurrentCategory = category;
+    CurrentProfileIndex = 0;
+    CurrentJob.category = category;
+    LoadDeviceProfiles(ProfileOptionLists, CurrentJob, CurrentProfileIndex);
+    ApplyProfileOptions(CurrentJob, ProfileOptionLists, 0);
+  }
+
+  static std::string After(const std::vector<std::string>& args, const std::string& option) {
+    auto it = std::find(args.begin(), args.end(), option);
+    return it == args.end() || it + 1 == args.end() ? std::string("<none>") : *(it + 1);
+  }
+  static bool Has(const std::vector<std::string>& args, const std::string& option) {
+    return std::find(args.begin(), args.end(), option) != args.end();
+  }
+
+  TempFolder config;
+  TempFolder output;
+  TempFolder media;
+  MEDIAFILEINFO probe;
+  RecordingJobList rows;
+  RecordingPrompts prompts;
+  CIpodEncoder encoder;
+};
+
+TEST_F(JobArgumentsTest, EachCategoryYieldsTheVectorItsEncoderNeeds) {
+  struct Case {
+    int category;
+    const char* clip;
+    int mode;
+    const char* extension;  // of the unique output file
+  };
+  const Case cases[] = {
+      {0, "a.avi", kConversionInProcess, ".mp4"},   // ipod
+      {3, "b.mkv", kConversionGraph, ".MP4"},       // psp: the device's own extension
+      {5, "c.avi", kConversionInProcess, nullptr},  // mobile phone
+      {9, "d.avi", kConversionInProcess, ".flv"},   // flv
+      {11, "e.avi", kConversionGraph, ".rm"},       // RealMedia always goes through the graph
+      {13, "f.mp4", kConversionGraph, nullptr},     // mpeg: no "-f"
+      {14, "g.avi", kConversionInProcess, nullptr}, // common audio
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("category " + std::to_string(c.category));
+    ClearJobs();
+    ChooseProfile(c.category);
+    const std::string clip = MakeMediaClip(media.Path(), c.clip, ClipKind::kVideoAudio, 3, 640, 480);
+    const int mode = CheckConversionSupport(clip, "");
+    ASSERT_EQ(mode, c.mode);
+    CurrentJob.conversionMode = mode;
+    ASSERT_TRUE(AddJobForFile(clip, "x", probe, rows, prompts));
+    std::string error;
+    ASSERT_TRUE(BuildSarvexArguments(prompts, encoder, error)) << error;
+
+    const CONVERT_PARAM& job = GetJobAt(CurrentJobIndex);
+    EXPECT_EQ(GetPathPart(kPathDirectory, job.outputPath), output.Path().string() + "/");
+    if (c.extension) EXPECT_EQ(GetPathPart(kPathExtension, job.outputPath), c.extension);
+
+    std::vector<std::string> args;
+    if (mode == kConversionGraph) {
+      args = EncoderArguments.Arguments();
+      EXPECT_EQ(After(args, "-i"), "sarvex");
+      EXPECT_EQ(Has(args, "-f"), c.category != 13);
+      if (c.category == 11) EXPECT_EQ(After(args, "-f"), "rm");
+      ASSERT_FALSE(prompts.systemBoxes.empty());
+      EXPECT_EQ(prompts.systemBoxes.back(), std::string(AppTitle) + ": " + GetArgumentText());
+    } else {
+      ASSERT_TRUE(encoder.BuildArguments());
+      args = encoder.Arguments().Arguments();
+      EXPECT_EQ(After(args, "-i"), clip);
+      EXPECT_EQ(After(args, "-t"), "3.00");
+      EXPECT_EQ(After(args, "-f"), job.container);
+    }
+    EXPECT_EQ(args.back(), job.outputPath);
+    if (job.videoCodec.empty()) {
+      EXPECT_FALSE(Has(args, "-vcodec"));
+      EXPECT_EQ(Has(args, "-vn"), mode == kConversionGraph && job.container != "mpg");
+    } else {
+      EXPECT_EQ(After(args, "-vcodec"), job.videoCodec);
+      // The picture fits the device's frame; where it is smaller, padding
+      // (the profiles' default fit) fills the rest.
+      const std::string size = After(args, "-s");
+      const size_t x = size.find_first_of("xX");
+      ASSERT_NE(x, std::string::npos) << size;
+      const int w = std::stoi(size.substr(0, x));
+      const int h = std::stoi(size.substr(x + 1));
+      EXPECT_LE(w, job.outputWidth);
+      EXPECT_LE(h, job.outputHeight);
+      if (w < job.outputWidth) EXPECT_TRUE(Has(args, "-padleft")) << size;
+      if (h < job.outputHeight) EXPECT_TRUE(Has(args, "-padtop")) << size;
+    }
+    if (job.sampleRate > 0) EXPECT_EQ(After(args, "-ar"), std::to_string(job.sampleRate));
+  }
+}
+
+}  // namespace
