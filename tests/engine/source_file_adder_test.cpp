@@ -223,14 +223,18 @@ TEST_F(JobArgumentsTest, EachCategoryYieldsTheVectorItsEncoderNeeds) {
 
     const CONVERT_PARAM& job = GetJobAt(CurrentJobIndex);
     EXPECT_EQ(GetPathPart(kPathDirectory, job.outputPath), output.Path().string() + "/");
-    if (c.extension) EXPECT_EQ(GetPathPart(kPathExtension, job.outputPath), c.extension);
+    if (c.extension) {
+      EXPECT_EQ(GetPathPart(kPathExtension, job.outputPath), c.extension);
+    }
 
     std::vector<std::string> args;
     if (mode == kConversionGraph) {
       args = EncoderArguments.Arguments();
       EXPECT_EQ(After(args, "-i"), "sarvex");
       EXPECT_EQ(Has(args, "-f"), c.category != 13);
-      if (c.category == 11) EXPECT_EQ(After(args, "-f"), "rm");
+      if (c.category == 11) {
+        EXPECT_EQ(After(args, "-f"), "rm");
+      }
       ASSERT_FALSE(prompts.systemBoxes.empty());
       EXPECT_EQ(prompts.systemBoxes.back(), std::string(AppTitle) + ": " + GetArgumentText());
     } else {
@@ -255,10 +259,16 @@ TEST_F(JobArgumentsTest, EachCategoryYieldsTheVectorItsEncoderNeeds) {
       const int h = std::stoi(size.substr(x + 1));
       EXPECT_LE(w, job.outputWidth);
       EXPECT_LE(h, job.outputHeight);
-      if (w < job.outputWidth) EXPECT_TRUE(Has(args, "-padleft")) << size;
-      if (h < job.outputHeight) EXPECT_TRUE(Has(args, "-padtop")) << size;
+      if (w < job.outputWidth) {
+        EXPECT_TRUE(Has(args, "-padleft")) << size;
+      }
+      if (h < job.outputHeight) {
+        EXPECT_TRUE(Has(args, "-padtop")) << size;
+      }
     }
-    if (job.sampleRate > 0) EXPECT_EQ(After(args, "-ar"), std::to_string(job.sampleRate));
+    if (job.sampleRate > 0) {
+      EXPECT_EQ(After(args, "-ar"), std::to_string(job.sampleRate));
+    }
   }
 }
 
