@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 // What identifies the converter everywhere: name, version, where its settings
@@ -10,7 +11,12 @@ inline constexpr const char* SettingsKeyPath = "Software\\Velk Video Converter\\
 inline constexpr const char* DefaultShutDown = "0";
 
 // The default output folder: the user's videos folder with the product's name.
-std::string DefaultSavePath();
+inline std::string DefaultSavePath() {
+  const char* videos = std::getenv("XDG_VIDEOS_DIR");
+  if (videos && *videos) return std::string(videos) + "/" + ProductName;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/Videos/" + ProductName;
+}
 
 // The configuration values in use, filled at start-up from the settings store.
 inline std::string SavePathInUse;
