@@ -1,0 +1,231 @@
+// convert-job: runs real jobs through the converter's engine without a
+// window. Adds the given files for a category and profile, runs the queue on
+// the headless message loop (message boxes take their default button) and
+// prints one line per job.
+//
+//   convert-job [--mode graph|inprocess] --category N --profile K --out DIR FILE...
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "converter/product_constants.h"
+#include "engine/conversion_backends.h"
+#include "engine/convert_job_handler.h"
+#include "engine/device_profiles.h"
+#include "engine/ffmpeg_front_end.h"
+#include "engine/inprocess_encoder.h"
+#include "engine/job_list.h"
+#include "engine/path_utils.h"
+#include "engine/source_file_adder.h"
+#include "platform/outside/outside_libraries.h"
+#include "platform/win/message_loop.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// The main dialog's side of the engine, kept in memory and timed.
+class ConsoleDialog : public win::Window, public JobListPort, public QueueControlsPort, public PromptsPort {
+ public:
+  ConvertJobHandler* handler = nullptr;
+  bool queueEnded = false;
+  struct JobTimes {
+    Clock::time_point start, lastProgress, end;
+    std::string status;
+  };
+  std::map<int, JobTimes> times;
+
+  win::LResult WindowProc(win::MessageId message, win::WParam w, win::LParam l) override {
+    if (message == WM_CONVERT_JOB && handler) {
+      if (w == CJ_PROGRESS && CurrentJobIndex >= 0) times[CurrentJobIndex].lastProgress = Clock::now();
+      return handler->OnConvertJobMessage(w, l);
+    }
+    return 0;
+  }
+
+  // Job list
+  int RowCount() const override { return JobList.Size(); }
+  int ColumnCount() const override { return 6; }
+  bool IsRowChecked(int) const override { return true; }
+  void SetCellText(int row, int column, const std::string& text) override {
+    if (column == 5) times[row].status = text;
+    if (column == 4 && !times[row].end.time_since_epoch().count()) times[row].end = Clock::now();
+  }
+  void SetJobRowText(int, const std::string&, const std::string&, int, int, const std::string&) override {}
+  void SelectJob(int index, int) override {
+    times[index].start = Clock::now();
+    times[index].end = {};
+  }
+  void RefreshJobList() override {}
+  void ShowJobStatusReset(int first, int) override { times[first].status = "-"; }
+  void ShowRowProgress(int) override {}
+  void SetRowProgress(int) override {}
+  void ClearCurrentRowProgress() override {}
+
+  // Controls
+  void ShowConverting(bool) override {}
+  bool IsShutDownChecked() const override { return false; }
+  void Repaint() override {}
+  void RefreshSettingsPanel() override {}
+  bool IsSettingsPanelVisible() const override { return false; }
+  void SendSettingsPanel(int, int) override {}
+  void SetPickerButton(const std::string&, const std::string&) override {}
+  void UncheckPickerButton() override {}
+  void UpdateQuickOptionCombos() override {}
+
+  // Prompts: the default button, and the text on standard error.
+  int ShowMessageBox(const std::string& caption, bool, const std::string& text, unsigned style) override {
+    if (text == kFinishConversionText) {
+      queueEnded = true;
+    } else {
+      std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    }
+    return (style & 0x0F) == 4 ? 6 : 1;
+  }
+  void ShowSystemMessageBox(const std::string&, const std::string&) override {}
+  int RunShutDownDialog() override { return 0; }
+  void PowerOffComputer() override {}
+};
+
+// This build has no media graph yet: graph-mode jobs fail clearly.
+class NoMediaGraph : public ConversionGraph {
+ public:
+  void CloseMedia() override {}
+  bool OpenMedia(const std::string& path, std::string& error) override {
+    error = "Cannot open " + path + ": graph-mode conversion is not available in this build";
+    return false;
+  }
+  int MediaLoadState() const override { return 0; }
+  bool HasGraph() const override { return false; }
+  int GetGraphState() const override { return 0; }
+  void ClearPlaybackValue() override {}
+  bool IsFileSource() const override { return false; }
+  void AttachSampleCallbacks(bool) override {}
+  void SetStopWaiting(bool) override {}
+  SOURCE_VIDEO_FORMAT GetVideoFormat() override { return {}; }
+  SOURCE_AUDIO_FORMAT GetAudioFormat() override { return {}; }
+  void RunRange(int64_t, int64_t) override {}
+  void Stop() override {}
+};
+
+class NoFeeds : public FeedPipeline {
+ public:
+  void ResetSampleRings() override {}
+  void StartFeedThread(JobWriter) override {}
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: convert-job [--mode graph|inprocess] --category N --profile K --out DIR FILE...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int forcedMode = 0;
+  int category = -1;
+  int profile = 0;
+  std::string out;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--mode") {
+      const char* v = value();
+      if (!v) return Usage();
+      forcedMode = std::strcmp(v, "graph") == 0 ? kConversionGraph
+                   : std::strcmp(v, "inprocess") == 0 ? kConversionInProcess : -1;
+      if (forcedMode < 0) return Usage();
+    } else if (arg == "--category") {
+      const char* v = value();
+      if (!v) return Usage();
+      category = std::atoi(v);
+    } else if (arg == "--profile") {
+      const char* v = value();
+      if (!v) return Usage();
+      profile = std::atoi(v);
+    } else if (arg == "--out") {
+      const char* v = value();
+      if (!v) return Usage();
+      out = v;
+    } else if (arg.rfind("--", 0) == 0) {
+      return Usage();
+    } else {
+      files.push_back(std::filesystem::absolute(arg).string());
+    }
+  }
+  if (category < 0 || category >= kCategoryCount || out.empty() || files.empty()) return Usage();
+
+  // Settings go to a private store, never the user's.
+  char configTemplate[] = "/tmp/convert-job-XXXXXX";
+  if (!mkdtemp(configTemplate)) {
+    std::perror("convert-job: temporary settings folder");
+    return 1;
+  }
+  setenv("XDG_CONFIG_HOME", configTemplate, 1);
+  std::filesystem::create_directories(out);
+  SavePathInUse = std::filesystem::absolute(out).string();
+
+  ConsoleDialog dialog;
+  NoMediaGraph graph;
+  NoFeeds feeds;
+  outside::OutsideLibraries writers;
+  InProcessFrontEnd frontEnd;
+  CIpodEncoder encoder;
+  encoder.SetFrontEnd(&frontEnd);
+  ConvertJobHandler handler(dialog, ConvertDialogPorts{dialog, dialog, dialog},
+                            ConversionBackends{graph, feeds, writers, encoder});
+  dialog.handler = &handler;
+
+  CurrentCategory = category;
+  CurrentProfileIndex = profile;
+  CurrentJob.category = category;
+  dialog.Send(WM_CONVERT_JOB, CJ_PROFILE, 0);
+
+  MEDIAFILEINFO probe;
+  for (const std::string& file : files) {
+    const int mode = forcedMode ? forcedMode : CheckConversionSupport(file, "");
+    if (mode == kConversionRefused) {
+      std::printf("%s\t-\tfailed: this source cannot be converted to the chosen target\n", file.c_str());
+      continue;
+    }
+    CurrentJob.conversionMode = mode;
+    if (!AddJobForFile(file, GetPathPart(kPathFileName, file) + "." + CurrentJob.container, probe, dialog,
+                       dialog)) {
+      std::printf("%s\t-\tfailed: not a media file this program can read\n", file.c_str());
+    }
+  }
+  if (JobList.IsEmpty()) return 1;
+  ResetJobRunStatus(0, JobList.Size() - 1);
+
+  dialog.Send(WM_CONVERT_JOB, CJ_START, 0);
+  win::MessageLoop::ForCurrentThread().RunUntil([&] { return dialog.queueEnded; });
+
+  bool allWritten = true;
+  for (int i = 0; i < JobList.Size(); ++i) {
+    const CONVERT_PARAM& job = GetJobAt(i);
+    const ConsoleDialog::JobTimes& t = dialog.times[i];
+    struct stat info {};
+    const bool written = stat(job.outputPath.c_str(), &info) == 0 && info.st_size > 0;
+    const bool ok = written && t.status != kFailedText && t.status != kStoppedText;
+    allWritten = allWritten && ok;
+    const Clock::time_point last = t.lastProgress.time_since_epoch().count() ? t.lastProgress : t.end;
+    std::printf("%s\t%s\t%s\t%.2f\t%.2f\n", job.sourcePath.c_str(), job.outputPath.c_str(),
+                ok ? "ok" : ("failed: " + (t.status.empty() ? std::string("no output") : t.status)).c_str(),
+                Seconds(t.start, t.end), Seconds(t.start, last));
+  }
+  std::filesystem::remove_all(configTemplate);
+  return allWritten ? 0 : 1;
+}
