@@ -10,6 +10,8 @@
 #include "engine/device_profiles.h"
 #include "engine/profile_applier.h"
 #include "engine/encoder_arguments.h"
+#include "engine/ffmpeg_front_end.h"
+#include "engine/ffmpeg_progress.h"
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
@@ -182,6 +184,7 @@ void ConvertJobHandler::StartInProcessJob() {
     return;
   }
   ActiveConversionMode = kConversionInProcess;
+  FfmpegProgressCallback = {OnFfmpegProgress, &dialog_};
   CIpodEncoder& encoder = backends_.inProcessEncoder;
   encoder.BuildArguments();
   lastRunResult_ = encoder.Encode();

@@ -1,0 +1,622 @@
+#include "engine/ffmpeg_front_end.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+#include <libavutil/samplefmt.h>
+#include <libavutil/time.h>
+}
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/param_container.h"
+#include "engine/path_utils.h"
+#include "platform/outside/codec_names.h"
+
+TranscodeProgressCallback FfmpegProgressCallback;
+TranscodeProgress FfmpegProgressRecord;
+
+namespace {
+
+constexpr const char* kDefaultProgramName = "ffmpeg";
+constexpr AVRational kHundredNanoseconds = {1, 10000000};
+constexpr int64_t kReportIntervalMicros = 500000;
+
+// The report clock is the process's, not the run's: the first report of the
+// process only notes the time.
+int64_t LastReportMicros = -1;
+
+struct FormatContextCloser {
+  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecContextFreer {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextCloser>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+
+std::string AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof(text));
+  return text;
+}
+
+void WriteError(const std::string& message) {
+  std::fputs(message.c_str(), stderr);
+  if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
+}
+
+// Opens a file for reading as a plain file: "file:" keeps a name with a
+// colon or a leading '-' from being taken as a protocol, and the whitelist
+// keeps a playlist-like source from reaching out to anything but files.
+int OpenInputFile(const std::string& path, FormatContextPtr& context) {
+  AVDictionary* openOptions = nullptr;
+  av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
+  AVFormatContext* raw = nullptr;
+  const std::string url = "file:" + path;
+  const int result = avformat_open_input(&raw, url.c_str(), nullptr, &openOptions);
+  av_dict_free(&openOptions);
+  if (result >= 0) context.reset(raw);
+  return result;
+}
+
+// The frame's start in the input's timeline, 100 ns units; AV_NOPTS_VALUE
+// when the decoder gave none.
+int64_t FrameStart(const AVFrame* frame, AVRational timeBase) {
+  int64_t stamp = frame->best_effort_timestamp;
+  if (stamp == AV_NOPTS_VALUE) stamp = frame->pts;
+  if (stamp == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
+  return av_rescale_q(stamp, timeBase, kHundredNanoseconds);
+}
+
+int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+  const int64_t duration = frame->duration;
+#else
+  const int64_t duration = frame->pkt_duration;
+#endif
+  return duration > 0 ? av_rescale_q(duration, timeBase, kHundredNanoseconds) : 0;
+}
+
+int64_t SamplesToHundredNanoseconds(int64_t samples, int sampleRate) {
+  return sampleRate > 0 ? av_rescale(samples, 10000000, sampleRate) : 0;
+}
+
+// count samples of frame from offset on, as a frame of their own.
+FramePtr SliceAudio(const AVFrame* frame, int offset, int count) {
+  FramePtr slice(av_frame_alloc());
+  if (!slice) return nullptr;
+  slice->format = frame->format;
+  slice->sample_rate = frame->sample_rate;
+  slice->nb_samples = count;
+  if (av_channel_layout_copy(&slice->ch_layout, &frame->ch_layout) < 0) return nullptr;
+  if (av_frame_get_buffer(slice.get(), 0) < 0) return nullptr;
+  av_samples_copy(slice->extended_data, frame->extended_data, 0, offset, count, frame->ch_layout.nb_channels,
+                  static_cast<AVSampleFormat>(frame->format));
+  return slice;
+}
+
+// Whether the output gets a picture. The converter's sound-only jobs name a
+// container but no video codec (its list for the outside encoder says so
+// with -vn; this one does not), and a container whose muxer holds no video
+// takes none either.
+bool OutputTakesVideo(const outside::EncodeOptions& options) {
+  if (options.noVideo) return false;
+  if (options.videoCodec.empty() && !options.container.empty() && options.container != "mpg") return false;
+  const std::string container = options.container.empty() ? outside::ContainerFromFileName(options.outputPath)
+                                                          : options.container;
+  if (container.empty()) return true;
+  const std::string muxerName =
+      outside::MapContainerName(container, outside::MapVideoCodecName(options.videoCodec));
+  const AVOutputFormat* muxer = av_guess_format(muxerName.c_str(), nullptr, nullptr);
+  // An unknown muxer is the output's to report.
+  return !muxer || muxer->video_codec != AV_CODEC_ID_NONE;
+}
+
+// What the finished output holds, by kind, for the closing summary: the
+// encoding core keeps no such account, so the file is read back.
+struct PayloadSizes {
+  int64_t video = 0;
+  int64_t audio = 0;
+  int64_t headers = 0;
+};
+
+PayloadSizes MeasurePayload(const std::string& path) {
+  PayloadSizes sizes;
+  FormatContextPtr context;
+  if (OpenInputFile(path, context) < 0) return sizes;
+  PacketPtr packet(av_packet_alloc());
+  if (!packet) return sizes;
+  while (av_read_frame(context.get(), packet.get()) >= 0) {
+    const AVStream* stream = context->streams[packet->stream_index];
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) sizes.video += packet->size;
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) sizes.audio += packet->size;
+    av_packet_unref(packet.get());
+  }
+  for (unsigned i = 0; i < context->nb_streams; ++i) sizes.headers += context->streams[i]->codecpar->extradata_size;
+  return sizes;
+}
+
+}  // namespace
+
+// The source being read: its demuxer, the first video and the first audio
+// stream with their decoders, and the range to take from it.
+struct FfmpegRun::Input {
+  struct Decoder {
+    int streamIndex = -1;
+    CodecContextPtr codec;
+    AVRational timeBase = {1, 1};
+    // The end of the range has been passed: no more of this stream is used.
+    bool done = false;
+    // Input timeline, 100 ns: where the next frame starts when it carries
+    // no time of its own.
+    int64_t nextStart = AV_NOPTS_VALUE;
+    // Range timeline, 100 ns: the start of the last picture handed on, the
+    // end of the last sound block handed on.
+    int64_t lastWrittenStart = -1;
+    int64_t lastWrittenEnd = -1;
+
+    bool IsOpen() const { return codec != nullptr; }
+  };
+
+  FormatContextPtr format;
+  Decoder video;
+  Decoder audio;
+  PacketPtr packet{av_packet_alloc()};
+  FramePtr frame{av_frame_alloc()};
+  // Input timeline, 100 ns: the range's start; its length, -1 to the end.
+  int64_t rangeStart = 0;
+  int64_t rangeLength = -1;
+  // The video frame rate, for frames that carry no duration.
+  AVRational frameRate = {0, 1};
+};
+
+FfmpegRun::FfmpegRun() = default;
+
+FfmpegRun::~FfmpegRun() = default;
+
+void FfmpegRun::FfmpegResetOptions() {
+  options_ = outside::EncodeOptions();
+  verbosity_ = 1;
+  programName_ = kDefaultProgramName;
+  input_.reset();
+  output_.reset();
+  outputOpened_ = false;
+  outputHadVideo_ = false;
+  failed_ = false;
+  videoFramesEncoded_ = 0;
+  audioFramesEncoded_ = 0;
+  runStartMicros_ = 0;
+  FfmpegProgressRecord = TranscodeProgress();
+  FfmpegStopSignal = 0;
+}
+
+bool FfmpegRun::ParseArguments(int argc, char** argv, int& result) {
+  if (argc >= 1 && argv && argv[0] && argv[0][0] != '\0') programName_ = argv[0];
+  if (argc > 1 && argv) {
+    std::string message;
+    const outside::ParseResult parsed = outside::ParseEncodeOptions(argc, argv, options_, message);
+    if (!message.empty()) WriteError(message);
+    if (parsed == outside::ParseResult::kBadValue) {
+      if (message.empty()) WriteError(programName_ + ": invalid option value");
+      result = kFailed;
+      return false;
+    }
+  }
+  if (options_.outputPath.empty()) {
+    std::fputs("Must supply at least one output file\n", stderr);
+    result = kFailed;
+    return false;
+  }
+  if (options_.inputPath.empty()) {
+    std::fputs("Must supply at least one input file\n", stderr);
+    result = kFailed;
+    return false;
+  }
+  return true;
+}
+
+void FfmpegRun::Fail(const std::string& message) {
+  WriteError(message);
+  failed_ = true;
+}
+
+bool FfmpegRun::OpenInput() {
+  input_ = std::make_unique<Input>();
+  Input& input = *input_;
+  const std::string& path = options_.inputPath;
+  if (!input.packet || !input.frame) {
+    Fail(path + ": " + AvErrorText(AVERROR(ENOMEM)));
+    return false;
+  }
+  int result = OpenInputFile(path, input.format);
+  if (result < 0) {
+    Fail(path + ": " + AvErrorText(result));
+    return false;
+  }
+  AVFormatContext* format = input.format.get();
+  if (avformat_find_stream_info(format, nullptr) < 0) {
+    Fail(path + ": could not find codec parameters");
+    return false;
+  }
+
+  // The first stream of each kind; a cover picture is not the video.
+  const bool wantVideo = OutputTakesVideo(options_);
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVStream* stream = format->streams[i];
+    const AVMediaType type = stream->codecpar->codec_type;
+    if (type == AVMEDIA_TYPE_VIDEO && input.video.streamIndex < 0 && wantVideo &&
+        !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+      input.video.streamIndex = static_cast<int>(i);
+    }
+    if (type == AVMEDIA_TYPE_AUDIO && input.audio.streamIndex < 0) input.audio.streamIndex = static_cast<int>(i);
+  }
+  if (input.video.streamIndex < 0 && input.audio.streamIndex < 0) {
+    Fail(path + ": no video or audio stream to convert");
+    return false;
+  }
+
+  for (Input::Decoder* decoder : {&input.video, &input.audio}) {
+    if (decoder->streamIndex < 0) continue;
+    AVStream* stream = format->streams[decoder->streamIndex];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+      Fail(FormatArgument("%s: unsupported codec (id=%d) for input stream #0.%d", path.c_str(),
+                          static_cast<int>(stream->codecpar->codec_id), decoder->streamIndex));
+      return false;
+    }
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
+      Fail(path + ": " + AvErrorText(AVERROR(ENOMEM)));
+      return false;
+    }
+    context->pkt_timebase = stream->time_base;
+    context->thread_count = 0;  // as many as the machine has
+    result = avcodec_open2(context.get(), codec, nullptr);
+    if (result < 0) {
+      Fail(FormatArgument("%s: error while opening decoder for input stream #0.%d: %s", path.c_str(),
+                          decoder->streamIndex, AvErrorText(result).c_str()));
+      return false;
+    }
+    decoder->codec = std::move(context);
+    decoder->timeBase = stream->time_base;
+  }
+  if (input.video.IsOpen()) {
+    input.frameRate = av_guess_frame_rate(format, format->streams[input.video.streamIndex], nullptr);
+  }
+
+  // -ss counts from the start of the file, which need not be time 0.
+  const int64_t fileStart =
+      format->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(format->start_time, AV_TIME_BASE_Q, kHundredNanoseconds);
+  input.rangeStart = fileStart;
+  if (options_.startSeconds > 0) {
+    input.rangeStart += static_cast<int64_t>(options_.startSeconds * 1e7 + 0.5);
+    // To the key frame at or before the start; the frames between it and
+    // the start are decoded and dropped, so the cut is exact.
+    const int64_t target = av_rescale_q(input.rangeStart, kHundredNanoseconds, AV_TIME_BASE_Q);
+    result = avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
+    if (result < 0) {
+      // Reading on from where the demuxer stands still gives an exact cut,
+      // only slower.
+      WriteError(FormatArgument("%s: could not seek to position %0.3f: %s", path.c_str(), options_.startSeconds,
+                                AvErrorText(result).c_str()));
+    }
+  }
+  if (options_.durationSeconds >= 0) {
+    input.rangeLength = static_cast<int64_t>(options_.durationSeconds * 1e7 + 0.5);
+  }
+  return true;
+}
+
+bool FfmpegRun::OpenOutput() {
+  const Input& input = *input_;
+  if (!options_.overwrite) {
+    std::error_code error;
+    if (std::filesystem::exists(options_.outputPath, error)) {
+      Fail("File '" + options_.outputPath + "' already exists. Exiting.");
+      return false;
+    }
+  }
+
+  outside::SourceFormat source;
+  source.hasVideo = input.video.IsOpen();
+  source.hasAudio = input.audio.IsOpen();
+  if (source.hasVideo) {
+    source.width = input.video.codec->width;
+    source.height = input.video.codec->height;
+    if (input.frameRate.num > 0 && input.frameRate.den > 0) source.frameRate = av_q2d(input.frameRate);
+  }
+  if (source.hasAudio) {
+    source.channels = input.audio.codec->ch_layout.nb_channels;
+    source.sampleRate = input.audio.codec->sample_rate;
+  }
+
+  // The range is cut here; the output receives times counted from its start.
+  outside::EncodeOptions outputOptions = options_;
+  outputOptions.startSeconds = -1;
+  outputOptions.durationSeconds = -1;
+
+  output_ = std::make_unique<outside::MediaOutput>();
+  std::string error;
+  if (!output_->Open(outputOptions, source, error)) {
+    Fail(error.empty() ? options_.outputPath + ": cannot open the output" : error);
+    output_.reset();
+    return false;
+  }
+  outputOpened_ = true;
+  return true;
+}
+
+void FfmpegRun::FfmpegTranscode() {
+  if (!OpenInput() || !OpenOutput()) return;
+  Input& input = *input_;
+  runStartMicros_ = av_gettime_relative();
+
+  bool stopped = FfmpegStopSignal != 0;
+  bool inputEnded = false;
+  int readError = 0;
+  while (!stopped && !failed_ && !RangeDone()) {
+    const int read = av_read_frame(input.format.get(), input.packet.get());
+    if (read < 0) {
+      inputEnded = true;
+      if (read != AVERROR_EOF) readError = read;
+      break;
+    }
+    const int index = input.packet->stream_index;
+    const bool used = (index == input.video.streamIndex && !input.video.done) ||
+                      (index == input.audio.streamIndex && !input.audio.done);
+    if (used) DecodePacket(index, input.packet.get());
+    av_packet_unref(input.packet.get());
+
+    FfmpegPrintReport(false);
+    PumpMessages();
+    if (FfmpegStopSignal != 0) stopped = true;
+  }
+  // The decoders hold back a few frames until told the input has ended.
+  if (inputEnded && !stopped) {
+    for (const Input::Decoder* decoder : {&input.video, &input.audio}) {
+      if (!failed_ && decoder->IsOpen() && !decoder->done) DecodePacket(decoder->streamIndex, nullptr);
+    }
+  }
+  // A source that breaks off is an error, but what was read from it is
+  // still finished into a playable file.
+  if (readError < 0) {
+    Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), AvErrorText(readError).c_str()));
+  }
+
+  std::string error;
+  outputHadVideo_ = output_->HasVideo();
+  if (!output_->Close(error)) Fail(error.empty() ? options_.outputPath + ": cannot finish the output" : error);
+  if (!stopped && !failed_ && videoFramesEncoded_ == 0 && audioFramesEncoded_ == 0) {
+    Fail(options_.inputPath + ": nothing to convert: no frame could be decoded in the chosen range");
+  }
+  FfmpegPrintReport(true);
+}
+
+bool FfmpegRun::RangeDone() const {
+  const Input& input = *input_;
+  return (!input.video.IsOpen() || input.video.done) && (!input.audio.IsOpen() || input.audio.done);
+}
+
+bool FfmpegRun::DecodePacket(int streamIndex, const AVPacket* packet) {
+  Input& input = *input_;
+  const bool isVideo = streamIndex == input.video.streamIndex;
+  Input::Decoder& decoder = isVideo ? input.video : input.audio;
+  const int sent = avcodec_send_packet(decoder.codec.get(), packet);
+  if (sent < 0 && sent != AVERROR_EOF) {
+    // A damaged packet costs its frames, not the run.
+    WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, AvErrorText(sent).c_str()));
+    return true;
+  }
+  AVFrame* frame = input.frame.get();
+  while (!decoder.done) {
+    const int received = avcodec_receive_frame(decoder.codec.get(), frame);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+    if (received < 0) {
+      WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, AvErrorText(received).c_str()));
+      break;
+    }
+    const bool handled = isVideo ? HandleVideoFrame(frame) : HandleAudioFrame(frame);
+    av_frame_unref(frame);
+    if (!handled) return false;
+  }
+  return true;
+}
+
+bool FfmpegRun::HandleVideoFrame(AVFrame* frame) {
+  Input& input = *input_;
+  Input::Decoder& video = input.video;
+  int64_t start = FrameStart(frame, video.timeBase);
+  if (start == AV_NOPTS_VALUE) start = video.nextStart == AV_NOPTS_VALUE ? input.rangeStart : video.nextStart;
+  int64_t duration = FrameDuration(frame, video.timeBase);
+  if (duration <= 0 && input.frameRate.num > 0) {
+    duration = av_rescale_q(1, av_inv_q(input.frameRate), kHundredNanoseconds);
+  }
+  video.nextStart = start + duration;
+
+  const int64_t relative = start - input.rangeStart;
+  if (input.rangeLength >= 0 && relative >= input.rangeLength) {
+    video.done = true;
+    return true;
+  }
+  // Before the start (decoded only to reach it), or not later than the
+  // frame before it (a damaged time): not shown.
+  if (relative < 0 || relative <= video.lastWrittenStart) return true;
+
+  std::string error;
+  if (!output_->WriteVideoFrame(frame, relative, error)) {
+    Fail(error.empty() ? options_.outputPath + ": cannot encode a picture" : error);
+    return false;
+  }
+  video.lastWrittenStart = relative;
+  ++videoFramesEncoded_;
+  return true;
+}
+
+bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
+  Input& input = *input_;
+  Input::Decoder& audio = input.audio;
+  const int sampleRate = frame->sample_rate;
+  const int samples = frame->nb_samples;
+  if (sampleRate <= 0 || samples <= 0) return true;
+
+  int64_t start = FrameStart(frame, audio.timeBase);
+  if (start == AV_NOPTS_VALUE) start = audio.nextStart == AV_NOPTS_VALUE ? input.rangeStart : audio.nextStart;
+  audio.nextStart = start + SamplesToHundredNanoseconds(samples, sampleRate);
+
+  const int64_t relative = start - input.rangeStart;
+  const int64_t relativeEnd = relative + SamplesToHundredNanoseconds(samples, sampleRate);
+  if (input.rangeLength >= 0 && relative >= input.rangeLength) {
+    audio.done = true;
+    return true;
+  }
+  if (relativeEnd <= 0) return true;
+
+  // The samples inside the range: a block that straddles its start or its
+  // end is cut to the sample.
+  int first = 0;
+  if (relative < 0) first = static_cast<int>(std::min<int64_t>(av_rescale(-relative, sampleRate, 10000000), samples));
+  int last = samples;
+  if (input.rangeLength >= 0 && relativeEnd > input.rangeLength) {
+    last = static_cast<int>(std::min<int64_t>(av_rescale(input.rangeLength - relative, sampleRate, 10000000), samples));
+    audio.done = true;
+  }
+  const int count = last - first;
+  if (count <= 0) return true;
+
+  FramePtr slice;
+  const AVFrame* block = frame;
+  if (first > 0 || count < samples) {
+    slice = SliceAudio(frame, first, count);
+    if (!slice) {
+      Fail(options_.inputPath + ": " + AvErrorText(AVERROR(ENOMEM)));
+      return false;
+    }
+    block = slice.get();
+  }
+  // Sound runs on without gaps or overlaps: a block that claims to start
+  // inside the previous one follows it.
+  int64_t blockStart = std::max<int64_t>(relative + SamplesToHundredNanoseconds(first, sampleRate), 0);
+  blockStart = std::max(blockStart, audio.lastWrittenEnd);
+
+  std::string error;
+  if (!output_->WriteAudioFrame(block, blockStart, error)) {
+    Fail(error.empty() ? options_.outputPath + ": cannot encode sound" : error);
+    return false;
+  }
+  audio.lastWrittenEnd = blockStart + SamplesToHundredNanoseconds(count, sampleRate);
+  ++audioFramesEncoded_;
+  return true;
+}
+
+void FfmpegRun::FfmpegPrintReport(bool isLastReport) {
+  if (!outputOpened_ || !output_) return;
+  const int64_t now = av_gettime_relative();
+  if (!isLastReport) {
+    if (verbosity_ < 1) return;
+    if (LastReportMicros < 0) {
+      LastReportMicros = now;
+      return;
+    }
+    if (now - LastReportMicros < kReportIntervalMicros) return;
+  }
+  LastReportMicros = now;
+
+  int64_t bytes = output_->BytesWritten();
+  if (isLastReport) {
+    // Once the trailer is written the file itself is the exact count.
+    std::error_code error;
+    const auto fileSize = std::filesystem::file_size(options_.outputPath, error);
+    if (!error) bytes = static_cast<int64_t>(fileSize);
+  }
+  const double seconds = std::max(output_->EncodedSeconds(), 0.01);
+
+  std::string line;
+  if (output_->IsOpen() ? output_->HasVideo() : outputHadVideo_) {
+    const double elapsed = static_cast<double>(now - runStartMicros_) / 1e6;
+    const int fps = elapsed > 1 ? static_cast<int>(static_cast<double>(videoFramesEncoded_) / elapsed + 0.5) : 0;
+    // The encoding core does not tell the quantizer; -1 says it is unknown.
+    line += FormatArgument("frame=%5d fps=%3d q=%3.1f ", static_cast<int>(videoFramesEncoded_), fps, -1.0);
+  }
+  line += FormatArgument("size=%8.0fkB time=%0.1f bitrate=%6.1fkbits/s", static_cast<double>(bytes) / 1024.0,
+                         seconds, static_cast<double>(bytes) * 8.0 / seconds / 1000.0);
+
+  TranscodeProgress& record = FfmpegProgressRecord;
+  const size_t length = std::min(line.size(), TranscodeProgress::kStatusTextBytes - 1);
+  std::memcpy(record.statusText, line.data(), length);
+  record.statusText[length] = '\0';
+  record.timeSeconds = seconds;
+  record.sizeKilobytes = bytes / 1024;
+  if (FfmpegProgressCallback.function) FfmpegProgressCallback.function(&record, FfmpegProgressCallback.userValue);
+
+  if (isLastReport) WriteClosingSummary();
+  std::fflush(stderr);
+}
+
+void FfmpegRun::WriteClosingSummary() {
+  std::error_code error;
+  const auto fileSize = std::filesystem::file_size(options_.outputPath, error);
+  const int64_t total = error ? output_->BytesWritten() : static_cast<int64_t>(fileSize);
+  const PayloadSizes payload = error ? PayloadSizes() : MeasurePayload(options_.outputPath);
+  const int64_t raw = payload.video + payload.audio + payload.headers;
+  const double overhead = raw > 0 ? 100.0 * static_cast<double>(total - raw) / static_cast<double>(raw) : 0.0;
+  std::fprintf(stderr, "video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %f%%\n",
+               static_cast<double>(payload.video) / 1024.0, static_cast<double>(payload.audio) / 1024.0,
+               static_cast<double>(payload.headers) / 1024.0, overhead);
+}
+
+int FfmpegRun::FfmpegCleanup() {
+  if (output_ && output_->IsOpen()) {
+    std::string error;
+    if (!output_->Close(error)) Fail(error.empty() ? options_.outputPath + ": cannot finish the output" : error);
+  }
+  output_.reset();
+  input_.reset();
+  const int signal = FfmpegStopSignal;
+  if (signal != 0) {
+    std::fprintf(stderr, "Received signal %d: terminating.\n", signal);
+    std::fflush(stderr);
+    return kStopped;
+  }
+  std::fflush(stderr);
+  return failed_ ? kFailed : 0;
+}
+
+int FfmpegMain(int argc, char** argv) {
+  try {
+    FfmpegRun run;
+    run.FfmpegResetOptions();
+    int result = 0;
+    if (!run.ParseArguments(argc, argv, result)) {
+      run.FfmpegCleanup();
+      return result;
+    }
+    run.FfmpegTranscode();
+    return run.FfmpegCleanup();
+  } catch (const std::exception& error) {
+    // The run's objects are gone by now; the process goes on.
+    WriteError(std::string(kDefaultProgramName) + ": " + error.what());
+  } catch (...) {
+    WriteError(std::string(kDefaultProgramName) + ": the conversion failed");
+  }
+  return FfmpegStopSignal != 0 ? FfmpegRun::kStopped : FfmpegRun::kFailed;
+}
+
+int InProcessFrontEnd::Run(int argc, char** argv) { return FfmpegMain(argc, argv); }
