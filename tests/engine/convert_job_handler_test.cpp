@@ -473,6 +473,19 @@ TEST_F(ConvertJobHandlerTest, AnInProcessRunThatWroteNothingIsRetriedOnceInGraph
   }
 }
 
+TEST_F(ConvertJobHandlerTest, ARunThatFailedAfterWritingIsNotCalledComplete) {
+  // The front end gave up half way (a broken source, a full disk): some
+  // output exists, so it is not retried, but it is no success either.
+  frontEnd.writtenKilobytes = 50;
+  frontEnd.result = 1;
+  AddJob("broken.avi", kConversionInProcess);
+  StartQueue();
+  EXPECT_EQ(Count("open /media/broken.avi"), 0);
+  EXPECT_EQ(Status(0), kFailedText);
+  EXPECT_EQ(GetJobAt(0).status, 1);
+  EXPECT_EQ(Count(kFinishBox), 1);
+}
+
 TEST_F(ConvertJobHandlerTest, StopDuringAnInProcessRunIsHandledInsideTheRunAndNotRetried) {
   AddJob("a.avi", kConversionInProcess);
   AddJob("b.avi", kConversionInProcess);
