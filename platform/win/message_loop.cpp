@@ -1,10 +1,12 @@
 #include "platform/win/message_loop.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <utility>
 
 #include "platform/win/dispatch.h"
+#include "platform/win/paint.h"
 
 namespace win {
 namespace {
@@ -28,6 +30,7 @@ void MessageLoop::PumpWaiting() {
   while (auto send = queue_->TakeSend(limit)) HandleSend(*send);
   while (auto message = queue_->TakePost(limit)) Dispatch(*message);
   if (auto source = queue_->Source()) source->Poll();
+  PaintPendingWindows();
   while (auto timer = queue_->TakeDueTimer(now)) DispatchTimer(*timer);
 }
 
@@ -55,6 +58,22 @@ void MessageLoop::SetEventSource(std::shared_ptr<EventSource> source) {
 
 void MessageLoop::Wake() { queue_->Wake(); }
 
+void MessageLoop::SetMessageFilter(std::function<bool(const PostedMessage&)> filter) { filter_ = std::move(filter); }
+
+bool MessageLoop::Filter(const PostedMessage& message) {
+  if (!filter_) return false;
+  // A copy: the filter may replace itself (a dialog ending).
+  auto filter = filter_;
+  try {
+    return filter(message);
+  } catch (const std::exception& error) {
+    ReportError(error.what());
+  } catch (...) {
+    ReportError("An unknown error occurred while filtering a window message.");
+  }
+  return false;
+}
+
 LResult MessageLoop::SendToOtherThread(const std::shared_ptr<MessageQueue>& target,
                                        const PostedMessage& call) {
   auto send = std::make_shared<CrossThreadSend>();
@@ -76,6 +95,8 @@ bool MessageLoop::DispatchNext() {
     return true;
   }
   if (auto source = queue_->Source(); source && source->Poll()) return true;
+  // Like WM_PAINT: only when no message waits, yet before timers.
+  if (PaintPendingWindows()) return true;
   if (auto timer = queue_->TakeDueTimer(MessageQueue::Clock::now())) {
     DispatchTimer(*timer);
     return true;
@@ -90,6 +111,7 @@ void MessageLoop::HandleSend(CrossThreadSend& send) {
 }
 
 void MessageLoop::Dispatch(const PostedMessage& message) {
+  if (Filter(message)) return;
   DispatchToWindow(message.window, message.message, message.wParam, message.lParam);
 }
 

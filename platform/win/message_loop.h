@@ -13,8 +13,9 @@ namespace win {
 
 // The message loop of one UI thread. It hands out, in this order of
 // priority: sends from other threads, posted messages, the display backend's
-// events (when a backend is plugged in as the event source) and due timers.
-// Modal boxes and dialogs run the same loop nested through RunUntil.
+// events (when a backend is plugged in as the event source), painting of the
+// thread's windows (paint.h) and due timers. Modal boxes and dialogs run the
+// same loop nested through RunUntil.
 class MessageLoop {
  public:
   // Made on first use; it ends with its thread, and from then on posts to
@@ -26,8 +27,8 @@ class MessageLoop {
   MessageLoop(const MessageLoop&) = delete;
   MessageLoop& operator=(const MessageLoop&) = delete;
 
-  // Dispatches what is waiting now (sends, posts, backend events, due
-  // timers), then returns. Never blocks: messages posted by the handlers it
+  // Dispatches what is waiting now (sends, posts, backend events, painting,
+  // due timers), then returns. Never blocks: messages posted by the handlers it
   // runs are left for the next pump, and each timer fires at most once.
   void PumpWaiting();
 
@@ -48,6 +49,13 @@ class MessageLoop {
   // Any thread: makes a waiting RunUntil check its condition again.
   void Wake();
 
+  // Sees each posted message and each routed input message (input_routing.h)
+  // before its window does; true consumes it. The dialog framework's
+  // pre-translation (keyboard handling of dialogs and controls) goes here.
+  // Set from the loop's thread; an empty function removes it.
+  void SetMessageFilter(std::function<bool(const PostedMessage&)> filter);
+  bool Filter(const PostedMessage& message);
+
   const std::shared_ptr<MessageQueue>& Queue() const { return queue_; }
 
   // Sends to a window owned by the thread of `target` and waits for the
@@ -63,6 +71,7 @@ class MessageLoop {
   void SleepUntilWork();
 
   std::shared_ptr<MessageQueue> queue_;
+  std::function<bool(const PostedMessage&)> filter_;
   std::atomic<bool> quit_requested_{false};
   std::atomic<int> quit_code_{0};
 };

@@ -2,14 +2,17 @@
 
 #include "platform/win/dispatch.h"
 #include "platform/win/message_loop.h"
+#include "platform/win/window_node.h"
 #include "platform/win/window_table.h"
 
 namespace win {
 
 Window::Window()
-    : handle_(WindowTable::Instance().Add(this, MessageLoop::ForCurrentThread().Queue())) {}
+    : handle_(WindowTable::Instance().Add(this, MessageLoop::ForCurrentThread().Queue())),
+      node_(std::make_unique<WindowNode>()) {}
 
 Window::~Window() {
+  if (node_->created) WindowTree::Destroy(handle_, false);
   auto entry = WindowTable::Instance().Find(handle_);
   WindowTable::Instance().Remove(handle_);
   // What is queued for the handle goes now and senders waiting on it are
@@ -18,7 +21,16 @@ Window::~Window() {
   if (entry) entry->queue->ForgetWindow(handle_);
 }
 
-LResult Window::WindowProc(MessageId, WParam, LParam) { return 0; }
+bool Window::IsCreated() const { return node_->created; }
+
+void Window::RenewHandle() {
+  const WindowHandle old = handle_;
+  auto entry = WindowTable::Instance().Find(old);
+  if (!entry) return;
+  handle_ = WindowTable::Instance().Add(this, entry->queue);
+  WindowTable::Instance().Remove(old);
+  entry->queue->ForgetWindow(old);
+}
 
 bool Window::Post(MessageId message, WParam wParam, LParam lParam) {
   return PostMessage(handle_, message, wParam, lParam);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The window objects of the layer and the calls that address them by handle.
@@ -25,10 +26,23 @@ inline constexpr MessageId kFirstRegisteredMessage = 0xC000;
 inline constexpr MessageId kLastRegisteredMessage = 0xFFFF;
 MessageId RegisterWindowMessage(const std::string& name);
 
+struct CreateParams;
+struct WindowNode;
+class WindowTree;
+
 // A window object with a handle. It belongs to the thread that created it:
 // its messages are dispatched there, and only that thread may destroy it.
 // Destruction unregisters the handle: later posts to it are dropped, sends
 // return 0, its timers stop, and senders still waiting on it get 0.
+//
+// From construction a window is a message target only. Create puts it into
+// the window tree (window_tree.h): a rectangle with a parent or an owner, a
+// style, text, and pixels of its own. DestroyWindow takes it out again and
+// retires its handle the same way as destruction does; the object then gets
+// a fresh handle and may be created again. A window still in the tree when
+// its object is destroyed is destroyed first, but its own WM_DESTROY then
+// reaches only this base class's handler: classes that act on it destroy
+// the window in their own destructor.
 class Window {
  public:
   Window();
@@ -38,14 +52,29 @@ class Window {
 
   WindowHandle Handle() const { return handle_; }
 
-  // Default: nothing handled, 0.
+  // The default handling of the tree's messages (text, painting, position
+  // changes, hit tests, closing; see default_window_proc.cpp); anything
+  // else: nothing handled, 0. Handlers pass what they do not handle here.
   virtual LResult WindowProc(MessageId message, WParam wParam, LParam lParam);
 
   bool Post(MessageId message, WParam wParam, LParam lParam);
   LResult Send(MessageId message, WParam wParam, LParam lParam);
 
+  // False when already created, when the parent of a child window is not a
+  // created window of this thread, or when WM_CREATE answers -1.
+  bool Create(const CreateParams& params);
+  bool IsCreated() const;
+  // The layer's own bookkeeping of the window's place in the tree.
+  WindowNode& Node() { return *node_; }
+  const WindowNode& Node() const { return *node_; }
+
  private:
+  friend class WindowTree;
+  // Retires the handle (as destruction does) and takes a fresh one.
+  void RenewHandle();
+
   WindowHandle handle_;
+  std::unique_ptr<WindowNode> node_;
 };
 
 // Thread-safe. Queues the message for the window's thread; false for an

@@ -224,6 +224,7 @@ class FakeFrontEnd : public FfmpegFrontEnd {
 
   int Run(int argc, char** argv) override {
     arguments.assign(argv, argv + argc);
+    FfmpegStopSignal = 0;  // every run starts from a reset, as the real one does
     log_.push_back("ffmpeg run");
     if (duringRun) duringRun();
     if (CurrentJobIndex >= 0 && CurrentJobIndex < JobList.Size()) GetJobAt(CurrentJobIndex).outputKilobytes = writtenKilobytes;
