@@ -116,10 +116,12 @@ FramePtr SliceAudio(const AVFrame* frame, int offset, int count) {
 // Whether the output gets a picture. The converter's sound-only jobs name a
 // container but no video codec (its list for the outside encoder says so
 // with -vn; this one does not), and a container whose muxer holds no video
-// takes none either.
+// takes none either. MPEG and RealMedia jobs name no codec: their container
+// chooses it.
 bool OutputTakesVideo(const outside::EncodeOptions& options) {
   if (options.noVideo) return false;
-  if (options.videoCodec.empty() && !options.container.empty() && options.container != "mpg") return false;
+  const bool containerChoosesCodec = options.container == "mpg" || options.container == "rm";
+  if (options.videoCodec.empty() && !options.container.empty() && !containerChoosesCodec) return false;
   const std::string container = options.container.empty() ? outside::ContainerFromFileName(options.outputPath)
                                                           : options.container;
   if (container.empty()) return true;

@@ -19,7 +19,10 @@ bool PlanVideo(const EncodeOptions& options, const SourceFormat& source, OutputP
     const AVCodecID id = plan.format->video_codec;
     const bool stillPicture = id == AV_CODEC_ID_PNG || id == AV_CODEC_ID_MJPEG || id == AV_CODEC_ID_BMP;
     if (id == AV_CODEC_ID_NONE || stillPicture || IsSoundContainer(plan.container)) return true;
-    plan.videoCodec = avcodec_find_encoder(plan.format->video_codec);
+    // RealMedia pictures are RealVideo 2.0, as the RealMedia writer makes
+    // them; the muxer's own default is the older 1.0.
+    plan.videoCodec = plan.muxer == "rm" ? avcodec_find_encoder_by_name("rv20")
+                                         : avcodec_find_encoder(plan.format->video_codec);
     if (!plan.videoCodec) {
       error = "no encoder for the default video codec of the '" + plan.muxer + "' format";
       return false;

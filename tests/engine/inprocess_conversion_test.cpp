@@ -129,11 +129,14 @@ TEST_P(InProcessConversionTest, TheOutputPlaysWithTheProfileSettings) {
   EXPECT_NEAR(facts.seconds, 3.0, 0.5);
 
   const StreamFacts* video = facts.First(AVMEDIA_TYPE_VIDEO);
-  if (job.videoCodec.empty()) {
+  const bool containerChoosesCodec = job.container == "mpg" || job.container == "rm";
+  if (job.videoCodec.empty() && !containerChoosesCodec) {
     EXPECT_EQ(video, nullptr) << "a sound-only profile gained a picture";
   } else {
-    ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->codec, ReportedVideoCodec(job.videoCodec));
+    ASSERT_NE(video, nullptr) << "the picture is missing";
+    if (!job.videoCodec.empty()) {
+      EXPECT_EQ(video->codec, ReportedVideoCodec(job.videoCodec));
+    }
     EXPECT_EQ(video->width, job.outputWidth);
     EXPECT_EQ(video->height, job.outputHeight);
   }
