@@ -49,7 +49,7 @@ std::optional<std::filesystem::path> SettingsFileForKey(const std::string& keyPa
 }
 
 std::optional<std::filesystem::path> SettingsFolder() {
-  // The base directory specification says relative values are to be ignored.
+  // XDG base directory rules: a relative value is ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config && config[0] == '/') return std::filesystem::path(config) / kStoreFolderName;
   auto home = HomeFolder();
