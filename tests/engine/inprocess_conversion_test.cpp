@@ -19,7 +19,7 @@ extern "C" {
 #include "engine/profile_applier.h"
 #include "engine/source_file_adder.h"
 #include "platform/outside/codec_names.h"
-#include "tests/platform/outside/encoded_media.h"
+#include "tests/support/encoded_media.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 

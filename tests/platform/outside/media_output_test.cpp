@@ -11,7 +11,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "tests/platform/outside/encoded_media.h"
+#include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/writer_records.h"
 #include "platform/outside/real_media_profiles.h"
-#include "tests/platform/outside/encoded_media.h"
+#include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

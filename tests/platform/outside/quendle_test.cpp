@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/writer_records.h"
-#include "tests/platform/outside/encoded_media.h"
+#include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

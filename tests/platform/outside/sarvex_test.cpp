@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/outside/encoded_media.h"
+#include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
