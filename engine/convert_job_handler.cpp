@@ -1,6 +1,7 @@
 #include "engine/convert_job_handler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <strings.h>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "engine/profile_applier.h"
 #include "engine/encoder_arguments.h"
 #include "engine/ffmpeg_front_end.h"
+#include "engine/feed_threads.h"
 #include "engine/ffmpeg_progress.h"
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
@@ -218,6 +220,20 @@ void ConvertJobHandler::EndGraphJob() {
   graph.AttachSampleCallbacks(false);
   graph.CloseMedia();
   while (feedStarted_ && !FeedDoneFlag) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (feedStarted_) {
+    // The feed thread cannot touch the window: its outcome is shown here.
+    const int index = CurrentJobIndex;
+    MarkFeedOutcomeRow(ports_.jobList, index);
+    if (FeedJobOutcome == kFeedFailed) {
+      // Like the in-process run's errors, the cause goes to the log; the
+      // row says the job failed without stopping the batch.
+      std::fprintf(stderr, "%s\n", FeedFailureText().c_str());
+    } else if (UserStopFlag && FeedJobOutcome == kFeedComplete) {
+      ports_.jobList.SetCellText(index, kStatusColumn, kStoppedText);
+    }
+    GetJobAt(index).position = FeedJobPosition.load();
+    GetJobAt(index).remaining = FeedJobRemaining.load();
+  }
   feedStarted_ = false;
   if (writerStarted_) StopJobWriter();
   writerStarted_ = false;

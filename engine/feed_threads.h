@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/convert_dialog_ports.h"
+#include "engine/convert_param.h"
+#include "engine/source_formats.h"
+#include "platform/win/window.h"
+
+namespace outside {
+class OutsideEncoders;
+}
+
+// The feed threads of graph-mode jobs: one per job, it waits for the first
+// decoded samples, opens the writer when the writer needs it, merges the
+// video and audio rings by start time into the writer, posts progress to the
+// main dialog and ends the job when the source has stopped moving.
+//
+// The thread never touches the window layer beyond posting: it ends by
+// leaving its outcome in FeedJobOutcome and posting CJ_FINISH (unless the
+// job is already being ended), and the UI thread marks the row with
+// MarkFeedOutcomeRow once FeedDoneFlag is set.
+
+// How the last feed thread ended.
+enum FeedOutcome : int {
+  kFeedRunning = 0,
+  kFeedNoSamples = 1,  // nothing arrived within the first wait; the row is left alone
+  kFeedComplete = 2,
+  kFeedFailed = 3,
+};
+extern std::atomic<int> FeedJobOutcome;
+// Why the last job failed ("" otherwise). Read after FeedDoneFlag is set.
+std::string FeedFailureText();
+
+// The running job's position and remaining time in seconds, as the feed
+// thread last computed them; the UI thread copies them into the job record.
+extern std::atomic<double> FeedJobPosition;
+extern std::atomic<double> FeedJobRemaining;
+
+// The waits and the wall clock of a feed thread; tests shorten or drive them.
+struct FeedClock {
+  std::function<void(std::chrono::milliseconds)> sleep;
+  // The second (0-59) of the local wall-clock time; nullopt when unknown.
+  std::function<std::optional<int>()> wallSecond;
+
+  static FeedClock System();
+};
+
+// Everything a feed thread reads, taken on the UI thread when it starts: the
+// job list may change while the job runs.
+struct FeedThreadContext {
+  CONVERT_PARAM job;
+  double probeFrameRate = 0;
+  SOURCE_VIDEO_FORMAT videoFormat;
+  SOURCE_AUDIO_FORMAT audioFormat;
+  win::WindowHandle dialog = 0;
+  outside::OutsideEncoders* writers = nullptr;
+  FeedClock clock = FeedClock::System();
+  // Passes of 10 ms in the first wait (60 seconds).
+  int firstWaitPasses = 6000;
+};
+
+// Thread bodies; each returns 0.
+int SarvexFeedThread(const FeedThreadContext& context);
+int QuendleFeedThread(const FeedThreadContext& context);
+int MorvaneFeedThread(const FeedThreadContext& context);
+
+// The progress of one pass: position from the stop time (whole seconds),
+// percent, remaining seconds; posts CJ_PROGRESS when the text changed.
+struct FeedProgress {
+  double position = 0;
+  double percent = 0;
+  double remaining = 0;
+};
+FeedProgress ComputeFeedProgress(int64_t stopTime, double trimStart, double trimEnd);
+
+// On the UI thread, after FeedDoneFlag is set: the row of the ended job
+// loses its progress bar and reads "Complete" or "Failed"; a job that never
+// got samples leaves its row alone.
+void MarkFeedOutcomeRow(JobListPort& jobList, int row);
