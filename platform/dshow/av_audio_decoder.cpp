@@ -1,0 +1,198 @@
+#include "platform/dshow/av_audio_decoder.h"
+
+extern "C" {
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+CMediaType PcmType(int channels, int rate) {
+  CMediaType mt(MEDIATYPE_Audio, MEDIASUBTYPE_PCM);
+  mt.formattype = FORMAT_WaveFormatEx;
+  mt.bFixedSizeSamples = TRUE;
+  mt.lSampleSize = static_cast<ULONG>(channels * 2);
+  auto* wfx = reinterpret_cast<WAVEFORMATEX*>(mt.AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+  if (!wfx) return mt;
+  wfx->wFormatTag = WAVE_FORMAT_PCM;
+  wfx->nChannels = static_cast<WORD>(channels);
+  wfx->nSamplesPerSec = static_cast<DWORD>(rate);
+  wfx->wBitsPerSample = 16;
+  wfx->nBlockAlign = static_cast<WORD>(channels * 2);
+  wfx->nAvgBytesPerSec = static_cast<DWORD>(rate * channels * 2);
+  wfx->cbSize = 0;
+  return mt;
+}
+
+}  // namespace
+
+CAvAudioDecoder::CAvAudioDecoder(IUnknown* outer, HRESULT* hr) : CTransformFilter(CLSID_AvAudioDecoder, outer) {
+  frame_ = av_frame_alloc();
+  if (hr) *hr = frame_ ? S_OK : E_OUTOFMEMORY;
+}
+
+CAvAudioDecoder::~CAvAudioDecoder() {
+  Stop();
+  av_frame_free(&frame_);
+  swr_free(&resampler_);
+}
+
+bool CAvAudioDecoder::InputFormat(int* channels, int* rate) const {
+  const CMediaType& in = const_cast<CAvAudioDecoder*>(this)->Input()->CurrentMediaType();
+  const WAVEFORMATEX* wfx = in.formattype == FORMAT_WaveFormatEx ? in.FormatAs<WAVEFORMATEX>() : nullptr;
+  if (!wfx || wfx->nChannels == 0 || wfx->nSamplesPerSec == 0) return false;
+  *channels = std::min<int>(wfx->nChannels, 8);
+  *rate = static_cast<int>(wfx->nSamplesPerSec);
+  return true;
+}
+
+HRESULT CAvAudioDecoder::CheckInputType(const CMediaType& mt) {
+  if (!(mt.majortype == MEDIATYPE_Audio) || !(mt.formattype == FORMAT_WaveFormatEx)) return VFW_E_TYPE_NOT_ACCEPTED;
+  const WAVEFORMATEX* wfx = mt.FormatAs<WAVEFORMATEX>();
+  if (!wfx || wfx->nChannels == 0 || wfx->nSamplesPerSec == 0) return VFW_E_TYPE_NOT_ACCEPTED;
+  return AvDecoderContext::CanDecode(mt) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CAvAudioDecoder::GetMediaType(int pos, CMediaType* mt) {
+  if (pos < 0) return E_INVALIDARG;
+  int channels = 0, rate = 0;
+  if (pos > 0 || !InputFormat(&channels, &rate)) return VFW_S_NO_MORE_ITEMS;
+  *mt = PcmType(channels, rate);
+  return S_OK;
+}
+
+HRESULT CAvAudioDecoder::CheckTransform(const CMediaType&, const CMediaType& out) {
+  int channels = 0, rate = 0;
+  if (!InputFormat(&channels, &rate)) return VFW_E_TYPE_NOT_ACCEPTED;
+  if (!(out.majortype == MEDIATYPE_Audio) || !(out.subtype == MEDIASUBTYPE_PCM) ||
+      !(out.formattype == FORMAT_WaveFormatEx))
+    return VFW_E_TYPE_NOT_ACCEPTED;
+  const WAVEFORMATEX* wfx = out.FormatAs<WAVEFORMATEX>();
+  if (!wfx || wfx->wBitsPerSample != 16 || wfx->nChannels != channels || static_cast<int>(wfx->nSamplesPerSec) != rate)
+    return VFW_E_TYPE_NOT_ACCEPTED;
+  return S_OK;
+}
+
+HRESULT CAvAudioDecoder::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES*) {
+  ALLOCATOR_PROPERTIES request{8, kMaxBlockBytes, 1, 0}, actual{};
+  return alloc->SetProperties(&request, &actual);
+}
+
+HRESULT CAvAudioDecoder::StartStreaming() {
+  haveNext_ = false;
+  discontinuity_ = true;
+  return decoder_.Open(Input()->CurrentMediaType()) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CAvAudioDecoder::StopStreaming() {
+  decoder_.Close();
+  return S_OK;
+}
+
+void CAvAudioDecoder::Flush() {
+  decoder_.Flush();
+  haveNext_ = false;
+  discontinuity_ = true;
+}
+
+HRESULT CAvAudioDecoder::Receive(IMediaSample* sample) {
+  BYTE* data = nullptr;
+  sample->GetPointer(&data);
+  REFERENCE_TIME start = 0, stop = 0;
+  bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
+  int r = decoder_.Send(data, sample->GetActualDataLength(), timed, start, true);
+  if (r == AVERROR(EAGAIN)) {
+    HRESULT hr = DrainFrames();
+    if (hr != S_OK) return hr;
+    decoder_.Send(data, sample->GetActualDataLength(), timed, start, true);
+  }
+  return DrainFrames();
+}
+
+HRESULT CAvAudioDecoder::EndOfStream() {
+  decoder_.SendEndOfStream();
+  DrainFrames();
+  decoder_.Flush();
+  return S_OK;
+}
+
+HRESULT CAvAudioDecoder::DrainFrames() {
+  for (;;) {
+    if (decoder_.Receive(frame_) < 0) return S_OK;
+    HRESULT hr = ConvertFrame(frame_);
+    av_frame_unref(frame_);
+    if (hr != S_OK) return hr;
+  }
+}
+
+HRESULT CAvAudioDecoder::ConvertFrame(AVFrame* frame) {
+  int channels = 0, rate = 0;
+  if (!InputFormat(&channels, &rate) || frame->nb_samples <= 0) return S_OK;
+  if (!resampler_ || resamplerFormat_ != frame->format || resamplerRate_ != frame->sample_rate ||
+      resamplerChannels_ != frame->ch_layout.nb_channels) {
+    swr_free(&resampler_);
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels);
+    if (swr_alloc_set_opts2(&resampler_, &outLayout, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
+                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resampler_) < 0) {
+      swr_free(&resampler_);
+      return E_FAIL;
+    }
+    resamplerFormat_ = frame->format;
+    resamplerRate_ = frame->sample_rate;
+    resamplerChannels_ = frame->ch_layout.nb_channels;
+  }
+  int capacity = swr_get_out_samples(resampler_, frame->nb_samples);
+  if (capacity <= 0) return S_OK;
+  pcm_.resize(static_cast<std::size_t>(capacity) * channels * 2);
+  std::uint8_t* out[1] = {pcm_.data()};
+  int samples = swr_convert(resampler_, out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
+                            frame->nb_samples);
+  if (samples <= 0) return S_OK;
+  // Contiguous blocks: a stamped frame that continues the previous one
+  // within a millisecond keeps the running clock (no rounding jitter).
+  REFERENCE_TIME stamped = frame->best_effort_timestamp;
+  REFERENCE_TIME start = haveNext_ ? next_ : (stamped != AV_NOPTS_VALUE ? stamped : 0);
+  if (haveNext_ && stamped != AV_NOPTS_VALUE && std::llabs(stamped - next_) > 10'000 && stamped > next_) start = stamped;
+  return DeliverPcm(pcm_.data(), samples, start);
+}
+
+HRESULT CAvAudioDecoder::DeliverPcm(const std::uint8_t* data, int samples, REFERENCE_TIME start) {
+  int channels = 0, rate = 0;
+  InputFormat(&channels, &rate);
+  const int frameBytes = channels * 2;
+  auto timeOf = [&](std::int64_t n) { return start + n * 10'000'000 / rate; };
+  next_ = timeOf(samples);
+  haveNext_ = true;
+  // Cut to [0, segment length): whole samples, from their times.
+  std::int64_t first = 0, last = samples;
+  if (start < 0) first = std::min<std::int64_t>(samples, (-start * rate + 9'999'999) / 10'000'000);
+  if (Input()->SegmentStop() != INT64_MAX) {
+    REFERENCE_TIME length = Input()->SegmentStop() - Input()->SegmentStart();
+    if (timeOf(samples) > length) last = std::max<std::int64_t>(first, (length - start) * rate / 10'000'000);
+  }
+  const int perBlock = kMaxBlockBytes / frameBytes;
+  for (std::int64_t n = first; n < last;) {
+    int count = static_cast<int>(std::min<std::int64_t>(perBlock, last - n));
+    ComPtr<IMediaSample> out;
+    HRESULT hr = Output()->GetDeliveryBuffer(out.Put(), nullptr, nullptr, 0);
+    if (FAILED(hr)) return hr;
+    if (out->GetSize() < count * frameBytes) return E_UNEXPECTED;
+    BYTE* dst = nullptr;
+    out->GetPointer(&dst);
+    std::memcpy(dst, data + n * frameBytes, static_cast<std::size_t>(count) * frameBytes);
+    out->SetActualDataLength(count * frameBytes);
+    REFERENCE_TIME blockStart = timeOf(n), blockStop = timeOf(n + count);
+    out->SetTime(&blockStart, &blockStop);
+    out->SetSyncPoint(TRUE);
+    out->SetDiscontinuity(discontinuity_);
+    discontinuity_ = false;
+    hr = DeliverSample(out.Get());
+    if (FAILED(hr)) return hr;
+    n += count;
+  }
+  return S_OK;
+}

@@ -1,0 +1,28 @@
+#include "platform/dshow/filter_kit.h"
+
+#include <mutex>
+
+#include "platform/com/class_registry.h"
+#include "platform/dshow/async_file_source.h"
+#include "platform/dshow/av_audio_decoder.h"
+#include "platform/dshow/av_splitter.h"
+#include "platform/dshow/av_video_decoder.h"
+#include "platform/dshow/filter_graph.h"
+#include "platform/dshow/filter_registry.h"
+#include "platform/dshow/null_renderer.h"
+#include "platform/dshow/system_clock.h"
+
+void RegisterMediaGraphClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ClassRegistry& classes = ClassRegistry::Instance();
+    classes.Register(CLSID_FilterGraph, MakeClassConstructor<CFilterGraph>());
+    classes.Register(CLSID_SystemClock, MakeClassConstructor<CSystemClock>());
+    classes.Register(CLSID_AsyncReader, MakeClassConstructor<CAsyncFileSource>());
+    classes.Register(CLSID_AvSplitter, MakeClassConstructor<CAvSplitter>());
+    classes.Register(CLSID_AvVideoDecoder, MakeClassConstructor<CAvVideoDecoder>());
+    classes.Register(CLSID_AvAudioDecoder, MakeClassConstructor<CAvAudioDecoder>());
+    classes.Register(CLSID_NullRenderer, MakeClassConstructor<CNullRenderer>());
+    RegisterFilterKitData(FilterRegistry::Instance());
+  });
+}
