@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "platform/win/device_context.h"
+#include "platform/win/input_routing.h"
+#include "platform/win/move_loop.h"
 #include "platform/win/geometry.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
@@ -53,6 +55,23 @@ LResult Window::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     }
     case WM_NCHITTEST:
       return HTCLIENT;
+    case WM_NCLBUTTONDOWN:
+      if (static_cast<LResult>(wParam) == HTCAPTION) BeginMoveLoop(handle_);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      // A child asks its parent first, so a dialog can keep a click on
+      // one of its controls from activating it.
+      if (node.parent) {
+        const LResult parent = SendMessage(node.parent->Handle(), message, wParam, lParam);
+        if (parent) return parent;
+      }
+      return MA_ACTIVATE;
+    case WM_ACTIVATE:
+      if (LowWord(wParam) != WA_INACTIVE) {
+        const WindowHandle focus = GetFocus();
+        if (focus != handle_ && !IsChild(handle_, focus)) SetFocus(handle_);
+      }
+      return 0;
     case WM_MOUSEWHEEL:
       // Unhandled turns of the wheel go up to the parent (a list inside a
       // panel scrolls the panel).

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/win/headless_backend.h"
+#include "platform/win/sdl_backend.h"
 
 namespace win {
 namespace {
@@ -13,16 +14,36 @@ namespace {
 std::mutex backend_mutex;
 std::shared_ptr<DisplayBackend>* backend = new std::shared_ptr<DisplayBackend>;
 
-std::shared_ptr<DisplayBackend> MakeBackend(DisplayKind kind) {
-  if (kind == DisplayKind::kSdl) {
-    const char* asked = std::getenv("VELK_DISPLAY");
-    if (asked && std::string_view(asked) == "sdl")
-      std::cerr << "VELK_DISPLAY=sdl: this build has no SDL display; windows are kept off screen\n";
+std::shared_ptr<DisplayBackend> MakeBackend(DisplayKind kind, std::string& error) {
+  if (kind == DisplayKind::kHeadless) return std::make_shared<HeadlessBackend>();
+  return SdlBackend::Open(error);
+}
+
+std::shared_ptr<DisplayBackend> MakeFromEnvironment() {
+  const char* asked = std::getenv("VELK_DISPLAY");
+  const DisplayKind kind = ChooseDisplayKind(asked, std::getenv("DISPLAY"));
+  std::string error;
+  if (auto made = MakeBackend(kind, error)) return made;
+  if (asked && std::string_view(asked) == "sdl") {
+    std::cerr << "VELK_DISPLAY=sdl: " << error << "\n";
+    std::exit(1);
   }
+  std::cerr << error << "; windows are kept off screen\n";
   return std::make_shared<HeadlessBackend>();
 }
 
 }  // namespace
+
+bool DisplayBackend::SetClipboardText(const std::string& text) {
+  std::lock_guard lock(clipboard_mutex_);
+  clipboard_ = text;
+  return true;
+}
+
+std::optional<std::string> DisplayBackend::GetClipboardText() {
+  std::lock_guard lock(clipboard_mutex_);
+  return clipboard_;
+}
 
 DisplayKind ChooseDisplayKind(const char* velkDisplay, const char* display) {
   const std::string_view asked = velkDisplay ? velkDisplay : "";
@@ -31,9 +52,16 @@ DisplayKind ChooseDisplayKind(const char* velkDisplay, const char* display) {
   return display && *display ? DisplayKind::kSdl : DisplayKind::kHeadless;
 }
 
+bool InitDisplay(DisplayKind kind, std::string& error) {
+  auto made = MakeBackend(kind, error);
+  if (!made) return false;
+  SetDisplayBackend(std::move(made));
+  return true;
+}
+
 DisplayBackend& Display() {
   std::lock_guard lock(backend_mutex);
-  if (!*backend) *backend = MakeBackend(ChooseDisplayKind(std::getenv("VELK_DISPLAY"), std::getenv("DISPLAY")));
+  if (!*backend) *backend = MakeFromEnvironment();
   // Kept alive by the holder; replacing it while windows of another thread
   // are being drawn is not supported.
   return **backend;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/win/activation.h"
 #include "platform/win/dispatch.h"
 #include "platform/win/message_loop.h"
+#include "platform/win/move_loop.h"
 #include "platform/win/virtual_keys.h"
 #include "platform/win/window_messages.h"
 #include "platform/win/window_node.h"
@@ -124,6 +126,7 @@ WindowHandle WindowFromPoint(Point screen) { return HitTest(screen).window; }
 
 bool RouteMouseMove(Point screen) {
   input.cursor = screen;
+  if (move_loop::OnMouseMove(screen)) return true;
   auto target = MouseTarget(screen);
   if (!target) return false;
   if (target->code == HTCLIENT)
@@ -134,11 +137,19 @@ bool RouteMouseMove(Point screen) {
 bool RouteMouseButton(Point screen, MouseButton button, bool down) {
   input.cursor = screen;
   input.keys[button == MouseButton::kLeft ? VK_LBUTTON : VK_RBUTTON] = down;
+  if (button == MouseButton::kLeft && !down && move_loop::OnLeftButtonUp(screen)) return true;
+  if (IsInMoveLoop()) return true;
   auto target = MouseTarget(screen);
   if (!target) return false;
   const bool doubleClick = down && IsDoubleClick(target->window, button, screen);
   const bool client = target->code == HTCLIENT;
   const MessageId message = ButtonMessage(button, down, doubleClick, client);
+  // A press on an inactive top-level activates it (and moves the focus
+  // there) before the press itself arrives, as the programs' popups expect.
+  if (down && !LiveCapture()) {
+    if (activation::OnMousePress(target->window, target->code, message)) return true;
+    if (!IsWindow(target->window)) return true;
+  }
   if (client)
     return Deliver(target->window, message, MouseKeys(), MakePointParam(ScreenToClient(target->window, screen)));
   return Deliver(target->window, message, static_cast<WParam>(target->code), MakePointParam(screen));
@@ -213,6 +224,8 @@ void WindowTree::ForgetInput(WindowHandle handle) {
   if (input.capture == handle) input.capture = 0;
   if (input.focus == handle) input.focus = 0;
   if (input.last_press.window == handle) input.last_press = Press{};
+  activation::Forget(handle);
+  move_loop::Forget(handle);
 }
 
 }  // namespace win

@@ -26,7 +26,7 @@ MessageLoop::~MessageLoop() { queue_->Close(); }
 
 void MessageLoop::PumpWaiting() {
   const MessageQueue::Sequence limit = queue_->LastSequence();
-  const auto now = MessageQueue::Clock::now();
+  const auto now = queue_->Now();
   while (auto send = queue_->TakeSend(limit)) HandleSend(*send);
   while (auto message = queue_->TakePost(limit)) Dispatch(*message);
   if (auto source = queue_->Source()) source->Poll();
@@ -97,7 +97,7 @@ bool MessageLoop::DispatchNext() {
   if (auto source = queue_->Source(); source && source->Poll()) return true;
   // Like WM_PAINT: only when no message waits, yet before timers.
   if (PaintPendingWindows()) return true;
-  if (auto timer = queue_->TakeDueTimer(MessageQueue::Clock::now())) {
+  if (auto timer = queue_->TakeDueTimer(queue_->Now())) {
     DispatchTimer(*timer);
     return true;
   }
@@ -130,7 +130,7 @@ void MessageLoop::SleepUntilWork() {
   if (queue_->TakeWork()) return;
   std::optional<std::chrono::milliseconds> timeout;
   if (deadline) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - MessageQueue::Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - queue_->Now());
     timeout = std::max(left, std::chrono::milliseconds(0));
   }
   source->Wait(timeout);

@@ -26,7 +26,7 @@ bool MessageQueue::QueueSend(const std::shared_ptr<CrossThreadSend>& send) {
 bool MessageQueue::SetTimer(WindowHandle window, std::uintptr_t id, unsigned milliseconds) {
   std::unique_lock lock(mutex_);
   if (closed_) return false;
-  timers_.Set(window, id, milliseconds, Clock::now());
+  timers_.Set(window, id, milliseconds, NowLocked());
   // The loop may be asleep until a later deadline.
   wake_pending_ = true;
   Notify(lock);
@@ -77,7 +77,7 @@ std::optional<TimerSet::DueTimer> MessageQueue::TakeDueTimer(Clock::time_point n
   std::lock_guard lock(mutex_);
   // Rescheduled from the real time so that a timer cannot come due twice
   // within one pump however long its handler takes.
-  return timers_.TakeDue(now, std::max(now, Clock::now()));
+  return timers_.TakeDue(now, std::max(now, NowLocked()));
 }
 
 std::optional<MessageQueue::Clock::time_point> MessageQueue::NextTimerDue() const {
@@ -95,8 +95,11 @@ bool MessageQueue::TakeWork() {
 void MessageQueue::WaitForWork(std::optional<Clock::time_point> deadline) {
   std::unique_lock lock(mutex_);
   auto ready = [this] { return wake_pending_ || !posts_.empty() || !sends_.empty(); };
-  if (deadline)
-    changed_.wait_until(lock, *deadline, ready);
+  if (deadline) {
+    // The deadline is on the timers' clock, which need not be the real one.
+    const auto left = *deadline - NowLocked();
+    changed_.wait_until(lock, Clock::now() + std::max(left, Clock::duration::zero()), ready);
+  }
   else
     changed_.wait(lock, ready);
   wake_pending_ = false;
@@ -115,6 +118,18 @@ LResult MessageQueue::ResultOf(const CrossThreadSend& send) const {
   std::lock_guard lock(mutex_);
   return send.result;
 }
+
+void MessageQueue::SetClock(std::shared_ptr<const TimerClock> clock) {
+  std::lock_guard lock(mutex_);
+  clock_ = std::move(clock);
+}
+
+MessageQueue::Clock::time_point MessageQueue::Now() const {
+  std::lock_guard lock(mutex_);
+  return NowLocked();
+}
+
+MessageQueue::Clock::time_point MessageQueue::NowLocked() const { return clock_ ? clock_->Now() : Clock::now(); }
 
 void MessageQueue::SetEventSource(std::shared_ptr<EventSource> source) {
   std::lock_guard lock(mutex_);

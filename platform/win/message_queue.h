@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/event_source.h"
+#include "platform/win/timer_clock.h"
 #include "platform/win/timer_set.h"
 #include "platform/win/window.h"
 
@@ -74,6 +75,11 @@ class MessageQueue {
   std::shared_ptr<CrossThreadSend> WaitForAnswerOrSend(const CrossThreadSend& send);
   LResult ResultOf(const CrossThreadSend& send) const;
 
+  // The time the timers go by; null goes back to the steady clock. Owning
+  // thread, before timers are set (their due times stay on the old clock).
+  void SetClock(std::shared_ptr<const TimerClock> clock);
+  Clock::time_point Now() const;
+
   void SetEventSource(std::shared_ptr<EventSource> source);
   std::shared_ptr<EventSource> Source() const;
 
@@ -88,6 +94,7 @@ class MessageQueue {
   // Called after the lock is released: the source's Wake may take locks of
   // its own.
   void Notify(std::unique_lock<std::mutex>& lock);
+  Clock::time_point NowLocked() const;
   static void AnswerAll(const std::vector<std::shared_ptr<CrossThreadSend>>& sends);
 
   mutable std::mutex mutex_;
@@ -96,6 +103,7 @@ class MessageQueue {
   std::deque<std::shared_ptr<CrossThreadSend>> sends_;
   TimerSet timers_;
   std::shared_ptr<EventSource> source_;
+  std::shared_ptr<const TimerClock> clock_;
   Sequence last_sequence_ = 0;
   bool wake_pending_ = false;
   bool closed_ = false;

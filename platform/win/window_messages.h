@@ -14,6 +14,7 @@ inline constexpr MessageId WM_CREATE = 0x0001;       // lParam: const CreatePara
 inline constexpr MessageId WM_DESTROY = 0x0002;
 inline constexpr MessageId WM_MOVE = 0x0003;         // lParam: client origin (parent client or screen)
 inline constexpr MessageId WM_SIZE = 0x0005;         // wParam: SIZE_*; lParam: client width, height
+inline constexpr MessageId WM_ACTIVATE = 0x0006;     // wParam: WA_* low; lParam: the other window
 inline constexpr MessageId WM_SETFOCUS = 0x0007;     // wParam: window losing the focus
 inline constexpr MessageId WM_KILLFOCUS = 0x0008;    // wParam: window getting the focus
 inline constexpr MessageId WM_ENABLE = 0x000A;       // wParam: new state
@@ -24,9 +25,13 @@ inline constexpr MessageId WM_PAINT = 0x000F;
 inline constexpr MessageId WM_CLOSE = 0x0010;
 inline constexpr MessageId WM_ERASEBKGND = 0x0014;   // wParam: DeviceContext*; nonzero = erased
 inline constexpr MessageId WM_SHOWWINDOW = 0x0018;   // wParam: shown
+// wParam: the top-level being activated; lParam: hit-test code low, mouse
+// message high; answer MA_*.
+inline constexpr MessageId WM_MOUSEACTIVATE = 0x0021;
 inline constexpr MessageId WM_WINDOWPOSCHANGING = 0x0046;  // lParam: WindowPos* (may be changed)
 inline constexpr MessageId WM_WINDOWPOSCHANGED = 0x0047;   // lParam: const WindowPos*
 inline constexpr MessageId WM_NCDESTROY = 0x0082;
+inline constexpr MessageId WM_NCACTIVATE = 0x0086;   // wParam: active
 inline constexpr MessageId WM_NCHITTEST = 0x0084;    // lParam: screen point; answer HT*
 inline constexpr MessageId WM_NCMOUSEMOVE = 0x00A0;  // wParam: HT*; lParam: screen point
 inline constexpr MessageId WM_NCLBUTTONDOWN = 0x00A1;
@@ -49,6 +54,9 @@ inline constexpr MessageId WM_RBUTTONUP = 0x0205;
 inline constexpr MessageId WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr MessageId WM_MOUSEWHEEL = 0x020A;   // wParam: MK_* low, delta high; lParam: screen point
 inline constexpr MessageId WM_CAPTURECHANGED = 0x0215;  // lParam: new capture window
+inline constexpr MessageId WM_MOVING = 0x0216;       // lParam: Rect* proposed (screen), may be changed
+inline constexpr MessageId WM_ENTERSIZEMOVE = 0x0231;
+inline constexpr MessageId WM_EXITSIZEMOVE = 0x0232;
 inline constexpr MessageId WM_USER = kUserMessage;
 
 // Window styles.
@@ -129,6 +137,17 @@ inline constexpr LResult HTTRANSPARENT = -1;
 inline constexpr LResult HTNOWHERE = 0;
 inline constexpr LResult HTCLIENT = 1;
 inline constexpr LResult HTCAPTION = 2;
+
+// WM_ACTIVATE states.
+inline constexpr WParam WA_INACTIVE = 0;
+inline constexpr WParam WA_ACTIVE = 1;
+inline constexpr WParam WA_CLICKACTIVE = 2;
+
+// WM_MOUSEACTIVATE answers (0, unhandled, counts as MA_ACTIVATE).
+inline constexpr LResult MA_ACTIVATE = 1;
+inline constexpr LResult MA_ACTIVATEANDEAT = 2;
+inline constexpr LResult MA_NOACTIVATE = 3;
+inline constexpr LResult MA_NOACTIVATEANDEAT = 4;
 
 // Mouse key-state bits of wParam.
 inline constexpr WParam MK_LBUTTON = 0x0001;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/activation.h"
 #include "platform/win/display_backend.h"
 #include "platform/win/input_routing.h"
 #include "platform/win/window_node.h"
@@ -76,6 +77,7 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, i
   }
   if (top_level && (moved || sized || show || hide || restack)) Display().TopLevelChanged(window);
   SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LParam>(&pos));
+  if (top_level && hide) activation::OnTopLevelHidden(window);
   return true;
 }
 

@@ -104,9 +104,16 @@ TEST_F(InputRoutingTest, HitTestAnswersDecideWhoGetsTheMouse) {
   };
   EXPECT_EQ(WindowFromPoint(Point{125, 175}), panel_.Handle());
   RouteMouseButton(Point{250, 200}, MouseButton::kLeft, true);
-  EXPECT_EQ(Last("dialog").message, WM_NCLBUTTONDOWN);
-  EXPECT_EQ(Last("dialog").wParam, static_cast<WParam>(HTCAPTION));
-  EXPECT_EQ(PointFromParam(Last("dialog").lParam), (Point{250, 200}));
+  // The caption press is followed by the start of a drag (move_loop.h).
+  auto press = std::find_if(journal_.entries.rbegin(), journal_.entries.rend(), [](const Journal::Entry& e) {
+    return e.window == "dialog" && e.message == WM_NCLBUTTONDOWN;
+  });
+  if (press != journal_.entries.rend()) {
+    EXPECT_EQ(press->wParam, static_cast<WParam>(HTCAPTION));
+    EXPECT_EQ(PointFromParam(press->lParam), (Point{250, 200}));
+  } else {
+    ADD_FAILURE() << "no WM_NCLBUTTONDOWN reached the dialog";
+  }
   RouteMouseButton(Point{250, 200}, MouseButton::kLeft, false);
 }
 

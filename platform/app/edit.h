@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "platform/app/control.h"
+
+// Class "Edit", single line: caret, selection (anchor and caret), keys
+// (Left/Right/Home/End with Shift to select, Backspace, Delete, Ctrl+A,
+// Ctrl+C/X/V through the clipboard), mouse (click places the caret, drag
+// selects, double click selects all), EM_LIMITTEXT (typing and pasting stop
+// at the limit and send EN_MAXTEXT), ES_NUMBER (typed characters other than
+// digits are refused; pasting is not filtered, as with the system's
+// control), ES_READONLY, ES_PASSWORD. Changes by the user and WM_SETTEXT
+// send EN_UPDATE and EN_CHANGE; focus sends EN_SETFOCUS / EN_KILLFOCUS.
+// Background from WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC when read-only or
+// disabled). Positions are in characters (code points). Stable API.
+
+namespace app {
+
+inline constexpr const char* kEditClass = "Edit";
+
+class Edit : public Control {
+ public:
+  std::string GetText() const;
+  void SetSel(int start, int end);  // -1 end: to the end
+  int SelStart() const { return std::min(anchor_, caret_); }
+  int SelEnd() const { return std::max(anchor_, caret_); }
+  int Caret() const { return caret_; }
+  void ReplaceSel(const std::string& text);
+  void SetLimitText(int limit);
+  int LimitText() const { return limit_; }
+  bool IsReadOnly() const { return (Style() & ES_READONLY) != 0; }
+
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
+  void Paint(win::DeviceContext& dc) override;
+
+ private:
+  void KeyDown(unsigned key);
+  void Char(char32_t c);
+  // Inserts in place of the selection; cut at the limit. True when the text changed.
+  bool Insert(const std::u32string& text, bool userEdit);
+  bool DeleteRange(int from, int to);
+  void MoveCaret(int to, bool extend);
+  void Changed();
+  int HitTest(int x);
+  std::vector<int> Boundaries();  // x of each caret position, text coordinates
+  void ScrollToCaret();
+  std::u32string Shown() const;
+
+  std::u32string text_;
+  int caret_ = 0;
+  int anchor_ = 0;
+  int limit_ = 30000;
+  int scroll_ = 0;  // pixels of text scrolled out at the left
+  bool selecting_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,381 @@
+#include "platform/app/list_view.h"
+
+#include <algorithm>
+
+#include "platform/win/input_routing.h"
+#include "platform/win/virtual_keys.h"
+
+namespace app {
+namespace {
+constexpr int kScrollWidth = 14;
+constexpr int kCheckSize = 13;
+constexpr unsigned kChecked = IndexToStateImageMask(2);
+constexpr unsigned kUnchecked = IndexToStateImageMask(1);
+}  // namespace
+
+int ListView::InsertColumn(int index, const std::string& text, int width, int format) {
+  if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
+  columns_.insert(columns_.begin() + index, Column{text, width, format});
+  for (Row& row : rows_)
+    if (static_cast<int>(row.cells.size()) > index) row.cells.insert(row.cells.begin() + index, std::string());
+  Redraw();
+  return index;
+}
+
+int ListView::GetColumnWidth(int column) const {
+  return column >= 0 && column < GetColumnCount() ? columns_[static_cast<std::size_t>(column)].width : 0;
+}
+
+std::string ListView::GetColumnText(int column) const {
+  return column >= 0 && column < GetColumnCount() ? columns_[static_cast<std::size_t>(column)].text : std::string();
+}
+
+int ListView::InsertItem(int index, const std::string& text) {
+  if (index < 0) return -1;
+  index = std::min(index, GetItemCount());
+  Row row;
+  row.cells.push_back(text);
+  if (ex_style_ & LVS_EX_CHECKBOXES) row.state = kUnchecked;
+  rows_.insert(rows_.begin() + index, std::move(row));
+  Redraw();
+  return index;
+}
+
+bool ListView::DeleteItem(int item) {
+  if (item < 0 || item >= GetItemCount()) return false;
+  rows_.erase(rows_.begin() + item);
+  top_ = std::clamp(top_, 0, std::max(0, GetItemCount() - VisibleRows()));
+  Redraw();
+  return true;
+}
+
+void ListView::DeleteAllItems() {
+  rows_.clear();
+  top_ = 0;
+  Redraw();
+}
+
+bool ListView::SetItemText(int item, int subItem, const std::string& text) {
+  if (item < 0 || item >= GetItemCount() || subItem < 0 || subItem >= std::max(1, GetColumnCount())) return false;
+  auto& cells = rows_[static_cast<std::size_t>(item)].cells;
+  if (static_cast<int>(cells.size()) <= subItem) cells.resize(static_cast<std::size_t>(subItem) + 1);
+  cells[static_cast<std::size_t>(subItem)] = text;
+  Redraw();
+  return true;
+}
+
+std::string ListView::GetItemText(int item, int subItem) const {
+  if (item < 0 || item >= GetItemCount() || subItem < 0) return {};
+  const auto& cells = rows_[static_cast<std::size_t>(item)].cells;
+  return subItem < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(subItem)] : std::string();
+}
+
+bool ListView::SetItemData(int item, std::uintptr_t data) {
+  if (item < 0 || item >= GetItemCount()) return false;
+  rows_[static_cast<std::size_t>(item)].data = data;
+  return true;
+}
+
+std::uintptr_t ListView::GetItemData(int item) const {
+  return item >= 0 && item < GetItemCount() ? rows_[static_cast<std::size_t>(item)].data : 0;
+}
+
+bool ListView::SetCheck(int item, bool checked) {
+  return SetItemState(item, checked ? kChecked : kUnchecked, LVIS_STATEIMAGEMASK);
+}
+
+bool ListView::GetCheck(int item) const { return GetItemState(item, LVIS_STATEIMAGEMASK) == kChecked; }
+
+unsigned ListView::GetItemState(int item, unsigned mask) const {
+  return item >= 0 && item < GetItemCount() ? rows_[static_cast<std::size_t>(item)].state & mask : 0;
+}
+
+bool ListView::SetItemState(int item, unsigned state, unsigned mask) {
+  if (item == -1) {  // every row, as the system's control does
+    for (int i = 0; i < GetItemCount(); ++i) ChangeState(i, state, mask);
+    return true;
+  }
+  if (item < 0 || item >= GetItemCount()) return false;
+  if ((state & mask & LVIS_SELECTED) && (Style() & LVS_SINGLESEL))
+    for (int i = 0; i < GetItemCount(); ++i)
+      if (i != item) ChangeState(i, 0, LVIS_SELECTED);
+  if (state & mask & LVIS_FOCUSED)
+    for (int i = 0; i < GetItemCount(); ++i)
+      if (i != item) ChangeState(i, 0, LVIS_FOCUSED);
+  ChangeState(item, state, mask);
+  return true;
+}
+
+void ListView::ChangeState(int item, unsigned state, unsigned mask) {
+  if (item < 0 || item >= GetItemCount()) return;
+  Row& row = rows_[static_cast<std::size_t>(item)];
+  const unsigned old = row.state;
+  const unsigned next = (old & ~mask) | (state & mask);
+  if (next == old) return;
+  row.state = next;
+  Redraw();
+  ListViewNotify notify;
+  notify.item = item;
+  notify.newState = next;
+  notify.oldState = old;
+  notify.changed = LVIF_STATE;
+  notify.data = row.data;
+  SendNotify(notify.header, LVN_ITEMCHANGED);
+}
+
+int ListView::GetNextSelected(int after) const {
+  for (int i = std::max(0, after + 1); i < GetItemCount(); ++i)
+    if (rows_[static_cast<std::size_t>(i)].state & LVIS_SELECTED) return i;
+  return -1;
+}
+
+int ListView::GetSelectedCount() const {
+  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.state & LVIS_SELECTED; }));
+}
+
+void ListView::SetExtendedStyle(std::uint32_t exStyle) {
+  const bool hadChecks = ex_style_ & LVS_EX_CHECKBOXES;
+  ex_style_ = exStyle;
+  if (!hadChecks && (ex_style_ & LVS_EX_CHECKBOXES))
+    for (Row& row : rows_)
+      if (!(row.state & LVIS_STATEIMAGEMASK)) row.state |= kUnchecked;
+  Redraw();
+}
+
+int ListView::RowHeight() const {
+  win::DeviceContext measure;
+  measure.SelectFont(font_);
+  return std::max(kCheckSize + 3, measure.GetTextMetrics().height + 4);
+}
+
+int ListView::HeaderHeight() const { return (Style() & LVS_NOCOLUMNHEADER) ? 0 : RowHeight() + 4; }
+
+int ListView::VisibleRows() const {
+  return std::max(1, (ClientRect().Height() - HeaderHeight()) / RowHeight());
+}
+
+bool ListView::HasScroll() const { return GetItemCount() > VisibleRows(); }
+
+bool ListView::EnsureVisible(int item) {
+  if (item < 0 || item >= GetItemCount()) return false;
+  if (item < top_) top_ = item;
+  if (item >= top_ + VisibleRows()) top_ = item - VisibleRows() + 1;
+  Redraw();
+  return true;
+}
+
+win::Rect ListView::GetItemRect(int item) const {
+  const int width = ClientRect().Width() - (HasScroll() ? kScrollWidth : 0);
+  return win::Rect::FromSize(0, HeaderHeight() + (item - top_) * RowHeight(), width, RowHeight());
+}
+
+win::Rect ListView::GetSubItemRect(int item, int subItem) const {
+  const win::Rect row = GetItemRect(item);
+  int left = 0;
+  for (int c = 0; c < subItem && c < GetColumnCount(); ++c) left += columns_[static_cast<std::size_t>(c)].width;
+  return win::Rect{left, row.top, left + GetColumnWidth(subItem), row.bottom};
+}
+
+win::Rect ListView::CheckBoxRect(int item) const {
+  const win::Rect row = GetItemRect(item);
+  return win::Rect::FromSize(3, row.top + (row.Height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+}
+
+int ListView::HitTest(win::Point p, int* subItem, bool* onCheckBox) const {
+  if (p.y < HeaderHeight() || !ClientRect().Contains(p) || (HasScroll() && p.x >= ClientRect().right - kScrollWidth))
+    return -1;
+  const int item = top_ + (p.y - HeaderHeight()) / RowHeight();
+  if (item >= GetItemCount()) return -1;
+  if (subItem) {
+    *subItem = 0;
+    int left = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      left += columns_[static_cast<std::size_t>(c)].width;
+      if (p.x < left) {
+        *subItem = c;
+        break;
+      }
+    }
+  }
+  if (onCheckBox) *onCheckBox = (ex_style_ & LVS_EX_CHECKBOXES) && CheckBoxRect(item).Inflate(1, 1).Contains(p);
+  return item;
+}
+
+LResult ListView::Notify(int code, int item, int subItem, win::Point p) {
+  ListViewNotify notify;
+  notify.item = item;
+  notify.subItem = subItem;
+  notify.point = p;
+  notify.data = GetItemData(item);
+  return SendNotify(notify.header, code);
+}
+
+void ListView::SelectOnly(int item) {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (i != item) ChangeState(i, 0, LVIS_SELECTED);
+  ChangeState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (i != item) ChangeState(i, 0, LVIS_FOCUSED);
+}
+
+void ListView::Click(win::Point p, int code, bool control) {
+  const WindowHandle self = Handle();
+  if (p.y < HeaderHeight()) {
+    int left = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      left += columns_[static_cast<std::size_t>(c)].width;
+      if (p.x < left) {
+        Notify(LVN_COLUMNCLICK, -1, c);
+        return;
+      }
+    }
+    return;
+  }
+  if (HasScroll() && p.x >= ClientRect().right - kScrollWidth) {
+    const int middle = HeaderHeight() + (ClientRect().Height() - HeaderHeight()) / 2;
+    top_ = std::clamp(top_ + (p.y < middle ? -VisibleRows() : VisibleRows()), 0, GetItemCount() - VisibleRows());
+    Redraw();
+    return;
+  }
+  int subItem = 0;
+  bool onCheck = false;
+  const int item = HitTest(p, &subItem, &onCheck);
+  if (item >= 0) {
+    if (onCheck && code == NM_CLICK) SetCheck(item, !GetCheck(item));
+    if (control && !(Style() & LVS_SINGLESEL) && code == NM_CLICK)
+      ChangeState(item, GetItemState(item, LVIS_SELECTED) ^ LVIS_SELECTED, LVIS_SELECTED);
+    else
+      SelectOnly(item);
+  }
+  if (win::IsWindow(self)) Notify(code, item, subItem, p);
+}
+
+void ListView::KeyDown(unsigned key) {
+  int current = GetNextSelected();
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (GetItemState(i, LVIS_FOCUSED)) current = i;
+  int to = current;
+  switch (key) {
+    case win::VK_UP: to = current - 1; break;
+    case win::VK_DOWN: to = current + 1; break;
+    case win::VK_HOME: to = 0; break;
+    case win::VK_END: to = GetItemCount() - 1; break;
+    case win::VK_PRIOR: to = current - VisibleRows(); break;
+    case win::VK_NEXT: to = current + VisibleRows(); break;
+    case win::VK_SPACE:
+      if (current >= 0 && (ex_style_ & LVS_EX_CHECKBOXES)) SetCheck(current, !GetCheck(current));
+      return;
+    default:
+      return;
+  }
+  if (GetItemCount() == 0) return;
+  to = std::clamp(to, 0, GetItemCount() - 1);
+  if (to != current) {
+    SelectOnly(to);
+    EnsureVisible(to);
+  }
+}
+
+LResult ListView::OnMessage(MessageId message, WParam wParam, LParam lParam) {
+  const WindowHandle self = Handle();
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_LBUTTONDBLCLK: {
+      if (win::GetFocus() != self) win::SetFocus(self);
+      if (!win::IsWindow(self)) return 0;
+      const int code = message == win::WM_LBUTTONDOWN ? NM_CLICK : message == win::WM_RBUTTONDOWN ? NM_RCLICK : NM_DBLCLK;
+      Click(win::PointFromParam(lParam), code, (wParam & win::MK_CONTROL) != 0);
+      return 0;
+    }
+    case win::WM_KEYDOWN:
+      KeyDown(static_cast<unsigned>(wParam));
+      return 0;
+    case win::WM_MOUSEWHEEL: {
+      const int notches = static_cast<std::int16_t>(win::HighWord(wParam)) / win::WHEEL_DELTA;
+      top_ = std::clamp(top_ - notches * 3, 0, std::max(0, GetItemCount() - VisibleRows()));
+      Redraw();
+      return 0;
+    }
+    case win::WM_SETFOCUS:
+    case win::WM_KILLFOCUS:
+      Redraw();
+      return 0;
+    default:
+      return Control::OnMessage(message, wParam, lParam);
+  }
+}
+
+void ListView::DrawCell(win::DeviceContext& dc, int item, int subItem, const win::Rect& rect, bool selected) {
+  win::Rect text = rect.Inflate(-4, 0);
+  if (subItem == 0 && (ex_style_ & LVS_EX_CHECKBOXES)) {
+    const win::Rect box = CheckBoxRect(item);
+    DrawSunkenBox(dc, box, colors::kWindow);
+    if (GetCheck(item)) {
+      dc.SelectPen(win::Pen::Solid(colors::kWindowText, 2));
+      dc.MoveTo({box.left + 3, box.top + 6});
+      dc.LineTo({box.left + 5, box.top + 9});
+      dc.LineTo({box.left + 10, box.top + 3});
+    }
+    text.left = box.right + 4;
+  }
+  dc.SetTextColor(selected ? colors::kHighlightText : colors::kWindowText);
+  unsigned format = win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS | win::DT_NOPREFIX;
+  const int fmt = subItem < GetColumnCount() ? columns_[static_cast<std::size_t>(subItem)].format : LVCFMT_LEFT;
+  if (fmt == LVCFMT_RIGHT) format |= win::DT_RIGHT;
+  if (fmt == LVCFMT_CENTER) format |= win::DT_CENTER;
+  dc.DrawText(GetItemText(item, subItem), text, format);
+}
+
+void ListView::Paint(win::DeviceContext& dc) {
+  PaintBackground(dc, WM_CTLCOLORLISTBOX, colors::kWindow);
+  const win::Rect client = ClientRect();
+  const int header = HeaderHeight();
+  if (header > 0) {
+    int left = 0;
+    dc.FillRect(win::Rect{0, 0, client.right, header}, colors::kFace);
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      const win::Rect cell{left, 0, left + columns_[static_cast<std::size_t>(c)].width, header};
+      DrawEdge(dc, cell, colors::kLight, colors::kShadow);
+      dc.SetTextColor(colors::kWindowText);
+      dc.DrawText(columns_[static_cast<std::size_t>(c)].text, cell.Inflate(-4, 0),
+                  win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS | win::DT_NOPREFIX);
+      left = cell.right;
+    }
+  }
+  const bool focused = win::GetFocus() == Handle();
+  const bool showSelection = focused || (Style() & LVS_SHOWSELALWAYS);
+  auto saved = dc.Save();
+  dc.IntersectClipRect(win::Rect{0, header, client.right - (HasScroll() ? kScrollWidth : 0), client.bottom});
+  for (int i = top_; i < std::min(GetItemCount(), top_ + VisibleRows() + 1); ++i) {
+    const bool selected = showSelection && GetItemState(i, LVIS_SELECTED);
+    const win::Rect row = GetItemRect(i);
+    if (selected) {
+      win::Rect band = row;
+      if (!(ex_style_ & LVS_EX_FULLROWSELECT)) band.right = GetColumnWidth(0);
+      dc.FillRect(band, focused ? colors::kHighlight : colors::kShadow);
+    }
+    for (int c = 0; c < std::max(1, GetColumnCount()); ++c) {
+      auto cell = dc.Save();
+      const win::Rect rect = GetColumnCount() ? GetSubItemRect(i, c) : row;
+      dc.IntersectClipRect(rect);
+      DrawCell(dc, i, c, rect, selected && (c == 0 || (ex_style_ & LVS_EX_FULLROWSELECT)));
+      dc.Restore(cell);
+    }
+  }
+  dc.Restore(saved);
+  if (HasScroll()) {
+    const win::Rect strip{client.right - kScrollWidth, header, client.right, client.bottom};
+    dc.FillRect(strip, colors::kFace);
+    const int count = GetItemCount();
+    const int thumbTop = strip.top + strip.Height() * top_ / count;
+    const int thumbHeight = std::max(8, strip.Height() * VisibleRows() / count);
+    dc.FillRect(win::Rect{strip.left + 2, thumbTop, strip.right - 2, std::min(strip.bottom, thumbTop + thumbHeight)},
+                colors::kShadow);
+  }
+  if (Style() & win::WS_BORDER) DrawEdge(dc, client, colors::kShadow, colors::kLight);
+}
+
+}  // namespace app

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/app/control.h"
+
+// Class "SysListView32" in report mode: columns with a header, rows with
+// a text per column, optional check boxes (LVS_EX_CHECKBOXES, a box at the
+// left of column 0), selection (LVS_SINGLESEL; else Ctrl+click adds),
+// full-row selection look, item data, vertical scrolling (wheel, keys, the
+// scroll strip at the right).
+//
+// Notifications (WM_NOTIFY, ListViewNotify): LVN_ITEMCHANGED for every
+// change of an item's selection, focus or check state (LVIS_STATEIMAGEMASK:
+// IndexToStateImageMask(1) unchecked, (2) checked), whoever made it;
+// LVN_COLUMNCLICK (subItem = column) on a header click; NM_CLICK, NM_DBLCLK
+// and NM_RCLICK on the rows (item -1 below the last row).
+// Keys: Up/Down/Home/End/Page Up/Page Down move the selection; Space
+// toggles the selected row's check box.
+//
+// Subclasses draw cells their own way (progress in a cell) through
+// DrawCell. Stable API.
+
+namespace app {
+
+inline constexpr const char* kListViewClass = "SysListView32";
+
+class ListView : public Control {
+ public:
+  int InsertColumn(int index, const std::string& text, int width, int format = LVCFMT_LEFT);
+  int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+  int GetColumnWidth(int column) const;
+  std::string GetColumnText(int column) const;
+
+  int InsertItem(int index, const std::string& text);  // -1 when out of range
+  bool DeleteItem(int item);
+  void DeleteAllItems();
+  int GetItemCount() const { return static_cast<int>(rows_.size()); }
+  bool SetItemText(int item, int subItem, const std::string& text);
+  std::string GetItemText(int item, int subItem) const;
+  bool SetItemData(int item, std::uintptr_t data);
+  std::uintptr_t GetItemData(int item) const;
+
+  bool SetCheck(int item, bool checked);
+  bool GetCheck(int item) const;
+  // LVIS_SELECTED, LVIS_FOCUSED and the state image bits.
+  unsigned GetItemState(int item, unsigned mask) const;
+  bool SetItemState(int item, unsigned state, unsigned mask);
+  int GetNextSelected(int after = -1) const;  // -1: none
+  int GetSelectedCount() const;
+
+  void SetExtendedStyle(std::uint32_t exStyle);
+  std::uint32_t GetExtendedStyle() const { return ex_style_; }
+
+  int TopIndex() const { return top_; }
+  bool EnsureVisible(int item);
+  int RowHeight() const;
+  int HeaderHeight() const;
+  // Client rectangles.
+  win::Rect GetItemRect(int item) const;
+  win::Rect GetSubItemRect(int item, int subItem) const;
+  win::Rect CheckBoxRect(int item) const;
+  // The row at a client point (-1 none), its column, and whether the point
+  // is on its check box.
+  int HitTest(win::Point p, int* subItem = nullptr, bool* onCheckBox = nullptr) const;
+
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
+  void Paint(win::DeviceContext& dc) override;
+  virtual void DrawCell(win::DeviceContext& dc, int item, int subItem, const win::Rect& rect, bool selected);
+
+ private:
+  struct Column {
+    std::string text;
+    int width;
+    int format;
+  };
+  struct Row {
+    std::vector<std::string> cells;
+    unsigned state = 0;  // LVIS_SELECTED | LVIS_FOCUSED, state image bits
+    std::uintptr_t data = 0;
+  };
+  void ChangeState(int item, unsigned state, unsigned mask);
+  void SelectOnly(int item);
+  void Click(win::Point p, int code, bool control);
+  void KeyDown(unsigned key);
+  int VisibleRows() const;
+  bool HasScroll() const;
+  LResult Notify(int code, int item, int subItem, win::Point p = {});
+
+  std::vector<Column> columns_;
+  std::vector<Row> rows_;
+  std::uint32_t ex_style_ = 0;
+  int top_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,128 @@
+#include "platform/app/tooltip.h"
+
+#include "platform/app/control.h"
+#include "platform/win/input_routing.h"
+#include "platform/win/paint.h"
+#include "platform/win/window_placement.h"
+
+namespace app {
+namespace {
+constexpr std::uintptr_t kShowTimer = 1;
+
+bool IsMouse(MessageId m) {
+  return m == win::WM_MOUSEMOVE || m == win::WM_LBUTTONDOWN || m == win::WM_RBUTTONDOWN || m == win::WM_LBUTTONDBLCLK ||
+         m == win::WM_MOUSEWHEEL || m == win::WM_NCMOUSEMOVE || m == win::WM_NCLBUTTONDOWN;
+}
+}  // namespace
+
+ToolTip::ToolTip()
+    : hook_(std::make_unique<InputHook>([this](const win::PostedMessage& m) { return Watch(m); })) {}
+
+ToolTip::~ToolTip() {
+  hook_.reset();
+  if (IsCreated()) win::DestroyWindow(Handle());
+}
+
+void ToolTip::AddTool(WindowHandle tool, const std::string& text) {
+  tools_[tool] = text;
+  if (shown_ == tool && IsCreated()) {
+    SetText(text);
+    Invalidate();
+  }
+}
+
+void ToolTip::DelTool(WindowHandle tool) {
+  tools_.erase(tool);
+  if (shown_ == tool) Pop();
+}
+
+std::string ToolTip::TextFor(WindowHandle tool) const {
+  auto it = tools_.find(tool);
+  return it == tools_.end() ? std::string() : it->second;
+}
+
+void ToolTip::Activate(bool active) {
+  active_ = active;
+  if (!active) Pop();
+}
+
+bool ToolTip::EnsureWindow() {
+  if (IsCreated()) return true;
+  static const bool registered =
+      win::RegisterWindowClass(win::WindowClass{kToolTipClass, 0, win::RGB(255, 255, 225)});
+  (void)registered;
+  return CreateEx(kToolTipClass, "", win::WS_POPUP | win::WS_BORDER,
+                  win::WS_EX_TOPMOST | win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE, {0, 0, 10, 10}, 0);
+}
+
+void ToolTip::Show(WindowHandle tool, win::Point screen) {
+  const std::string text = TextFor(tool);
+  if (text.empty() || !active_ || !EnsureWindow()) return;
+  win::DeviceContext measure;
+  measure.SelectFont(win::Font{});
+  const win::Size size = measure.GetTextExtent(text);
+  SetText(text);
+  shown_ = tool;
+  win::SetWindowPos(Handle(), win::HWND_TOPMOST, screen.x, screen.y + 20, size.cx + 8, size.cy + 4,
+                    win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
+  Invalidate();
+}
+
+void ToolTip::Pop() {
+  pending_ = 0;
+  shown_ = 0;
+  if (IsCreated()) {
+    win::KillTimer(Handle(), kShowTimer);
+    win::ShowWindow(Handle(), win::SW_HIDE);
+  }
+}
+
+bool ToolTip::IsShowing() const { return IsCreated() && shown_ && win::IsWindowVisible(Handle()); }
+
+bool ToolTip::Watch(const win::PostedMessage& m) {
+  if (!IsMouse(m.message) || !active_) return false;
+  // The tool is the window under the pointer or one of its parents.
+  WindowHandle tool = 0;
+  for (WindowHandle h = m.window; h && !tool; h = win::GetParent(h))
+    if (tools_.count(h)) tool = h;
+  if (m.message != win::WM_MOUSEMOVE && m.message != win::WM_NCMOUSEMOVE) {
+    Pop();
+    return false;
+  }
+  if (tool == shown_ && shown_) return false;
+  if (shown_ && tool != shown_) Pop();
+  if (!tool || tool == pending_) return false;
+  pending_ = tool;
+  pending_at_ = win::GetCursorPos();
+  if (EnsureWindow()) win::SetTimer(Handle(), kShowTimer, delay_);
+  return false;
+}
+
+LResult ToolTip::OnMessage(MessageId message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case win::WM_TIMER:
+      if (wParam == kShowTimer) {
+        win::KillTimer(Handle(), kShowTimer);
+        const WindowHandle tool = pending_;
+        pending_ = 0;
+        if (tool && win::IsWindow(tool) && win::IsWindowVisible(tool)) Show(tool, pending_at_);
+      }
+      return 0;
+    case win::WM_NCHITTEST:
+      return win::HTTRANSPARENT;
+    case win::WM_PAINT: {
+      win::PaintScope scope(Handle());
+      scope.Dc().SelectFont(win::Font{});
+      scope.Dc().SetBkMode(win::BackgroundMode::kTransparent);
+      scope.Dc().SetTextColor(colors::kWindowText);
+      const win::Rect client = ClientRect();
+      scope.Dc().FrameRect(client, win::Brush::Solid(colors::kDarkShadow));
+      scope.Dc().DrawText(Text(), client, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX);
+      return 0;
+    }
+    default:
+      return Wnd::OnMessage(message, wParam, lParam);
+  }
+}
+
+}  // namespace app
