@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/win/geometry.h"
+#include "platform/win/window.h"
+
+// Making a control as a child window of a dialog, the way a dialog template
+// would have made it before the control took it over.
+
+namespace skin {
+
+struct ControlSetup {
+  ControlSetup() = default;
+  ControlSetup(win::WindowHandle parent_, win::Rect rect_, int id_, std::uint32_t style_ = 0x10000000,
+              std::string text_ = {})
+      : parent(parent_), rect(rect_), id(id_), style(style_), text(std::move(text_)) {}
+
+  win::WindowHandle parent = 0;
+  win::Rect rect;  // parent client coordinates
+  int id = 0;
+  std::uint32_t style = 0x10000000;  // WS_VISIBLE; WS_CHILD is always added
+  std::string text;
+  std::uint32_t exStyle = 0;
+};
+
+// Controls that draw over their parent's picture: repainting them repaints
+// what lies beneath first.
+inline constexpr std::uint32_t kSeeThrough = 0x00000020;  // WS_EX_TRANSPARENT
+
+bool CreateControl(win::Window& control, const std::string& className, const ControlSetup& setup);
+
+// Enables or disables a window and repaints it; the dialogs use it on any
+// control.
+void EnableAndRedraw(win::WindowHandle window, bool enable);
+
+}  // namespace skin
+
+namespace skin {
+inline ControlSetup SeeThrough(ControlSetup setup) {
+  setup.exStyle |= kSeeThrough;
+  return setup;
+}
+}  // namespace skin

@@ -1,0 +1,248 @@
+#include "skin/mag_dialog.h"
+
+#include <algorithm>
+
+#include "platform/win/paint.h"
+#include "platform/win/window_messages.h"
+#include "platform/win/window_placement.h"
+#include "platform/win/window_tree.h"
+#include "skin/sk_messages.h"
+
+namespace skin {
+
+namespace {
+
+constexpr unsigned kMoveOnly = win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE;
+
+bool InZone(const win::Rect& zone, win::Point p) { return zone.Contains(p); }
+
+}  // namespace
+
+CMagDialog::CMagDialog(int templateId, win::WindowHandle parent) : template_id_(templateId), parent_(parent) {}
+
+CMagDialog::~CMagDialog() {
+  // Companions outlive nothing of ours: they only lose their host.
+  for (Companion& c : companions_)
+    if (c.window && c.window->host_ == this) c.window->host_ = nullptr;
+  if (host_)
+    std::erase_if(host_->companions_, [this](const Companion& c) { return c.window == this; });
+  if (IsCreated()) win::DestroyWindow(Handle());
+}
+
+bool CMagDialog::CreateDialog(const win::Rect& rect, std::uint32_t style) {
+  win::CreateParams params;
+  params.className = "CMagDialog";
+  params.style = style;
+  params.rect = rect;
+  params.parent = parent_;
+  return Create(params);
+}
+
+void CMagDialog::AddCompanion(CMagDialog* companion, bool attached, int side) {
+  if (!companion) return;
+  companions_.push_back(Companion{companion, attached, side, kAnySide, 0});
+  companion->SetDockState(attached, side, kAnySide);
+}
+
+void CMagDialog::SetDockState(bool attached, int side, int allowedSides) {
+  attached_ = attached;
+  side_ = side;
+  allowed_sides_ = allowedSides;
+}
+
+void CMagDialog::SetHost(int allowedSides, CMagDialog* host) {
+  allowed_sides_ = allowedSides;
+  host_ = host;
+}
+
+CMagDialog::Companion* CMagDialog::EntryFor(const CMagDialog* companion) {
+  for (Companion& c : companions_)
+    if (c.window == companion) return &c;
+  return nullptr;
+}
+
+void CMagDialog::Dock(int side) {
+  side_ = side;
+  attached_ = true;
+  if (Companion* entry = host_ ? host_->EntryFor(this) : nullptr) {
+    entry->side = side;
+    entry->attached = true;
+  }
+}
+
+void CMagDialog::Undock() {
+  attached_ = false;
+  side_ = kNone;
+  offset_ = 0;
+  if (Companion* entry = host_ ? host_->EntryFor(this) : nullptr) {
+    entry->attached = false;
+    entry->side = kNone;
+    entry->offset = 0;
+  }
+}
+
+void CMagDialog::OnMoving(const win::Rect& p) {
+  for (Companion& entry : companions_) {
+    if (!entry.attached || !entry.window || !entry.window->IsCreated()) continue;
+    const win::WindowHandle handle = entry.window->Handle();
+    if (!win::IsWindowVisible(handle)) continue;
+    const win::Rect c = win::GetWindowRect(handle);
+    const bool vertical_edge = entry.side == kLeft || entry.side == kRight;
+    if (entry.offset == 0) entry.offset = vertical_edge ? p.top - c.top : p.left - c.left;
+    win::Point to;
+    switch (entry.side) {
+      case kLeft:
+        to = {p.left - c.Width(), p.top - entry.offset};
+        break;
+      case kRight:
+        to = {p.right, p.top - entry.offset};
+        break;
+      case kAbove:
+        to = {p.left - entry.offset, p.top - c.Height()};
+        break;
+      case kBelow:
+        to = {p.left - entry.offset, p.bottom};
+        break;
+      default:
+        continue;
+    }
+    entry.window->moved_by_host_ = true;
+    win::SetWindowPos(handle, 0, to.x, to.y, 0, 0, kMoveOnly);
+  }
+
+  if (!host_ || !host_->IsCreated()) return;
+  const win::Rect h = win::GetWindowRect(host_->Handle());
+  const win::Rect right_zone{h.right - kBand, h.top - kBand, h.right + kBand, h.bottom + kBand};
+  const win::Rect left_zone{h.left - kBand, h.top - kBand, h.left + kBand, h.bottom + kBand};
+  const win::Rect top_zone{h.left - kBand, h.top - kBand, h.right + kBand, h.top + kBand};
+  const win::Rect bottom_zone{h.left - kBand, h.bottom - kBand, h.right + kBand, h.bottom + kBand};
+  const win::Point left_mid{p.left, (p.top + p.bottom) / 2};
+  const win::Point right_mid{p.right, (p.top + p.bottom) / 2};
+  const win::Point top_mid{(p.left + p.right) / 2, p.top};
+  const win::Point bottom_mid{(p.left + p.right) / 2, p.bottom};
+
+  if (attached_) {
+    const bool left_zone_lost = (side_ == kRight && !InZone(right_zone, left_mid)) ||
+                                (side_ == kLeft && !InZone(left_zone, right_mid)) ||
+                                (side_ == kAbove && !InZone(top_zone, bottom_mid)) ||
+                                (side_ == kBelow && !InZone(bottom_zone, top_mid));
+    if (left_zone_lost) Undock();
+    return;
+  }
+  const auto allowed = [this](int side) { return allowed_sides_ == kAnySide || allowed_sides_ == side; };
+  if (allowed(kRight) && InZone(right_zone, left_mid)) Dock(kRight);
+  if (allowed(kLeft) && InZone(left_zone, right_mid)) Dock(kLeft);
+  if (allowed(kAbove) && InZone(top_zone, bottom_mid)) Dock(kAbove);
+  if (allowed(kBelow) && InZone(bottom_zone, top_mid)) Dock(kBelow);
+}
+
+void CMagDialog::OnWindowPosChanging(void* windowPos) {
+  auto* pos = static_cast<win::WindowPos*>(windowPos);
+  if (pos && attached_ && host_ && host_->IsCreated() && win::IsWindowVisible(Handle()) && !moved_by_host_) {
+    const win::Rect r = win::GetWindowRect(Handle());
+    const win::Rect h = win::GetWindowRect(host_->Handle());
+    bool placed = true;
+    switch (side_) {
+      case kRight:
+        offset_ = h.top - r.top;
+        pos->x = h.right;
+        break;
+      case kLeft:
+        offset_ = h.top - r.top;
+        pos->x = h.left - r.Width();
+        break;
+      case kAbove:
+        offset_ = h.left - r.left;
+        pos->y = h.top - r.Height();
+        break;
+      case kBelow:
+        offset_ = h.left - r.left;
+        pos->y = h.bottom;
+        break;
+      default:
+        placed = false;
+        break;
+    }
+    if (placed) {
+      pos->cx = r.Width();
+      pos->cy = r.Height();
+      pos->flags &= ~(win::SWP_NOMOVE | win::SWP_NOSIZE);
+      // Recorded again on the host's next move.
+      if (Companion* entry = host_->EntryFor(this)) entry->offset = 0;
+    }
+  }
+  moved_by_host_ = false;
+}
+
+void CMagDialog::OnMove() {
+  const win::Rect d = win::GetWindowRect(Handle());
+  for (Companion& entry : companions_) {
+    if (!entry.attached || !entry.window || !entry.window->IsCreated()) continue;
+    const win::WindowHandle handle = entry.window->Handle();
+    if (!win::IsWindowVisible(handle)) continue;
+    win::Rect c = win::GetWindowRect(handle);
+    if (entry.side == kLeft || entry.side == kRight) {
+      c.top = d.top;
+      c.bottom = d.bottom;
+    } else if (entry.side == kAbove || entry.side == kBelow) {
+      c.left = d.left;
+      c.right = d.right;
+    } else {
+      continue;
+    }
+    win::SetWindowPos(handle, 0, c.left, c.top, c.Width(), c.Height(), win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    win::InvalidateRect(handle, nullptr, true);
+  }
+}
+
+void CMagDialog::OnShowWindow(bool shown) {
+  if (!shown || !attached_ || !host_ || !host_->IsCreated()) return;
+  const win::Rect h = win::GetWindowRect(host_->Handle());
+  const win::Rect r = win::GetWindowRect(Handle());
+  win::Point to;
+  switch (side_) {
+    case kLeft:
+      to = {h.left - r.Width(), h.top - offset_};
+      break;
+    case kRight:
+      to = {h.right, h.top - offset_};
+      break;
+    case kAbove:
+      to = {h.left - offset_, h.top - r.Height()};
+      break;
+    case kBelow:
+      to = {h.left - offset_, h.bottom};
+      break;
+    default:
+      return;
+  }
+  win::SetWindowPos(Handle(), 0, to.x, to.y, 0, 0, kMoveOnly);
+  win::InvalidateRect(Handle(), nullptr, true);
+}
+
+win::LResult CMagDialog::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+  switch (message) {
+    case kMovingMessage: {
+      const win::LResult result = Window::WindowProc(message, wParam, lParam);
+      if (const auto* proposed = reinterpret_cast<const win::Rect*>(lParam)) OnMoving(*proposed);
+      return result;
+    }
+    case win::WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging(reinterpret_cast<void*>(lParam));
+      return Window::WindowProc(message, wParam, lParam);
+    case win::WM_MOVE: {
+      const win::LResult result = Window::WindowProc(message, wParam, lParam);
+      OnMove();
+      return result;
+    }
+    case win::WM_SHOWWINDOW: {
+      const win::LResult result = Window::WindowProc(message, wParam, lParam);
+      OnShowWindow(wParam != 0);
+      return result;
+    }
+    default:
+      return Window::WindowProc(message, wParam, lParam);
+  }
+}
+
+}  // namespace skin

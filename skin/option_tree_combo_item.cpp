@@ -1,0 +1,100 @@
+#include "skin/option_tree_combo_item.h"
+
+#include "platform/win/input_routing.h"
+#include "platform/win/text_layout.h"
+#include "platform/win/window_messages.h"
+#include "platform/win/window_placement.h"
+#include "platform/win/window_tree.h"
+
+namespace skin {
+
+bool COptionTreeItemComboBox::CreateEditor(std::uint32_t extraStyles) {
+  if (!Tree() || SkComboBox::IsCreated()) return false;
+  win::CreateParams params;
+  params.className = "ComboBox";
+  params.style = kEditorStyle | extraStyles;
+  params.rect = ValueRect();
+  params.parent = Tree()->ListWindow();
+  params.id = RowId();
+  if (!Window::Create(params)) return false;
+  SetFont(Tree()->NormalFont());
+  PlaceOverValue();
+  win::ShowWindow(Handle(), win::SW_HIDE);
+  return true;
+}
+
+void COptionTreeItemComboBox::PlaceOverValue() {
+  if (!SkComboBox::IsCreated()) return;
+  const win::Rect value = ValueRect();
+  win::SetWindowPos(Handle(), 0, value.left - 4, value.top, value.Width() + 3, value.Height(),
+                    win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+void COptionTreeItemComboBox::DrawValue(win::DeviceContext& dc, const win::Rect& value) {
+  if (activated_ || !Tree() || !SkComboBox::IsCreated()) return;
+  PlaceOverValue();
+  const auto saved = dc.Save();
+  dc.SelectFont(Tree()->NormalFont());
+  dc.SetBkMode(win::BackgroundMode::kTransparent);
+  dc.SetBkColor(BackColor());
+  dc.SetTextColor(IsReadOnly() || !Tree()->IsEnabled() ? kGrayTextColor : TextColor());
+  dc.DrawText(GetLBText(GetCurSel()), value, win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
+  dc.Restore(saved);
+}
+
+void COptionTreeItemComboBox::Activate() {
+  if (!SkComboBox::IsCreated()) return;
+  const win::Rect value = ValueRect();
+  win::ShowWindow(Handle(), win::SW_SHOW);
+  // The height given to a combo box is its list's reach.
+  win::SetWindowPos(Handle(), 0, value.left - 4, value.top, value.Width() + 3, value.Height() + kDroppedHeight,
+                    win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  win::SetFocus(Handle());
+}
+
+void COptionTreeItemComboBox::Refresh() {
+  if (!SkComboBox::IsCreated()) return;
+  PlaceOverValue();
+  if (!activated_) win::ShowWindow(Handle(), win::SW_HIDE);
+}
+
+void COptionTreeItemComboBox::Move() { PlaceOverValue(); }
+
+void COptionTreeItemComboBox::Commit() {
+  if (SkComboBox::IsCreated()) win::ShowWindow(Handle(), win::SW_HIDE);
+}
+
+void COptionTreeItemComboBox::Destroy() {
+  if (SkComboBox::IsCreated()) win::DestroyWindow(Handle());
+}
+
+void COptionTreeItemComboBox::Deselect() {
+  if (SkComboBox::IsCreated()) win::ShowWindow(Handle(), win::SW_HIDE);
+}
+
+void COptionTreeItemComboBox::SelectAndNotify(int index) {
+  SkComboBox::SelectAndNotify(index);
+  // The selection change the combo reflects back to its row.
+  CommitChanges();
+}
+
+win::LResult COptionTreeItemComboBox::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+  switch (message) {
+    case win::WM_SETFOCUS:
+      activated_ = true;
+      break;
+    case win::WM_KILLFOCUS: {
+      const auto gaining = static_cast<win::WindowHandle>(wParam);
+      if (Tree() && gaining && win::IsChild(Tree()->Handle(), gaining)) {
+        activated_ = false;
+        CommitChanges();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return SkComboBox::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace skin

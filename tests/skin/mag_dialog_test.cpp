@@ -1,0 +1,102 @@
+#include "skin/mag_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "skin/sk_messages.h"
+#include "tests/skin/skin_fixture.h"
+
+namespace {
+
+using namespace win;
+using skin::CMagDialog;
+
+class MagDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDisplayBackend(std::make_shared<HeadlessBackend>(Size{1600, 1000}));
+    ASSERT_TRUE(host_.CreateDialog(Rect{100, 100, 500, 400}, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(panel_.CreateDialog(Rect{600, 100, 800, 400}, WS_POPUP));
+  }
+  void TearDown() override { SetDisplayBackend(nullptr); }
+
+  // What the move loop does for a drag: announce the rectangle, then move.
+  static void Drag(CMagDialog& dialog, Rect to) {
+    SendMessage(dialog.Handle(), skin::kMovingMessage, 0, reinterpret_cast<LParam>(&to));
+    SetWindowPos(dialog.Handle(), 0, to.left, to.top, to.Width(), to.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void AttachPanelRight() {
+    host_.AddCompanion(&panel_, true, CMagDialog::kRight);
+    panel_.SetHost(CMagDialog::kAnySide, &host_);
+    ShowWindow(panel_.Handle(), SW_SHOW);
+  }
+
+  CMagDialog host_;
+  CMagDialog panel_;
+};
+
+TEST_F(MagDialogTest, ShowingAnAttachedCompanionPlacesItAgainstItsHost) {
+  AttachPanelRight();
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{500, 100, 700, 400}));
+  EXPECT_TRUE(panel_.Attached());
+  EXPECT_EQ(panel_.DockSide(), CMagDialog::kRight);
+  // Moved while hidden: showing puts it back.
+  ShowWindow(panel_.Handle(), SW_HIDE);
+  MoveWindow(panel_.Handle(), 900, 600, 200, 300);
+  ShowWindow(panel_.Handle(), SW_SHOW);
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{500, 100, 700, 400}));
+}
+
+TEST_F(MagDialogTest, DraggingTheHostCarriesItsAttachedCompanion) {
+  AttachPanelRight();
+  Drag(host_, Rect{130, 100, 530, 400});
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{530, 100, 730, 400}));
+  Drag(host_, Rect{130, 160, 530, 460});
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{530, 160, 730, 460}));
+}
+
+TEST_F(MagDialogTest, ADraggedCompanionStaysGluedWithinTheBandAndLeavesBeyondIt) {
+  AttachPanelRight();
+  // Left-edge midpoint 49 px right of the host's right edge: pulled back.
+  Drag(panel_, Rect{549, 120, 749, 420});
+  EXPECT_TRUE(panel_.Attached());
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{500, 120, 700, 420}));
+  // The slide along the edge is kept as the offset for the host's moves.
+  Drag(host_, Rect{110, 100, 510, 400});
+  EXPECT_EQ(GetWindowRect(panel_.Handle()).left, 510);
+
+  Drag(panel_, Rect{561, 120, 761, 420});  // 51 px: detached, moves freely
+  EXPECT_FALSE(panel_.Attached());
+  EXPECT_EQ(panel_.DockSide(), CMagDialog::kNone);
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{561, 120, 761, 420}));
+  EXPECT_FALSE(host_.Companions().front().attached);
+  Drag(host_, Rect{0, 100, 400, 400});
+  EXPECT_EQ(GetWindowRect(panel_.Handle()).left, 561);
+}
+
+TEST_F(MagDialogTest, AFreeCompanionEnteringTheBandSnapsOn) {
+  host_.AddCompanion(&panel_, false, CMagDialog::kNone);
+  panel_.SetHost(CMagDialog::kAnySide, &host_);
+  MoveWindow(panel_.Handle(), 1000, 100, 200, 300);
+  ShowWindow(panel_.Handle(), SW_SHOW);
+  EXPECT_FALSE(panel_.Attached());
+  // Right-edge midpoint 30 px left of the host's left edge.
+  Drag(panel_, Rect{-130, 150, 70, 450});
+  EXPECT_TRUE(panel_.Attached());
+  EXPECT_EQ(panel_.DockSide(), CMagDialog::kLeft);
+  EXPECT_EQ(host_.Companions().front().side, CMagDialog::kLeft);
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{-100, 150, 100, 450}));
+}
+
+TEST_F(MagDialogTest, OnlyTheAllowedSideAttaches) {
+  host_.AddCompanion(&panel_, false, CMagDialog::kNone);
+  panel_.SetHost(CMagDialog::kBelow, &host_);
+  ShowWindow(panel_.Handle(), SW_SHOW);
+  Drag(panel_, Rect{-130, 150, 70, 450});  // left side: not allowed
+  EXPECT_FALSE(panel_.Attached());
+  Drag(panel_, Rect{150, 420, 350, 720});  // top-edge midpoint in the bottom zone
+  EXPECT_TRUE(panel_.Attached());
+  EXPECT_EQ(panel_.DockSide(), CMagDialog::kBelow);
+  EXPECT_EQ(GetWindowRect(panel_.Handle()).top, 400);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "skin/skin_table.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/skin/skin_fixture.h"
+
+namespace {
+
+using skintest::SkinTest;
+
+TEST_F(SkinTest, RipperNumbersFillEveryRoleWithTheDocumentedSizes) {
+  const skin::SkinTable& t = skin::TheSkinTable();
+  struct Role {
+    const skin::SharedBitmap& bitmap;
+    win::Size size;
+  };
+  const Role roles[] = {{t.comboFace, {9, 20}},    {t.comboList, {86, 28}},   {t.comboButton, {18, 20}},
+                        {t.comboPopup, {143, 28}}, {t.comboHotItem, {86, 28}}, {t.comboScroll, {86, 28}},
+                        {t.progressBack, {2, 12}}, {t.progressFill, {2, 12}}, {t.editFace, {9, 20}}};
+  for (const Role& role : roles) {
+    ASSERT_TRUE(role.bitmap);
+    EXPECT_EQ(role.bitmap->Dimensions(), role.size);
+  }
+  EXPECT_EQ(t.comboLightColor, 0xFAFAFAu);
+  EXPECT_EQ(t.comboDarkColor, 0xDCDCDCu);
+  EXPECT_NE(t.layeredWindowEntry, nullptr);
+}
+
+TEST_F(SkinTest, AMissingNumberIsReportedAndLeavesItsRoleEmpty) {
+  skin::SkinNumbers numbers = skin::kRipperSkinNumbers;
+  numbers.progressFill = 9999;
+  EXPECT_FALSE(skin::FillSkinTable(numbers));
+  EXPECT_FALSE(skin::TheSkinTable().progressFill);
+  EXPECT_TRUE(skin::TheSkinTable().progressBack);
+  EXPECT_TRUE(skin::BitmapOrEmpty(skin::TheSkinTable().progressFill).IsEmpty());
+}
+
+}  // namespace

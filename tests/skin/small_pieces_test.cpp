@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "skin/button_caption.h"
+#include "skin/read_only_edit.h"
+#include "skin/screen_saver_guard.h"
+#include "tests/skin/skin_fixture.h"
+
+namespace {
+
+using namespace win;
+using skintest::kDialogColor;
+using skintest::SkinTest;
+
+class FakeTimeouts : public skin::DisplayTimeouts {
+ public:
+  int Get(skin::DisplayTimeout which) override { return values[static_cast<int>(which)]; }
+  void Set(skin::DisplayTimeout which, int seconds) override {
+    values[static_cast<int>(which)] = seconds;
+    ++writes;
+  }
+  std::array<int, 3> values{120, 300, 600};
+  int writes = 0;
+};
+
+class ScreenSaverGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { skin::SetDisplayTimeouts(fake_); }
+  void TearDown() override { skin::SetDisplayTimeouts(nullptr); }
+  std::shared_ptr<FakeTimeouts> fake_ = std::make_shared<FakeTimeouts>();
+};
+
+TEST_F(ScreenSaverGuardTest, SwitchesTheTimeoutsOffAndRestoresThem) {
+  {
+    skin::CDisableScreenSave guard;
+    EXPECT_EQ(fake_->values, (std::array<int, 3>{0, 0, 0}));
+  }
+  EXPECT_EQ(fake_->values, (std::array<int, 3>{120, 300, 600}));
+}
+
+TEST_F(ScreenSaverGuardTest, NestedGuardsRestoreTheRealSettingsOnlyAtTheEnd) {
+  auto outer = std::make_unique<skin::CDisableScreenSave>();
+  auto inner = std::make_unique<skin::CDisableScreenSave>();
+  outer.reset();  // out of order: the inner guard still holds
+  EXPECT_EQ(fake_->values, (std::array<int, 3>{0, 0, 0}));
+  inner.reset();
+  EXPECT_EQ(fake_->values, (std::array<int, 3>{120, 300, 600}));
+  EXPECT_EQ(fake_->writes, 6);
+}
+
+TEST_F(SkinTest, ReadOnlyEditKeepsTheParentsBackgroundUntilGivenOne) {
+  skin::CReadOnlyEdit edit;
+  ASSERT_TRUE(edit.Create({dialog_.Handle(), Rect::FromSize(10, 10, 120, 20), 4, WS_VISIBLE, ""}));
+  DeviceContext dc;
+  EXPECT_FALSE(edit.CtlColor(dc).has_value());
+  EXPECT_EQ(Picture().PixelColor(60, 18), kDialogColor);
+
+  edit.SetBackColor(RGB(250, 240, 10));
+  edit.SetTextColor(RGB(0, 0, 255));
+  const auto brush = edit.CtlColor(dc);
+  ASSERT_TRUE(brush.has_value());
+  EXPECT_EQ(brush->color, RGB(250, 240, 10));
+  EXPECT_EQ(dc.TextColor(), RGB(0, 0, 255));
+  EXPECT_EQ(Picture().PixelColor(100, 18), RGB(250, 240, 10));
+  SetWindowText(edit.Handle(), "00:12:30");
+  const Bitmap picture = Picture();
+  bool blue = false;
+  for (int x = 10; x < 80 && !blue; ++x)
+    for (int y = 10; y < 30 && !blue; ++y) blue = picture.PixelColor(x, y) == RGB(0, 0, 255);
+  EXPECT_TRUE(blue);
+}
+
+// Counts pixels of a caption drawn on a white card.
+struct CaptionInk {
+  int highlight = 0;
+  int shadow = 0;
+  int other = 0;
+};
+CaptionInk DrawCaption(const skin::ButtonCaptionState& state) {
+  Bitmap card(100, 30);
+  card.Fill(RGB(0, 0, 0));
+  {
+    DeviceContext dc(card);
+    skin::DrawButtonCaption(dc, "Rip", Rect{0, 0, 100, 30}, state);
+    EXPECT_EQ(dc.CurrentFont(), Font{});  // the font comes back
+  }
+  CaptionInk ink;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const COLORREF c = card.PixelColor(x, y);
+      if (c == skin::kHighlightColor) ++ink.highlight;
+      else if (c == skin::kShadowColor) ++ink.shadow;
+      else if (c != 0) ++ink.other;
+    }
+  return ink;
+}
+
+TEST(ButtonCaption, DisabledButtonsAreEmbossedWhateverTheirColours) {
+  skin::ButtonCaptionState state;
+  state.normal = {RGB(200, 10, 10), 0};
+  state.enabled = false;
+  const CaptionInk disabled = DrawCaption(state);
+  EXPECT_GT(disabled.highlight, 0);
+  EXPECT_GT(disabled.shadow, 0);
+  state.enabled = true;
+  const CaptionInk enabled = DrawCaption(state);
+  EXPECT_EQ(enabled.shadow, 0);
+  EXPECT_GT(enabled.other, 0);
+}
+
+TEST(ButtonCaption, ColoursFollowTheButtonsState) {
+  skin::ButtonCaptionState state;
+  state.normal = {RGB(10, 200, 10), 0};
+  state.hoverColors = {RGB(10, 10, 200), 0};
+  state.focusColors = {RGB(200, 200, 10), 0};
+  struct Case {
+    bool pressed, focused, hover;
+    COLORREF expected;
+  };
+  for (const Case c : {Case{false, false, false, RGB(10, 200, 10)}, Case{false, false, true, RGB(10, 10, 200)},
+                       Case{true, false, true, RGB(200, 200, 10)}, Case{false, true, false, RGB(200, 200, 10)}}) {
+    state.pressed = c.pressed;
+    state.focused = c.focused;
+    state.hover = c.hover;
+    Bitmap card(100, 30);
+    card.Fill(0);
+    {
+      DeviceContext dc(card);
+      skin::DrawButtonCaption(dc, "Rip", Rect{0, 0, 100, 30}, state);
+    }
+    int hits = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 100; ++x) hits += card.PixelColor(x, y) == c.expected ? 1 : 0;
+    EXPECT_GT(hits, 0) << c.pressed << c.focused << c.hover;
+  }
+}
+
+}  // namespace

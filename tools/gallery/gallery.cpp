@@ -1,0 +1,209 @@
+// Every skinned control in one window, written to a PNG (the argument).
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/win/device_context.h"
+#include "platform/win/display_backend.h"
+#include "platform/win/headless_backend.h"
+#include "platform/win/input_routing.h"
+#include "platform/win/message_loop.h"
+#include "platform/win/paint.h"
+#include "platform/win/screenshot.h"
+#include "platform/win/skin_resources.h"
+#include "platform/win/virtual_keys.h"
+#include "platform/win/window_messages.h"
+#include "platform/win/window_placement.h"
+#include "platform/win/window_tree.h"
+#include "platform/app/option_tree.h"
+#include "skin/alpha_ctrl.h"
+#include "skin/button_caption.h"
+#include "skin/option_tree_combo_item.h"
+#include "skin/read_only_edit.h"
+#include "skin/sk_combo_box.h"
+#include "skin/sk_edit.h"
+#include "skin/sk_group_box.h"
+#include "skin/sk_icon.h"
+#include "skin/sk_progress_ctrl.h"
+#include "skin/sk_scroll_bar.h"
+#include "skin/sk_static.h"
+#include "skin/skin_table.h"
+#include "tools/gallery/gallery_layout.h"
+
+namespace {
+
+using namespace win;
+
+// The gallery's window: the small dialogs' skinned body behind everything.
+class GalleryWindow : public Window {
+ public:
+  ~GalleryWindow() override {
+    if (IsCreated()) DestroyWindow(Handle());
+  }
+  LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == WM_ERASEBKGND) {
+      auto* dc = reinterpret_cast<DeviceContext*>(wParam);
+      const Bitmap& body = skin::BitmapOrEmpty(skin::TheSkinTable().dialogBody);
+      const Rect client = GetClientRect(Handle());
+      if (dc && !body.IsEmpty()) dc->StretchBlt(client, body, Rect{0, 0, body.Width(), body.Height()});
+      else if (dc) dc->FillRect(client, RGB(236, 236, 236));
+      return 1;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A child window painted by a function: the skinned button caption and the
+// option-tree row's value column, which are drawing code, not windows.
+class PaintedBox : public Window {
+ public:
+  explicit PaintedBox(std::function<void(DeviceContext&, const Rect&)> paint) : paint_(std::move(paint)) {}
+  ~PaintedBox() override {
+    if (IsCreated()) DestroyWindow(Handle());
+  }
+  LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == WM_PAINT) {
+      PaintScope scope(Handle());
+      paint_(scope.Dc(), GetClientRect(Handle()));
+      return 0;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  std::function<void(DeviceContext&, const Rect&)> paint_;
+};
+
+bool CreateChild(Window& window, WindowHandle parent, const Rect& rect) {
+  CreateParams params;
+  params.className = "GalleryBox";
+  params.style = WS_CHILD | WS_VISIBLE;
+  params.rect = rect;
+  params.parent = parent;
+  return window.Create(params);
+}
+
+void DrawSkinButton(DeviceContext& dc, const Rect& client, bool enabled) {
+  const Bitmap face = LoadBitmapResource(263);
+  if (!face.IsEmpty()) dc.DrawBitmap(face, {0, 0});
+  skin::ButtonCaptionState state;
+  state.enabled = enabled;
+  skin::DrawButtonCaption(dc, enabled ? "Start" : "Stop", client, state);
+}
+
+int Run(const std::filesystem::path& output) {
+  SetDisplayBackend(std::make_shared<HeadlessBackend>(Size{1024, 768}));
+  SetSkinFolder(VELK_SKIN_DIR);
+  if (!skin::FillSkinTable(skin::kRipperSkinNumbers)) std::fprintf(stderr, "gallery: some skin bitmaps are missing\n");
+
+  GalleryWindow window;
+  CreateParams params;
+  params.className = "SkinGallery";
+  params.style = WS_POPUP | WS_VISIBLE;
+  params.rect = Rect::FromSize(40, 40, gallery::kWindow.cx, gallery::kWindow.cy);
+  if (!window.Create(params)) return 1;
+  const WindowHandle host = window.Handle();
+
+  skin::SkStatic title;
+  title.Create({host, gallery::kTitle, 1, WS_VISIBLE, "Skinned controls"});
+  title.SetTitleStyle(true);
+  skin::SkGroupBox group;
+  group.Create({host, gallery::kGroup, 2, WS_VISIBLE, "Text and numbers"});
+  skin::SkStatic label;
+  label.Create({host, gallery::kStatic, 3, WS_VISIBLE, "Title 1, chapter 3\nStart 00:00:00"});
+  label.SetBoldStyle(false);
+  skin::SkIcon icon;
+  icon.Create({host, gallery::kIcon, 4}, LoadIconResource(430));
+  skin::SkEdit edit;
+  edit.Create({host, gallery::kEdit, 5});
+  edit.SetText("125.50");
+  skin::CReadOnlyEdit readOnly;
+  readOnly.Create({host, gallery::kReadOnly, 6, WS_VISIBLE, "00:12:30"});
+  readOnly.SetBackColor(RGB(40, 40, 40));
+  readOnly.SetTextColor(RGB(120, 230, 120));
+
+  // A settings-panel row: the option tree kit with a skinned combo row.
+  app::OptionTree tree;
+  tree.CreateTree(gallery::kOptionTree, host, 10);
+  app::OptionTreeItem* audio = tree.InsertGroup("Audio", "Audio options.");
+  auto owned = std::make_unique<skin::COptionTreeItemComboBox>();
+  owned->SetRowId(110);
+  owned->SetLabel("Bit rate");
+  auto* row = static_cast<skin::COptionTreeItemComboBox*>(tree.InsertItem(std::move(owned), audio));
+  tree.ExpandAll();
+  row->CreateEditor();
+  row->AddString("192 kbps");
+  row->SetCurSel(0);
+
+  skin::SkProgressCtrl progress;
+  progress.Create({host, gallery::kProgress, 7});
+  progress.SetRange(0, 100);
+  progress.SetPos(45);
+
+  skin::SkComboBox combo;
+  combo.Create({host, gallery::kCombo, 8});
+  for (const char* item : {"MPEG-4 (Xvid)", "H.264 (AVC)", "Windows Media", "Flash Video", "MPEG-2"})
+    combo.AddString(item);
+  combo.SetCurSelAndRedraw(1);
+
+  skin::SkScrollBar scroll;
+  scroll.SetColors(skin::ComboWindow::kScrollLight, skin::ComboWindow::kScrollDark);
+  scroll.SetBitmap(skin::TheSkinTable().comboScroll);
+  scroll.Create(gallery::kScrollBar.left, gallery::kScrollBar.top, gallery::kScrollBar.Width(),
+                gallery::kScrollBar.Height(), 1000, 300, host);
+  scroll.SetPos(300);
+
+  skin::CAlphaCtrl fade;
+  fade.Create({host, gallery::kFade, 9});
+  PaintedBox button([](DeviceContext& dc, const Rect& client) { DrawSkinButton(dc, client, true); });
+  CreateChild(button, host, gallery::kButton);
+  PaintedBox disabledButton([](DeviceContext& dc, const Rect& client) { DrawSkinButton(dc, client, false); });
+  CreateChild(disabledButton, host, gallery::kDisabledButton);
+
+  MessageLoop& loop = MessageLoop::ForCurrentThread();
+  if (fade.SetBitmap(223, 0)) loop.RunUntil([&fade] { return fade.Done(); });
+
+  // The edit with part of its number selected and the combo's list open,
+  // its second item highlighted, as a user would leave them.
+  SetFocus(edit.Handle());
+  RouteKey(VK_SHIFT, true);
+  for (int i = 0; i < 3; ++i) {
+    RouteKey(VK_RIGHT, true);
+    RouteKey(VK_RIGHT, false);
+  }
+  RouteKey(VK_SHIFT, false);
+  combo.ShowDropDown();
+  combo.List().HandleKey(VK_DOWN);
+  combo.List().HandleKey(VK_DOWN);
+  loop.RunUntil([&combo] { return combo.List().Alpha() == 255; });
+  loop.PumpWaiting();
+
+  // The list is a window of its own: laid over the picture where it shows.
+  Bitmap picture = CaptureWindow(host);
+  if (picture.IsEmpty()) return 1;
+  const Bitmap list = CaptureWindow(combo.List().Handle());
+  if (!list.IsEmpty()) {
+    DeviceContext dc(picture);
+    const Rect listRect = GetWindowRect(combo.List().Handle());
+    const Point at = ScreenToClient(host, listRect.TopLeft());
+    dc.BitBlt(Rect::FromSize(at.x, at.y, list.Width(), list.Height()), list, {0, 0});
+  }
+  if (!picture.SavePng(output)) {
+    std::fprintf(stderr, "gallery: cannot write %s\n", output.string().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    return 2;
+  }
+  return Run(argv[1]);
+}
