@@ -6,7 +6,6 @@
 #include "platform/win/window_messages.h"
 #include "platform/win/window_placement.h"
 #include "platform/win/window_tree.h"
-#include "skin/sk_messages.h"
 
 namespace skin {
 
@@ -222,7 +221,7 @@ void CMagDialog::OnShowWindow(bool shown) {
 
 win::LResult CMagDialog::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
   switch (message) {
-    case kMovingMessage: {
+    case win::WM_MOVING: {
       const win::LResult result = Window::WindowProc(message, wParam, lParam);
       if (const auto* proposed = reinterpret_cast<const win::Rect*>(lParam)) OnMoving(*proposed);
       return result;

@@ -1,26 +1,40 @@
 #include "skin/screen_saver_guard.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include "platform/win/screen_saver.h"
 
 namespace skin {
 
+int InhibitorTimeouts::Get(DisplayTimeout which) { return values_[static_cast<int>(which)]; }
+
+void InhibitorTimeouts::Set(DisplayTimeout which, int seconds) {
+  values_[static_cast<int>(which)] = seconds;
+  const bool off = std::ranges::find(values_, 0) != values_.end();
+  if (off == inhibiting_) return;
+  inhibiting_ = off;
+  if (off)
+    win::ScreenSaverInhibitor::Begin();
+  else
+    win::ScreenSaverInhibitor::End();
+}
+
 namespace {
 
-class MemoryTimeouts : public DisplayTimeouts {
- public:
-  int Get(DisplayTimeout which) override { return values_[static_cast<int>(which)]; }
-  void Set(DisplayTimeout which, int seconds) override { values_[static_cast<int>(which)] = seconds; }
-
- private:
-  std::array<int, 3> values_{0, 0, 0};
-};
+// One store for the process, so that swapping a fake in and out again
+// finds the inhibitor state as it was.
+std::shared_ptr<DisplayTimeouts> RealTimeouts() {
+  static const auto real = std::make_shared<InhibitorTimeouts>();
+  return real;
+}
 
 constexpr std::array<DisplayTimeout, 3> kOrder{DisplayTimeout::kLowPower, DisplayTimeout::kPowerOff,
                                                DisplayTimeout::kScreenSaver};
 
 struct GuardState {
   std::mutex mutex;
-  std::shared_ptr<DisplayTimeouts> timeouts = std::make_shared<MemoryTimeouts>();
+  std::shared_ptr<DisplayTimeouts> timeouts = RealTimeouts();
   int depth = 0;
   std::array<int, 3> saved{0, 0, 0};
   // The store the saved values came from: they go back there even if the
@@ -38,7 +52,7 @@ GuardState& State() {
 void SetDisplayTimeouts(std::shared_ptr<DisplayTimeouts> timeouts) {
   GuardState& s = State();
   std::lock_guard lock(s.mutex);
-  s.timeouts = timeouts ? std::move(timeouts) : std::make_shared<MemoryTimeouts>();
+  s.timeouts = timeouts ? std::move(timeouts) : RealTimeouts();
 }
 
 std::shared_ptr<DisplayTimeouts> GetDisplayTimeouts() {

@@ -13,8 +13,8 @@ namespace skin {
 // The three display timeouts, in seconds; 0 = off.
 enum class DisplayTimeout { kLowPower = 0, kPowerOff = 1, kScreenSaver = 2 };
 
-// Where the timeouts live. The window layer has no screen-saver control
-// yet; the programs plug theirs in here, tests a fake.
+// Where the timeouts live: by default the display's own (below); tests
+// plug in a fake.
 class DisplayTimeouts {
  public:
   virtual ~DisplayTimeouts() = default;
@@ -23,7 +23,24 @@ class DisplayTimeouts {
   virtual void Set(DisplayTimeout which, int seconds) = 0;
 };
 
-// Null puts back the default: timeouts held in memory only.
+// The display's timeouts through win::ScreenSaverInhibitor. The display
+// can only switch its saver off and on, not tell or take a number: each
+// timeout reads kSystemTimeout until set, and while any is 0 one
+// inhibitor is held; any other value lets the system's own apply again.
+class InhibitorTimeouts : public DisplayTimeouts {
+ public:
+  static constexpr int kSystemTimeout = -1;
+  int Get(DisplayTimeout which) override;
+  void Set(DisplayTimeout which, int seconds) override;
+  // Whether this store holds an inhibitor now.
+  bool Inhibiting() const { return inhibiting_; }
+
+ private:
+  std::array<int, 3> values_{kSystemTimeout, kSystemTimeout, kSystemTimeout};
+  bool inhibiting_ = false;
+};
+
+// Null puts back the default: one process-wide InhibitorTimeouts.
 void SetDisplayTimeouts(std::shared_ptr<DisplayTimeouts> timeouts);
 std::shared_ptr<DisplayTimeouts> GetDisplayTimeouts();
 

@@ -18,8 +18,4 @@ inline constexpr win::MessageId WM_SKEDITKEY = 3009;
 inline constexpr unsigned EN_UPDATE = 0x400;
 inline constexpr unsigned CBN_SELCHANGE = 1;
 
-// The rectangle a window is being dragged to (lParam: win::Rect*, screen
-// coordinates, may be changed), sent by the move loop before it moves it.
-inline constexpr win::MessageId kMovingMessage = 0x0216;
-
 }  // namespace skin

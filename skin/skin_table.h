@@ -64,6 +64,9 @@ struct SkinNumbers {
 
 // The ripper's numbers.
 inline constexpr SkinNumbers kRipperSkinNumbers{137, 138, 139, 140, 253, 254, 137, 138, 208, 209, 135, 136};
+// The converter's: only its combo boxes read the record, so only the six
+// combo roles are filled.
+inline constexpr SkinNumbers kConverterSkinNumbers{133, 134, 210, 136, 327, 328};
 
 // The record the controls read.
 SkinTable& TheSkinTable();

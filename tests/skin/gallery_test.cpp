@@ -1,3 +1,5 @@
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include "platform/win/bitmap.h"
 #include "platform/win/skin_resources.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/xvfb_server.h"
 #include "tools/gallery/gallery_layout.h"
 
 namespace {
@@ -23,7 +26,7 @@ TEST(Gallery, DrawsEveryControlAtItsPlace) {
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
   TempFolder folder;
   const auto output = folder.Path() / "gallery.png";
-  const std::string command = "VELK_DISPLAY=headless '" + program.string() + "' '" + output.string() + "'";
+  const std::string command = "VELK_DISPLAY=headless '" + program.string() + "' --png '" + output.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const Bitmap picture = Bitmap::LoadPng(output);
   ASSERT_EQ(picture.Dimensions(), gallery::kWindow);
@@ -55,6 +58,35 @@ TEST(Gallery, DrawsEveryControlAtItsPlace) {
   EXPECT_EQ(picture.PixelColor(gallery::kScrollBar.left, gallery::kScrollBar.top + 70), 0x646464u);
   // The read-only edit's own background.
   EXPECT_EQ(picture.PixelColor(gallery::kReadOnly.right - 3, gallery::kReadOnly.top + 3), RGB(40, 40, 40));
+}
+
+TEST(Gallery, ShowsItsWindowOnARealDisplay) {
+  const auto xvfb = FindXvfb();
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  XvfbServer screen;
+  std::string error;
+  ASSERT_TRUE(screen.Start(*xvfb, error)) << error;
+  const auto program = GalleryProgram();
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  TempFolder folder;
+  const auto output = folder.Path() / "gallery.png";
+  // --wait-mapped fails the run unless the X server showed the window.
+  const std::string command = "DISPLAY=" + screen.Name() + " VELK_DISPLAY=sdl '" + program.string() +
+                              "' --wait-mapped --png '" + output.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const Bitmap picture = Bitmap::LoadPng(output);
+  ASSERT_EQ(picture.Dimensions(), gallery::kWindow);
+  SetSkinFolder(std::filesystem::path(VELK_RESOURCES_DIR) / "skin" / "ripper");
+  const Bitmap fill = LoadBitmapResource(209);
+  SetSkinFolder(ProgramFolder() / "skin");
+  EXPECT_EQ(picture.PixelColor(gallery::kProgress.left + 2, gallery::kProgress.top + 6), fill.PixelColor(0, 6));
+}
+
+TEST(Gallery, WithoutAPictureToWriteNeedsARealDisplay) {
+  const std::string command = "VELK_DISPLAY=headless '" + GalleryProgram().string() + "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 }  // namespace

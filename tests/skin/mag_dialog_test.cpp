@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "skin/sk_messages.h"
+#include "platform/win/move_loop.h"
 #include "tests/skin/skin_fixture.h"
 
 namespace {
 
 using namespace win;
 using skin::CMagDialog;
+
+// A host dragged by any point of its body, as the programs' windows are.
+class DraggableDialog : public CMagDialog {
+ public:
+  LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == WM_NCHITTEST) return HTCAPTION;
+    return CMagDialog::WindowProc(message, wParam, lParam);
+  }
+};
 
 class MagDialogTest : public ::testing::Test {
  protected:
@@ -17,11 +26,14 @@ class MagDialogTest : public ::testing::Test {
     ASSERT_TRUE(host_.CreateDialog(Rect{100, 100, 500, 400}, WS_POPUP | WS_VISIBLE));
     ASSERT_TRUE(panel_.CreateDialog(Rect{600, 100, 800, 400}, WS_POPUP));
   }
-  void TearDown() override { SetDisplayBackend(nullptr); }
+  void TearDown() override {
+    if (IsInMoveLoop()) RouteMouseButton(GetCursorPos(), MouseButton::kLeft, false);
+    SetDisplayBackend(nullptr);
+  }
 
   // What the move loop does for a drag: announce the rectangle, then move.
   static void Drag(CMagDialog& dialog, Rect to) {
-    SendMessage(dialog.Handle(), skin::kMovingMessage, 0, reinterpret_cast<LParam>(&to));
+    SendMessage(dialog.Handle(), WM_MOVING, 0, reinterpret_cast<LParam>(&to));
     SetWindowPos(dialog.Handle(), 0, to.left, to.top, to.Width(), to.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   void AttachPanelRight() {
@@ -30,8 +42,8 @@ class MagDialogTest : public ::testing::Test {
     ShowWindow(panel_.Handle(), SW_SHOW);
   }
 
-  CMagDialog host_;
-  CMagDialog panel_;
+  DraggableDialog host_;
+  DraggableDialog panel_;
 };
 
 TEST_F(MagDialogTest, ShowingAnAttachedCompanionPlacesItAgainstItsHost) {
@@ -52,6 +64,30 @@ TEST_F(MagDialogTest, DraggingTheHostCarriesItsAttachedCompanion) {
   EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{530, 100, 730, 400}));
   Drag(host_, Rect{130, 160, 530, 460});
   EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{530, 160, 730, 460}));
+}
+
+TEST_F(MagDialogTest, AHostDraggedThroughTheMoveLoopCarriesItsCompanion) {
+  AttachPanelRight();
+  ASSERT_TRUE(RouteMouseButton(Point{300, 200}, MouseButton::kLeft, true));
+  ASSERT_EQ(GetMoveLoopWindow(), host_.Handle());
+  RouteMouseMove(Point{340, 230});
+  EXPECT_EQ(GetWindowRect(host_.Handle()), (Rect{140, 130, 540, 430}));
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{540, 130, 740, 430}));
+  RouteMouseMove(Point{250, 150});
+  RouteMouseButton(Point{250, 150}, MouseButton::kLeft, false);
+  EXPECT_FALSE(IsInMoveLoop());
+  EXPECT_EQ(GetWindowRect(host_.Handle()), (Rect{50, 50, 450, 350}));
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{450, 50, 650, 350}));
+  EXPECT_TRUE(panel_.Attached());
+
+  // The companion's own drag: glued within the band, free beyond it.
+  RouteMouseButton(Point{550, 200}, MouseButton::kLeft, true);
+  RouteMouseMove(Point{590, 210});
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{450, 60, 650, 360}));
+  RouteMouseMove(Point{610, 210});
+  RouteMouseButton(Point{610, 210}, MouseButton::kLeft, false);
+  EXPECT_FALSE(panel_.Attached());
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{510, 60, 710, 360}));
 }
 
 TEST_F(MagDialogTest, ADraggedCompanionStaysGluedWithinTheBandAndLeavesBeyondIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/skin/skin_fixture.h"
 
 namespace {
@@ -24,6 +26,27 @@ TEST_F(SkinTest, RipperNumbersFillEveryRoleWithTheDocumentedSizes) {
   EXPECT_EQ(t.comboLightColor, 0xFAFAFAu);
   EXPECT_EQ(t.comboDarkColor, 0xDCDCDCu);
   EXPECT_NE(t.layeredWindowEntry, nullptr);
+}
+
+TEST_F(SkinTest, ConverterNumbersFillTheComboRolesFromItsOwnSkin) {
+  const skin::SkinNumbers& n = skin::kConverterSkinNumbers;
+  const struct {
+    int number;
+    win::Size size;
+  } expected[] = {{n.comboFace, {9, 20}},    {n.comboList, {86, 28}},    {n.comboButton, {18, 20}},
+                  {n.comboPopup, {143, 28}}, {n.comboHotItem, {86, 28}}, {n.comboScroll, {86, 28}}};
+  win::SetSkinFolder(std::filesystem::path(VELK_RESOURCES_DIR) / "skin" / "converter");
+  for (const auto& role : expected) {
+    ASSERT_NE(role.number, 0);
+    EXPECT_EQ(win::LoadBitmapResource(role.number).Dimensions(), role.size) << role.number;
+  }
+  ASSERT_TRUE(skin::FillSkinTable(n));
+  const skin::SkinTable& t = skin::TheSkinTable();
+  ASSERT_TRUE(t.comboFace && t.comboButton && t.comboPopup);
+  EXPECT_EQ(t.comboButton->Dimensions(), (win::Size{18, 20}));
+  EXPECT_EQ(t.comboPopup->Dimensions(), (win::Size{143, 28}));
+  // The roles the converter has no control for stay empty.
+  EXPECT_FALSE(t.editFace || t.editSelection || t.progressBack || t.progressFill || t.dialogBand || t.dialogBody);
 }
 
 TEST_F(SkinTest, AMissingNumberIsReportedAndLeavesItsRoleEmpty) {

@@ -5,6 +5,7 @@
 
 #include "skin/button_caption.h"
 #include "skin/read_only_edit.h"
+#include "platform/win/screen_saver.h"
 #include "skin/screen_saver_guard.h"
 #include "tests/skin/skin_fixture.h"
 
@@ -48,6 +49,49 @@ TEST_F(ScreenSaverGuardTest, NestedGuardsRestoreTheRealSettingsOnlyAtTheEnd) {
   inner.reset();
   EXPECT_EQ(fake_->values, (std::array<int, 3>{120, 300, 600}));
   EXPECT_EQ(fake_->writes, 6);
+}
+
+// Without a fake the guards reach the display through the layer's
+// inhibitor, which other owners may hold too.
+class ScreenSaverGuardDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDisplayBackend(backend_);
+    ASSERT_EQ(ScreenSaverInhibitor::Count(), 0);
+  }
+  void TearDown() override { SetDisplayBackend(nullptr); }
+  std::shared_ptr<HeadlessBackend> backend_ = std::make_shared<HeadlessBackend>();
+};
+
+TEST_F(ScreenSaverGuardDisplayTest, NestedGuardsKeepTheDisplaysSaverOffUntilTheLastGoes) {
+  ASSERT_NE(dynamic_cast<skin::InhibitorTimeouts*>(skin::GetDisplayTimeouts().get()), nullptr);
+  auto outer = std::make_unique<skin::CDisableScreenSave>();
+  EXPECT_FALSE(backend_->ScreenSaverEnabled());
+  auto inner = std::make_unique<skin::CDisableScreenSave>();
+  EXPECT_EQ(ScreenSaverInhibitor::Count(), 1);
+  outer.reset();
+  EXPECT_FALSE(backend_->ScreenSaverEnabled());
+  inner.reset();
+  EXPECT_TRUE(backend_->ScreenSaverEnabled());
+  EXPECT_EQ(ScreenSaverInhibitor::Count(), 0);
+}
+
+TEST_F(ScreenSaverGuardDisplayTest, AGuardEndingLeavesAnotherOwnersInhibitorInForce) {
+  ScreenSaverInhibitor other;
+  { skin::CDisableScreenSave guard; }
+  EXPECT_FALSE(backend_->ScreenSaverEnabled());
+  EXPECT_EQ(ScreenSaverInhibitor::Count(), 1);
+}
+
+TEST_F(ScreenSaverGuardDisplayTest, PuttingBackTheDefaultReachesTheDisplayAgain) {
+  auto fake = std::make_shared<FakeTimeouts>();
+  skin::SetDisplayTimeouts(fake);
+  { skin::CDisableScreenSave guard; }
+  EXPECT_TRUE(backend_->ScreenSaverEnabled());
+  skin::SetDisplayTimeouts(nullptr);
+  skin::CDisableScreenSave guard;
+  EXPECT_FALSE(backend_->ScreenSaverEnabled());
+  EXPECT_EQ(fake->values, (std::array<int, 3>{120, 300, 600}));
 }
 
 TEST_F(SkinTest, ReadOnlyEditKeepsTheParentsBackgroundUntilGivenOne) {

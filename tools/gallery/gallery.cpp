@@ -1,18 +1,28 @@
-// Every skinned control in one window, written to a PNG (the argument).
+// Every skinned control in one window: shown until closed on a real display,
+// or written to a PNG with --png PATH.
+//
+//   skin-gallery [--png PATH] [--wait-mapped]
+//
+// The display is the environment's (VELK_DISPLAY, else sdl when DISPLAY is
+// set). --wait-mapped, on a real display only, first waits for the X server
+// to show the window and fails (exit 3) when it does not.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/win/device_context.h"
 #include "platform/win/display_backend.h"
-#include "platform/win/headless_backend.h"
 #include "platform/win/input_routing.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/paint.h"
 #include "platform/win/screenshot.h"
+#include "platform/win/sdl_backend.h"
 #include "platform/win/skin_resources.h"
 #include "platform/win/virtual_keys.h"
 #include "platform/win/window_messages.h"
@@ -32,6 +42,7 @@
 #include "skin/sk_static.h"
 #include "skin/skin_table.h"
 #include "tools/gallery/gallery_layout.h"
+#include "tools/gallery/map_check.h"
 
 namespace {
 
@@ -94,8 +105,34 @@ void DrawSkinButton(DeviceContext& dc, const Rect& client, bool enabled) {
   skin::DrawButtonCaption(dc, enabled ? "Start" : "Stop", client, state);
 }
 
-int Run(const std::filesystem::path& output) {
-  SetDisplayBackend(std::make_shared<HeadlessBackend>(Size{1024, 768}));
+struct Options {
+  std::optional<std::filesystem::path> png;
+  bool waitMapped = false;
+};
+
+// The environment's display; an unusable one falls back to headless unless
+// VELK_DISPLAY=sdl asked for it.
+bool OpenDisplay() {
+  const char* asked = std::getenv("VELK_DISPLAY");
+  const DisplayKind kind = ChooseDisplayKind(asked, std::getenv("DISPLAY"));
+  std::string error;
+  if (InitDisplay(kind, error)) return true;
+  if (asked && std::strcmp(asked, "sdl") == 0) {
+    std::fprintf(stderr, "gallery: VELK_DISPLAY=sdl: %s\n", error.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "gallery: %s; drawing off screen\n", error.c_str());
+  return InitDisplay(DisplayKind::kHeadless, error);
+}
+
+int Run(const Options& options) {
+  if (!OpenDisplay()) return 1;
+  auto* sdl = dynamic_cast<SdlBackend*>(&Display());
+  if (!sdl && (!options.png || options.waitMapped)) {
+    std::fprintf(stderr, options.waitMapped ? "gallery: --wait-mapped needs a real display\n"
+                                            : "gallery: no display to show the window on; use --png PATH\n");
+    return 2;
+  }
   SetSkinFolder(VELK_SKIN_DIR);
   if (!skin::FillSkinTable(skin::kRipperSkinNumbers)) std::fprintf(stderr, "gallery: some skin bitmaps are missing\n");
 
@@ -181,6 +218,16 @@ int Run(const std::filesystem::path& output) {
   loop.RunUntil([&combo] { return combo.List().Alpha() == 255; });
   loop.PumpWaiting();
 
+  if (options.waitMapped &&
+      !gallery::WaitUntilViewable(sdl->X11WindowOf(host), [&loop] { loop.PumpWaiting(); })) {
+    std::fprintf(stderr, "gallery: the window was not mapped\n");
+    return 3;
+  }
+  if (!options.png) {
+    loop.RunUntil([host] { return !IsWindow(host); });
+    return 0;
+  }
+
   // The list is a window of its own: laid over the picture where it shows.
   Bitmap picture = CaptureWindow(host);
   if (picture.IsEmpty()) return 1;
@@ -191,8 +238,8 @@ int Run(const std::filesystem::path& output) {
     const Point at = ScreenToClient(host, listRect.TopLeft());
     dc.BitBlt(Rect::FromSize(at.x, at.y, list.Width(), list.Height()), list, {0, 0});
   }
-  if (!picture.SavePng(output)) {
-    std::fprintf(stderr, "gallery: cannot write %s\n", output.string().c_str());
+  if (!picture.SavePng(*options.png)) {
+    std::fprintf(stderr, "gallery: cannot write %s\n", options.png->string().c_str());
     return 1;
   }
   return 0;
@@ -201,9 +248,17 @@ int Run(const std::filesystem::path& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--png" && i + 1 < argc) {
+      options.png = argv[++i];
+    } else if (arg == "--wait-mapped") {
+      options.waitMapped = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--png OUTPUT.png] [--wait-mapped]\n", argv[0]);
+      return 2;
+    }
   }
-  return Run(argv[1]);
+  return Run(options);
 }
