@@ -1,24 +1,11 @@
 #include "platform/app/clipboard.h"
 
-#include <mutex>
+#include "platform/win/clipboard.h"
 
 namespace app {
-namespace {
-std::mutex clipboard_mutex;
-std::string& Store() {
-  static std::string text;
-  return text;
-}
-}  // namespace
 
-void SetClipboardText(const std::string& text) {
-  std::lock_guard lock(clipboard_mutex);
-  Store() = text;
-}
+void SetClipboardText(const std::string& text) { win::SetClipboardText(text); }
 
-std::string GetClipboardText() {
-  std::lock_guard lock(clipboard_mutex);
-  return Store();
-}
+std::string GetClipboardText() { return win::GetClipboardText().value_or(std::string()); }
 
 }  // namespace app

@@ -2,13 +2,13 @@
 
 #include <string>
 
-// The text clipboard. The window layer has none yet, so the process keeps
-// its own: cut, copy and paste work between the program's controls.
+// The text clipboard of the controls: the display's own (the desktop's
+// clipboard in the SDL backend, an in-process store when headless).
 // UI thread. Stable API.
-
 namespace app {
 
 void SetClipboardText(const std::string& text);
+// Empty when the clipboard holds no text.
 std::string GetClipboardText();
 
 }  // namespace app
