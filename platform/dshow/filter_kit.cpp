@@ -9,6 +9,7 @@
 #include "platform/dshow/av_video_decoder.h"
 #include "platform/dshow/filter_graph.h"
 #include "platform/dshow/filter_registry.h"
+#include "platform/dshow/kit_audio_decoder_filter.h"
 #include "platform/dshow/null_renderer.h"
 #include "platform/dshow/system_clock.h"
 
@@ -23,6 +24,17 @@ void RegisterMediaGraphClasses() {
     classes.Register(CLSID_AvVideoDecoder, MakeClassConstructor<CAvVideoDecoder>());
     classes.Register(CLSID_AvAudioDecoder, MakeClassConstructor<CAvAudioDecoder>());
     classes.Register(CLSID_NullRenderer, MakeClassConstructor<CNullRenderer>());
-    RegisterFilterKitData(FilterRegistry::Instance());
+    FilterRegistry& filters = FilterRegistry::Instance();
+    RegisterFilterKitData(filters);
+    // MPEG audio, AC-3, DTS, AAC and Vorbis go to the decoders on their own
+    // libraries; they rank above the libavcodec decoder, which keeps the rest.
+    for (dshow::AudioCodec codec : CKitAudioDecoderFilter::kAllCodecs) {
+      const CLSID& clsid = CKitAudioDecoderFilter::ClassIdFor(codec);
+      classes.Register(clsid, CKitAudioDecoderFilter::ConstructorFor(codec));
+      RegisteredPin in{0, {}};
+      for (const GUID& subtype : CKitAudioDecoderFilter::SubtypesFor(codec)) in.types.emplace_back(MEDIATYPE_Audio, subtype);
+      filters.RegisterFilter({clsid, CKitAudioDecoderFilter::FilterNameFor(codec), MERIT_NORMAL + 0x100,
+                              {in, {REG_PINFLAG_B_OUTPUT, {{MEDIATYPE_Audio, MEDIASUBTYPE_PCM}}}}});
+    }
   });
 }
