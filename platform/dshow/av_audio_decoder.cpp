@@ -7,27 +7,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-CMediaType PcmType(int channels, int rate) {
-  CMediaType mt(MEDIATYPE_Audio, MEDIASUBTYPE_PCM);
-  mt.formattype = FORMAT_WaveFormatEx;
-  mt.bFixedSizeSamples = TRUE;
-  mt.lSampleSize = static_cast<ULONG>(channels * 2);
-  auto* wfx = reinterpret_cast<WAVEFORMATEX*>(mt.AllocFormatBuffer(sizeof(WAVEFORMATEX)));
-  if (!wfx) return mt;
-  wfx->wFormatTag = WAVE_FORMAT_PCM;
-  wfx->nChannels = static_cast<WORD>(channels);
-  wfx->nSamplesPerSec = static_cast<DWORD>(rate);
-  wfx->wBitsPerSample = 16;
-  wfx->nBlockAlign = static_cast<WORD>(channels * 2);
-  wfx->nAvgBytesPerSec = static_cast<DWORD>(rate * channels * 2);
-  wfx->cbSize = 0;
-  return mt;
-}
-
-}  // namespace
-
 CAvAudioDecoder::CAvAudioDecoder(IUnknown* outer, HRESULT* hr) : CTransformFilter(CLSID_AvAudioDecoder, outer) {
   frame_ = av_frame_alloc();
   if (hr) *hr = frame_ ? S_OK : E_OUTOFMEMORY;
@@ -59,7 +38,7 @@ HRESULT CAvAudioDecoder::GetMediaType(int pos, CMediaType* mt) {
   if (pos < 0) return E_INVALIDARG;
   int channels = 0, rate = 0;
   if (pos > 0 || !InputFormat(&channels, &rate)) return VFW_S_NO_MORE_ITEMS;
-  *mt = PcmType(channels, rate);
+  *mt = Pcm16MediaType(channels, rate);
   return S_OK;
 }
 

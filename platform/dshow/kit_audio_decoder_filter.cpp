@@ -9,23 +9,6 @@ using dshow::AudioCodec;
 
 namespace {
 
-CMediaType PcmType(int channels, int rate) {
-  CMediaType mt(MEDIATYPE_Audio, MEDIASUBTYPE_PCM);
-  mt.formattype = FORMAT_WaveFormatEx;
-  mt.bFixedSizeSamples = TRUE;
-  mt.lSampleSize = static_cast<ULONG>(channels * 2);
-  auto* wfx = reinterpret_cast<WAVEFORMATEX*>(mt.AllocFormatBuffer(sizeof(WAVEFORMATEX)));
-  if (!wfx) return mt;
-  wfx->wFormatTag = WAVE_FORMAT_PCM;
-  wfx->nChannels = static_cast<WORD>(channels);
-  wfx->nSamplesPerSec = static_cast<DWORD>(rate);
-  wfx->wBitsPerSample = 16;
-  wfx->nBlockAlign = static_cast<WORD>(channels * 2);
-  wfx->nAvgBytesPerSec = static_cast<DWORD>(rate * channels * 2);
-  wfx->cbSize = 0;
-  return mt;
-}
-
 const WAVEFORMATEX* WaveFormat(const CMediaType& mt) {
   return mt.formattype == FORMAT_WaveFormatEx ? mt.FormatAs<WAVEFORMATEX>() : nullptr;
 }
@@ -130,7 +113,7 @@ HRESULT CKitAudioDecoderFilter::GetMediaType(int pos, CMediaType* mt) {
   if (pos < 0) return E_INVALIDARG;
   int channels = 0, rate = 0;
   if (pos > 0 || !OutputFormat(&channels, &rate)) return VFW_S_NO_MORE_ITEMS;
-  *mt = PcmType(channels, rate);
+  *mt = Pcm16MediaType(channels, rate);
   return S_OK;
 }
 
@@ -276,7 +259,7 @@ HRESULT CKitAudioDecoderFilter::DeliverBlock(const dshow::PcmBlock& block) {
     out->SetSyncPoint(TRUE);
     out->SetDiscontinuity(discontinuity_);
     if (typeChanged_) {
-      CMediaType type = PcmType(outChannels_, outRate_);
+      CMediaType type = Pcm16MediaType(outChannels_, outRate_);
       out->SetMediaType(&type);
       typeChanged_ = false;
     }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/com/class_registry.h"
+#include "platform/dshow/media_formats.h"
+#include "platform/dshow/media_guids.h"
 
 void FreeMediaType(AM_MEDIA_TYPE& mt) {
   if (mt.pbFormat) CoTaskMemFree(mt.pbFormat);
@@ -109,4 +111,21 @@ bool CMediaType::MatchesPartial(const AM_MEDIA_TYPE& other) const {
 std::vector<std::uint8_t> CMediaType::FormatTail(std::size_t header) const {
   if (!pbFormat || cbFormat <= header) return {};
   return std::vector<std::uint8_t>(pbFormat + header, pbFormat + cbFormat);
+}
+
+CMediaType Pcm16MediaType(int channels, int rate) {
+  CMediaType mt(MEDIATYPE_Audio, MEDIASUBTYPE_PCM);
+  mt.formattype = FORMAT_WaveFormatEx;
+  mt.bFixedSizeSamples = TRUE;
+  mt.lSampleSize = static_cast<ULONG>(channels * 2);
+  auto* wfx = reinterpret_cast<WAVEFORMATEX*>(mt.AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+  if (!wfx) return mt;
+  wfx->wFormatTag = WAVE_FORMAT_PCM;
+  wfx->nChannels = static_cast<WORD>(channels);
+  wfx->nSamplesPerSec = static_cast<DWORD>(rate);
+  wfx->wBitsPerSample = 16;
+  wfx->nBlockAlign = static_cast<WORD>(channels * 2);
+  wfx->nAvgBytesPerSec = static_cast<DWORD>(rate * channels * 2);
+  wfx->cbSize = 0;
+  return mt;
 }

@@ -57,3 +57,6 @@ class CMediaType : public AM_MEDIA_TYPE {
 };
 
 inline void InitMediaType(AM_MEDIA_TYPE& mt) { mt = AM_MEDIA_TYPE{}; }
+
+// Interleaved signed 16-bit PCM, what every audio decoder of the kit puts out.
+CMediaType Pcm16MediaType(int channels, int rate);
