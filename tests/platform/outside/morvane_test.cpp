@@ -10,6 +10,7 @@
 
 #include "engine/writer_records.h"
 #include "platform/outside/real_media_profiles.h"
+#include "tests/platform/outside/record_writer_feed.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
@@ -18,53 +19,16 @@ namespace {
 using encoded_media::kRed;
 using encoded_media::kSecond;
 
+constexpr record_writer_feed::WriterCalls<MORVANE_Cmd_t> kWriter{morvane_cmd, MorvaneLastError};
+
 int Send(int command, MORVANE_Cmd_t& record, int64_t start, std::vector<uint8_t>& data) {
-  record.sampleStart = start;
-  record.sampleData = data.data();
-  record.sampleSize = int32_t(data.size());
-  return morvane_cmd(command, &record);
+  return record_writer_feed::Send(kWriter, command, record, start, data);
 }
-
-// Feeds seconds of 25 fps red pictures and 0.1 s blocks of a tone as the
-// feed thread does: merged by start time, the picture first on a tie. The
-// record's source fields give the formats.
-void Feed(MORVANE_Cmd_t& record, double seconds) {
-  const int pictures = int(seconds * 25);
-  const int blockSamples = record.sourceSampleRate / 10;
-  const int blocks = int(seconds * 10);
-  int p = 0, b = 0;
-  while (p < pictures || b < blocks) {
-    const int64_t pictureStart = p * kSecond / 25;
-    const int64_t blockStart = b * kSecond / 10;
-    if (p < pictures && (b >= blocks || pictureStart <= blockStart)) {
-      auto picture = encoded_media::SolidPicture(record.sourceWidth, record.sourceHeight, kRed, p);
-      ASSERT_EQ(Send(outside::kWriterVideo, record, pictureStart, picture), 0) << MorvaneLastError();
-      ++p;
-    } else {
-      auto block = encoded_media::SineBlock(record.sourceChannels, record.sourceSampleRate,
-                                            int64_t(b) * blockSamples, blockSamples);
-      ASSERT_EQ(Send(outside::kWriterAudio, record, blockStart, block), 0) << MorvaneLastError();
-      ++b;
-    }
-  }
-}
-
-// Open and feed on a thread of their own, as the feed thread does.
+void Feed(MORVANE_Cmd_t& record, double seconds) { record_writer_feed::Feed(kWriter, record, seconds); }
 void RunOnFeedThread(MORVANE_Cmd_t& record, double seconds) {
-  std::thread feed([&] {
-    ASSERT_EQ(morvane_cmd(outside::kWriterOpen, &record), 0) << MorvaneLastError();
-    Feed(record, seconds);
-  });
-  feed.join();
+  record_writer_feed::RunOnFeedThread(kWriter, record, seconds);
 }
-
-// The bit rate a stream's header declares; 0 when it declares none.
-int64_t DeclaredBitRate(const std::string& path, AVMediaType type) {
-  encoded_media::InputFile input(path);
-  if (!input.get()) return 0;
-  const int stream = av_find_best_stream(input.get(), type, -1, -1, nullptr, 0);
-  return stream < 0 ? 0 : input.get()->streams[stream]->codecpar->bit_rate;
-}
+using record_writer_feed::DeclaredBitRate;
 
 class MorvaneTest : public ::testing::Test {
  protected:

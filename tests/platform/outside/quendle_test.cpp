@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/writer_records.h"
+#include "tests/platform/outside/record_writer_feed.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
@@ -17,53 +18,16 @@ namespace {
 using encoded_media::kRed;
 using encoded_media::kSecond;
 
+constexpr record_writer_feed::WriterCalls<QUENDLE_CmdPara_t> kWriter{QUENDLECMD, QuendleLastError};
+
 int Send(int command, QUENDLE_CmdPara_t& record, int64_t start, std::vector<uint8_t>& data) {
-  record.sampleStart = start;
-  record.sampleData = data.data();
-  record.sampleSize = int32_t(data.size());
-  return QUENDLECMD(command, &record);
+  return record_writer_feed::Send(kWriter, command, record, start, data);
 }
-
-// Feeds seconds of 25 fps red pictures and 0.1 s blocks of a tone as the
-// feed thread does: merged by start time, the picture first on a tie. The
-// record's source fields give the formats.
-void Feed(QUENDLE_CmdPara_t& record, double seconds) {
-  const int pictures = int(seconds * 25);
-  const int blockSamples = record.sourceSampleRate / 10;
-  const int blocks = int(seconds * 10);
-  int p = 0, b = 0;
-  while (p < pictures || b < blocks) {
-    const int64_t pictureStart = p * kSecond / 25;
-    const int64_t blockStart = b * kSecond / 10;
-    if (p < pictures && (b >= blocks || pictureStart <= blockStart)) {
-      auto picture = encoded_media::SolidPicture(record.sourceWidth, record.sourceHeight, kRed, p);
-      ASSERT_EQ(Send(outside::kWriterVideo, record, pictureStart, picture), 0) << QuendleLastError();
-      ++p;
-    } else {
-      auto block = encoded_media::SineBlock(record.sourceChannels, record.sourceSampleRate,
-                                            int64_t(b) * blockSamples, blockSamples);
-      ASSERT_EQ(Send(outside::kWriterAudio, record, blockStart, block), 0) << QuendleLastError();
-      ++b;
-    }
-  }
-}
-
-// Open and feed on a thread of their own, as the feed thread does.
+void Feed(QUENDLE_CmdPara_t& record, double seconds) { record_writer_feed::Feed(kWriter, record, seconds); }
 void RunOnFeedThread(QUENDLE_CmdPara_t& record, double seconds) {
-  std::thread feed([&] {
-    ASSERT_EQ(QUENDLECMD(outside::kWriterOpen, &record), 0) << QuendleLastError();
-    Feed(record, seconds);
-  });
-  feed.join();
+  record_writer_feed::RunOnFeedThread(kWriter, record, seconds);
 }
-
-// The bit rate a stream's header declares; 0 when it declares none.
-int64_t DeclaredBitRate(const std::string& path, AVMediaType type) {
-  encoded_media::InputFile input(path);
-  if (!input.get()) return 0;
-  const int stream = av_find_best_stream(input.get(), type, -1, -1, nullptr, 0);
-  return stream < 0 ? 0 : input.get()->streams[stream]->codecpar->bit_rate;
-}
+using record_writer_feed::DeclaredBitRate;
 
 class QuendleTest : public ::testing::Test {
  protected:
