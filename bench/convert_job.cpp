@@ -23,6 +23,7 @@
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
+#include "engine/ring_feed_pipeline.h"
 #include "engine/source_file_adder.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/message_loop.h"
@@ -119,12 +120,6 @@ class NoMediaGraph : public ConversionGraph {
   void Stop() override {}
 };
 
-class NoFeeds : public FeedPipeline {
- public:
-  void ResetSampleRings() override {}
-  void StartFeedThread(JobWriter) override {}
-};
-
 int Usage() {
   std::fprintf(stderr,
                "usage: convert-job [--mode graph|inprocess] --category N --profile K --out DIR FILE...\n");
@@ -180,8 +175,8 @@ int main(int argc, char** argv) {
 
   ConsoleDialog dialog;
   NoMediaGraph graph;
-  NoFeeds feeds;
   outside::OutsideLibraries writers;
+  RingFeedPipeline feeds(dialog.Handle(), writers);
   InProcessFrontEnd frontEnd;
   CIpodEncoder encoder;
   encoder.SetFrontEnd(&frontEnd);
