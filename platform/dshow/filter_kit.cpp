@@ -8,6 +8,7 @@
 #include "platform/dshow/av_splitter.h"
 #include "platform/dshow/av_video_decoder.h"
 #include "platform/dshow/filter_graph.h"
+#include "platform/dshow/filter_mapper.h"
 #include "platform/dshow/filter_registry.h"
 #include "platform/dshow/kit_audio_decoder_filter.h"
 #include "platform/dshow/null_renderer.h"
@@ -19,6 +20,7 @@ void RegisterMediaGraphClasses() {
     ClassRegistry& classes = ClassRegistry::Instance();
     classes.Register(CLSID_FilterGraph, MakeClassConstructor<CFilterGraph>());
     classes.Register(CLSID_SystemClock, MakeClassConstructor<CSystemClock>());
+    RegisterFilterMapperClass();
     classes.Register(CLSID_AsyncReader, MakeClassConstructor<CAsyncFileSource>());
     classes.Register(CLSID_AvSplitter, MakeClassConstructor<CAvSplitter>());
     classes.Register(CLSID_AvVideoDecoder, MakeClassConstructor<CAvVideoDecoder>());
