@@ -102,10 +102,26 @@ class CFilterGraph final : public CUnknown,
   HRESULT get_Volume(LONG* volume) override;
   HRESULT put_Balance(LONG balance) override;
   HRESULT get_Balance(LONG* balance) override;
-  // IVideoWindow: the converter's renderers draw into no window.
-  HRESULT put_Owner(OAHWND) override { return E_NOTIMPL; }
-  HRESULT put_Visible(LONG) override { return E_NOTIMPL; }
-  HRESULT SetWindowPosition(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+  // IVideoWindow: handed to the first filter that has a window (the
+  // converter's own renderers have none: E_NOINTERFACE then).
+  HRESULT put_WindowStyle(LONG style) override;
+  HRESULT get_WindowStyle(LONG* style) override;
+  HRESULT put_Visible(LONG visible) override;
+  HRESULT get_Visible(LONG* visible) override;
+  HRESULT put_Left(LONG left) override;
+  HRESULT get_Left(LONG* left) override;
+  HRESULT put_Width(LONG width) override;
+  HRESULT get_Width(LONG* width) override;
+  HRESULT put_Top(LONG top) override;
+  HRESULT get_Top(LONG* top) override;
+  HRESULT put_Height(LONG height) override;
+  HRESULT get_Height(LONG* height) override;
+  HRESULT put_Owner(OAHWND owner) override;
+  HRESULT get_Owner(OAHWND* owner) override;
+  HRESULT put_MessageDrain(OAHWND drain) override;
+  HRESULT get_MessageDrain(OAHWND* drain) override;
+  HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
+  HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
   // IBasicVideo: from the video renderer's connection.
   HRESULT GetVideoSize(LONG* width, LONG* height) override;
   HRESULT get_AvgTimePerFrame(REFERENCE_TIME* time) override;

@@ -12,6 +12,7 @@
 #include "platform/dshow/filter_registry.h"
 #include "platform/dshow/kit_audio_decoder_filter.h"
 #include "platform/dshow/null_renderer.h"
+#include "platform/dshow/preview_filters.h"
 #include "platform/dshow/system_clock.h"
 
 void RegisterMediaGraphClasses() {
@@ -26,6 +27,7 @@ void RegisterMediaGraphClasses() {
     classes.Register(CLSID_AvVideoDecoder, MakeClassConstructor<CAvVideoDecoder>());
     classes.Register(CLSID_AvAudioDecoder, MakeClassConstructor<CAvAudioDecoder>());
     classes.Register(CLSID_NullRenderer, MakeClassConstructor<CNullRenderer>());
+    RegisterPreviewFilterClasses();
     FilterRegistry& filters = FilterRegistry::Instance();
     RegisterFilterKitData(filters);
     // MPEG audio, AC-3, DTS, AAC and Vorbis go to the decoders on their own

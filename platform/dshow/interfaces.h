@@ -304,11 +304,32 @@ struct IBasicAudio : IUnknown {
   virtual HRESULT get_Balance(LONG* balance) = 0;
 };
 
+// Boolean values of the window properties (OATRUE is -1, as automation has it).
+constexpr LONG OATRUE = -1;
+constexpr LONG OAFALSE = 0;
+
+// The window a video renderer draws into: a child of the owner, placed in
+// the owner's client coordinates, forwarding its input to the message drain.
 struct IVideoWindow : IUnknown {
   static constexpr IID kIid = MakeGuid("{56A868B4-0AD4-11CE-B03A-0020AF0BA770}");
-  virtual HRESULT put_Owner(OAHWND owner) = 0;
+  virtual HRESULT put_WindowStyle(LONG style) = 0;
+  virtual HRESULT get_WindowStyle(LONG* style) = 0;
   virtual HRESULT put_Visible(LONG visible) = 0;
+  virtual HRESULT get_Visible(LONG* visible) = 0;
+  virtual HRESULT put_Left(LONG left) = 0;
+  virtual HRESULT get_Left(LONG* left) = 0;
+  virtual HRESULT put_Width(LONG width) = 0;
+  virtual HRESULT get_Width(LONG* width) = 0;
+  virtual HRESULT put_Top(LONG top) = 0;
+  virtual HRESULT get_Top(LONG* top) = 0;
+  virtual HRESULT put_Height(LONG height) = 0;
+  virtual HRESULT get_Height(LONG* height) = 0;
+  virtual HRESULT put_Owner(OAHWND owner) = 0;
+  virtual HRESULT get_Owner(OAHWND* owner) = 0;
+  virtual HRESULT put_MessageDrain(OAHWND drain) = 0;
+  virtual HRESULT get_MessageDrain(OAHWND* drain) = 0;
   virtual HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) = 0;
+  virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
 };
 
 struct IBasicVideo : IUnknown {
