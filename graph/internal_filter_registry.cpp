@@ -1,5 +1,8 @@
 #include "graph/internal_filter_registry.h"
 
+#include <mutex>
+
+#include "graph/null_text_renderer.h"
 #include "platform/com/class_registry.h"
 #include "platform/dshow/filter_kit.h"
 #include "platform/dshow/kit_audio_decoder_filter.h"
@@ -122,7 +125,7 @@ InternalFilterRegistry::InternalFilterRegistry(ModuleVersionLookup moduleVersion
                                   {GUID_NULL, MEDIASUBTYPE_DVD_SUBPICTURE},
                                   {GUID_NULL, MEDIASUBTYPE_CVD_SUBPICTURE},
                                   {GUID_NULL, MEDIASUBTYPE_SVCD_SUBPICTURE}},
-                                 CLSID_NullRenderer));
+                                 CLSID_NullTextRenderer));
 
   // Registered filters that misbehave in our graphs: a do-not-use entry of
   // the same class id outranks whatever the filter mapper says.
@@ -164,5 +167,10 @@ HRESULT InternalFilterRegistry::CreateFilter(const InternalFilterEntry& entry, I
   if (entry.IsBlocked()) return E_INVALIDARG;
   if (!entry.kitClass) return REGDB_E_CLASSNOTREG;
   RegisterMediaGraphClasses();
+  // The text null renderer is ours: the kit's null renderer takes any stream.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ClassRegistry::Instance().Register(CLSID_NullTextRenderer, MakeClassConstructor<CNullTextRenderer>());
+  });
   return CoCreateInstance(*entry.kitClass, nullptr, CLSCTX_ALL, IBaseFilter::kIid, reinterpret_cast<void**>(filter));
 }

@@ -7,13 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "graph/filter_descriptors.h"
 #include "platform/dshow/interfaces.h"
-
-// 64-bit merits of the graph manager's filter descriptors: a DirectShow
-// merit m sits in bits 16 to 47.
-constexpr std::uint64_t MeritDoNotUse = 0x0000002000000000ull;  // never tried
-constexpr std::uint64_t MeritDoUse = 0x0000002000010000ull;     // the lowest merit ever tried
-constexpr std::uint64_t MeritAboveDirectShow = 0x0001000000000000ull;
 
 // The filters the converter brings along, and the registered ones it keeps
 // out of every graph.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graph/filter_descriptors.h"
 #include "platform/dshow/interfaces.h"
 
 // Which renderers a converter graph ends in: the converter's own video and
@@ -11,10 +12,6 @@
 // stream in the other. The graph manager appends these descriptors to its
 // transform list after its internal ones, in this order, and runs every
 // direct connection through CheckPlayerConnectDirect first.
-
-// 64-bit merits of the graph manager's descriptors: registered filters
-// carry 32-bit merits, so anything at or above this outranks them all.
-inline constexpr uint64_t MeritAboveDirectShow = 0x0001000000000000ULL;
 
 // The system MPEG-2 demultiplexer, whose pins may connect before they know
 // the stream's length.

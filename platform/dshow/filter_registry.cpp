@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <map>
 
+#include "platform/dshow/av_media_types.h"
 #include "platform/dshow/media_guids.h"
 
 FilterRegistry& FilterRegistry::Instance() {
@@ -184,6 +185,15 @@ void RegisterFilterKitData(FilterRegistry& registry) {
                           MEDIASUBTYPE_WMAUDIO3, MEDIASUBTYPE_PCM, MEDIASUBTYPE_COOK, MEDIASUBTYPE_14_4,
                           MEDIASUBTYPE_28_8, MEDIASUBTYPE_ATRC, MEDIASUBTYPE_SIPR})
     audioIn.types.emplace_back(MEDIATYPE_Audio, sub);
+  // Codecs without a FOURCC or wave tag of their own reach the decoders
+  // under the splitter's libavcodec subtypes; without these, a Theora or VP8
+  // stream finds no decoder.
+  for (AVCodecID codec : {AV_CODEC_ID_THEORA, AV_CODEC_ID_VP8, AV_CODEC_ID_VP9, AV_CODEC_ID_HEVC, AV_CODEC_ID_VP6F,
+                          AV_CODEC_ID_VP6, AV_CODEC_ID_MSMPEG4V1, AV_CODEC_ID_SVQ3, AV_CODEC_ID_H261})
+    videoIn.types.emplace_back(MEDIATYPE_Video, SubtypeForCodec(codec, MEDIATYPE_Video));
+  for (AVCodecID codec : {AV_CODEC_ID_WMAV1, AV_CODEC_ID_FLAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_ALAC, AV_CODEC_ID_AMR_NB,
+                          AV_CODEC_ID_AMR_WB, AV_CODEC_ID_PCM_DVD, AV_CODEC_ID_RA_144, AV_CODEC_ID_RA_288})
+    audioIn.types.emplace_back(MEDIATYPE_Audio, SubtypeForCodec(codec, MEDIATYPE_Audio));
   registry.RegisterFilter({CLSID_AvVideoDecoder, L"FFmpeg Video Decoder", MERIT_NORMAL,
                            {videoIn, {REG_PINFLAG_B_OUTPUT, {{MEDIATYPE_Video, MEDIASUBTYPE_I420}}}}});
   registry.RegisterFilter({CLSID_AvAudioDecoder, L"FFmpeg Audio Decoder", MERIT_NORMAL,

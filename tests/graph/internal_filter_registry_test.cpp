@@ -109,7 +109,7 @@ TEST(InternalFilterRegistryTest, DecodersMapOntoTheKitsFilters) {
   EXPECT_EQ(kitOf(L"Vorbis Audio Decoder (low merit)"), CLSID_KitVorbisDecoder);
   EXPECT_EQ(kitOf(L"MPEG-2 Video Decoder (low merit)"), CLSID_AvVideoDecoder);
   EXPECT_EQ(kitOf(L"RealAudio Decoder (low merit)"), CLSID_AvAudioDecoder);
-  EXPECT_EQ(kitOf(L"NullTextRenderer"), CLSID_NullRenderer);
+  EXPECT_EQ(kitOf(L"NullTextRenderer"), CLSID_NullTextRenderer);
   EXPECT_FALSE(kitOf(L"PS2 Audio Decoder (low merit)"));
 
   ComPtr<IBaseFilter> filter;
