@@ -1,0 +1,121 @@
+// The media session: opening a source in the converter's graph, the texts
+// of a failed open, the title, and closing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graph/graph_session.h"
+#include "graph/renderer_selection.h"
+#include "platform/dshow/filter_kit.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class RecordingHost : public MediaSessionHost {
+ public:
+  OAHWND DialogWindow() const override { return 7; }
+  OAHWND PictureWindow() const override { return 8; }
+  void PostCommand(int command) override { commands.push_back(command); }
+  void SetWindowTitle(const std::string& text) override { title = text; }
+
+  std::vector<int> commands;
+  std::string title;
+};
+
+class GraphSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterMediaGraphClasses();
+    RegisterTruneRendererClasses();
+  }
+  TempFolder media;
+  RecordingHost host;
+};
+
+TEST_F(GraphSessionTest, OpensASourceIntoBothRenderers) {
+  const std::string clip = MakeMediaClip(media.Path(), "clip.avi", ClipKind::kVideoAudio, 1, 160, 120);
+  GraphSession session(host);
+  std::string error;
+  ASSERT_TRUE(session.OpenMedia(clip, error)) << error;
+  EXPECT_EQ(session.MediaLoadState(), 2);
+  EXPECT_TRUE(session.IsFileSource());
+  EXPECT_NE(session.VideoRenderer(), nullptr);
+  EXPECT_NE(session.AudioRenderer(), nullptr);
+  EXPECT_EQ(session.GetGraphState(), 0);
+  EXPECT_EQ(host.commands, std::vector<int>{kMediaOpenedCommand});
+  EXPECT_EQ(host.title, "clip.avi - Trune Video Converter");
+  const SOURCE_VIDEO_FORMAT video = session.GetVideoFormat();
+  EXPECT_EQ(video.width, 160);
+  EXPECT_EQ(video.height, 120);
+  EXPECT_EQ(session.GetAudioFormat().channels, 2);
+
+  // A second open while one is open changes nothing.
+  IGraphBuilder2* graph = session.Graph();
+  EXPECT_FALSE(session.OpenMedia(clip, error));
+  EXPECT_EQ(session.Graph(), graph);
+  EXPECT_EQ(session.MediaLoadState(), 2);
+
+  session.CloseMedia();
+  EXPECT_EQ(session.MediaLoadState(), 0);
+  EXPECT_EQ(session.GetGraphState(), -1);
+  EXPECT_FALSE(session.HasGraph());
+  EXPECT_FALSE(session.IsFileSource());
+  EXPECT_EQ(host.title, kNoMediaTitle);
+}
+
+TEST_F(GraphSessionTest, ASoundOnlySourceOpensWithoutAVideoRenderer) {
+  const std::string clip = MakeMediaClip(media.Path(), "tone.wav", ClipKind::kAudioOnly, 1);
+  GraphSession session(host);
+  std::string error;
+  ASSERT_TRUE(session.OpenMedia(clip, error)) << error;
+  EXPECT_EQ(session.VideoRenderer(), nullptr);
+  EXPECT_NE(session.AudioRenderer(), nullptr);
+  EXPECT_EQ(session.GetVideoFormat().width, 0);
+  session.AttachSampleCallbacks(true);  // the missing renderer is skipped
+  session.AttachSampleCallbacks(false);
+}
+
+TEST_F(GraphSessionTest, AFailedOpenNamesTheCauseAndLeavesNothingOpen) {
+  const std::string garbage = (media.Path() / "garbage.avi").string();
+  std::ofstream(garbage) << std::string(4096, 'x');
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  const Case cases[] = {
+      {(media.Path() / "missing.avi").string(), "File not found"},
+      {garbage, ""},  // any of the render texts
+  };
+  for (const Case& c : cases) {
+    GraphSession session(host);
+    std::string error;
+    EXPECT_FALSE(session.OpenMedia(c.path, error)) << c.path;
+    if (!c.text.empty()) {
+      EXPECT_EQ(error, c.text);
+    }
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(session.MediaLoadState(), 0);
+    EXPECT_FALSE(session.HasGraph());
+    // The session opens the next source normally.
+    const std::string clip = MakeMediaClip(media.Path(), "next.avi", ClipKind::kVideoAudio, 1, 160, 120);
+    EXPECT_TRUE(session.OpenMedia(clip, error)) << error;
+  }
+}
+
+TEST(GraphSessionTexts, RenderResultsMapToTheirTexts) {
+  const std::pair<uint32_t, const char*> table[] = {
+      {0x80070057u, "Invalid file name"},     {0x8007000Eu, "Out of memory"},
+      {0x80040241u, "Cannot load any source filter"}, {0x80040265u, "Unsupported stream"},
+      {0x80040240u, "Unknown file type"},     {0x80040218u, "Cannot render the file"},
+      {0x8004022Fu, "Invalid file format"},   {0x80040217u, "Cannot connect the filters"},
+      {0x80004004u, "Opening aborted"},       {0x80040216u, "File not found"},
+      {0x80004005u, "Failed to render the file"},
+  };
+  for (const auto& [code, text] : table)
+    EXPECT_STREQ(GraphSession::RenderFailureText(static_cast<HRESULT>(code)), text) << std::hex << code;
+}
+
+}  // namespace
