@@ -25,6 +25,8 @@
 #include "engine/path_utils.h"
 #include "engine/ring_feed_pipeline.h"
 #include "engine/source_file_adder.h"
+#include "graph/graph_session.h"
+#include "platform/dshow/filter_kit.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/message_loop.h"
 
@@ -37,7 +39,11 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 }
 
 // The main dialog's side of the engine, kept in memory and timed.
-class ConsoleDialog : public win::Window, public JobListPort, public QueueControlsPort, public PromptsPort {
+class ConsoleDialog : public win::Window,
+                      public JobListPort,
+                      public QueueControlsPort,
+                      public PromptsPort,
+                      public MediaSessionHost {
  public:
   ConvertJobHandler* handler = nullptr;
   bool queueEnded = false;
@@ -97,27 +103,12 @@ class ConsoleDialog : public win::Window, public JobListPort, public QueueContro
   void ShowSystemMessageBox(const std::string&, const std::string&) override {}
   int RunShutDownDialog() override { return 0; }
   void PowerOffComputer() override {}
-};
 
-// This build has no media graph yet: graph-mode jobs fail clearly.
-class NoMediaGraph : public ConversionGraph {
- public:
-  void CloseMedia() override {}
-  bool OpenMedia(const std::string& path, std::string& error) override {
-    error = "Cannot open " + path + ": graph-mode conversion is not available in this build";
-    return false;
-  }
-  int MediaLoadState() const override { return 0; }
-  bool HasGraph() const override { return false; }
-  int GetGraphState() const override { return 0; }
-  void ClearPlaybackValue() override {}
-  bool IsFileSource() const override { return false; }
-  void AttachSampleCallbacks(bool) override {}
-  void SetStopWaiting(bool) override {}
-  SOURCE_VIDEO_FORMAT GetVideoFormat() override { return {}; }
-  SOURCE_AUDIO_FORMAT GetAudioFormat() override { return {}; }
-  void RunRange(int64_t, int64_t) override {}
-  void Stop() override {}
+  // Media session: no picture control and no title bar here.
+  OAHWND DialogWindow() const override { return static_cast<OAHWND>(Handle()); }
+  OAHWND PictureWindow() const override { return 0; }
+  void PostCommand(int) override {}
+  void SetWindowTitle(const std::string&) override {}
 };
 
 int Usage() {
@@ -174,7 +165,8 @@ int main(int argc, char** argv) {
   SavePathInUse = std::filesystem::absolute(out).string();
 
   ConsoleDialog dialog;
-  NoMediaGraph graph;
+  RegisterMediaGraphClasses();
+  GraphSession graph(dialog);
   outside::OutsideLibraries writers;
   RingFeedPipeline feeds(dialog.Handle(), writers);
   InProcessFrontEnd frontEnd;
