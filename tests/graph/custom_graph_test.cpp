@@ -19,6 +19,7 @@
 #include "platform/dshow/filter_kit.h"
 #include "platform/dshow/preview_filters.h"
 #include "platform/dshow/preview_video_renderer.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -28,22 +29,6 @@ constexpr RECT kClientRect{0, 0, 200, 150};
 // Guards against a stalled stream hanging the run; not a speed limit.
 constexpr auto kFrameGuard = std::chrono::seconds(20);
 
-// A clip whose picture is red above and blue below (320x240, 25 frames a
-// second), with a 440 Hz tone unless it is video only.
-std::string MakeTwoColourClip(const TempFolder& folder, const std::string& name, const std::string& codecs,
-                              bool withAudio = true) {
-  const std::string path = folder.File(name);
-  std::string command =
-      "ffmpeg -nostdin -hide_banner -loglevel error -y "
-      "-f lavfi -i 'color=c=red:s=320x120:r=25:d=2,pad=320:240:0:0:blue' ";
-  if (withAudio) command += "-f lavfi -i 'sine=f=440:sample_rate=44100:d=2' ";
-  command += "-pix_fmt yuv420p " + codecs + " '" + path + "'";
-  if (std::system(command.c_str()) != 0) {
-    ADD_FAILURE() << "ffmpeg could not make " << name;
-    return "";
-  }
-  return path;
-}
 
 // What the running object table holds under the preview graph's name.
 ComPtr<IUnknown> PublishedGraph(IUnknown* graph) {
@@ -169,10 +154,10 @@ class CustomGraphTest : public ::testing::Test {
   static void SetUpTestSuite() {
     RegisterMediaGraphClasses();
     folder_ = new TempFolder();
-    mp4_ = MakeTwoColourClip(*folder_, "clip.mp4", "-c:v libx264 -preset ultrafast -c:a aac");
-    mpg_ = MakeTwoColourClip(*folder_, "clip.mpg", "-c:v mpeg2video -q:v 2 -c:a mp2");
-    videoOnly_ = MakeTwoColourClip(*folder_, "silent.mp4", "-c:v libx264 -preset ultrafast", false);
-    audioFirst_ = MakeTwoColourClip(*folder_, "audio-first.mkv", "-map 1:a -map 0:v -c:v libx264 -preset ultrafast -c:a mp2");
+    mp4_ = MakeTwoColourClip(folder_->Path(), "clip.mp4", "-c:v libx264 -preset ultrafast -c:a aac");
+    mpg_ = MakeTwoColourClip(folder_->Path(), "clip.mpg", "-c:v mpeg2video -q:v 2 -c:a mp2");
+    videoOnly_ = MakeTwoColourClip(folder_->Path(), "silent.mp4", "-c:v libx264 -preset ultrafast", false);
+    audioFirst_ = MakeTwoColourClip(folder_->Path(), "audio-first.mkv", "-map 1:a -map 0:v -c:v libx264 -preset ultrafast -c:a mp2");
   }
   static void TearDownTestSuite() {
     delete folder_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <locale>
 #include <sstream>
@@ -158,6 +159,21 @@ std::string MakeMediaClip(const std::filesystem::path& folder, const std::string
     if (why.empty()) why = "ffmpeg exited with " + std::to_string(exitCode);
     ADD_FAILURE() << "MakeMediaClip: cannot make " << path << " (" << why << "): " << command;
     std::filesystem::remove(path, error);
+    return "";
+  }
+  return path;
+}
+
+std::string MakeTwoColourClip(const std::filesystem::path& folder, const std::string& fileName,
+                              const std::string& codecOptions, bool withAudio) {
+  const std::string path = (folder / fileName).string();
+  std::string command =
+      "ffmpeg -nostdin -hide_banner -loglevel error -y "
+      "-f lavfi -i 'color=c=red:s=320x120:r=25:d=2,pad=320:240:0:0:blue' ";
+  if (withAudio) command += "-f lavfi -i 'sine=f=440:sample_rate=44100:d=2' ";
+  command += "-pix_fmt yuv420p " + codecOptions + " '" + path + "'";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << "ffmpeg could not make " << fileName;
     return "";
   }
   return path;

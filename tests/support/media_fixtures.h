@@ -13,3 +13,10 @@ enum class ClipKind { kVideoAudio, kVideoOnly, kAudioOnly };
 // fails the current test (ADD_FAILURE) and returns "" when ffmpeg fails.
 std::string MakeMediaClip(const std::filesystem::path& folder, const std::string& fileName, ClipKind kind,
                           double seconds = 3.0, int width = 320, int height = 240);
+
+// A clip whose picture is red above and blue below (320x240, 25 frames a
+// second, 2 s) with a 440 Hz tone unless withAudio is false, encoded with the
+// given ffmpeg options (codecs, stream maps). Returns the full path; fails the
+// current test and returns "" when ffmpeg fails.
+std::string MakeTwoColourClip(const std::filesystem::path& folder, const std::string& fileName,
+                              const std::string& codecOptions, bool withAudio = true);

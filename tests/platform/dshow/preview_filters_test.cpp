@@ -15,6 +15,7 @@
 #include "platform/dshow/preview_audio_renderer.h"
 #include "platform/dshow/preview_filters.h"
 #include "platform/dshow/preview_video_renderer.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -22,22 +23,6 @@ namespace {
 // Guards against a stalled stream hanging the run; not a speed limit.
 constexpr auto kFrameGuard = std::chrono::seconds(20);
 
-// A clip whose picture is red above and blue below (320x240, 25 frames a
-// second) with a 440 Hz tone, encoded with the given ffmpeg codec options.
-std::string MakeTwoColourClip(const TempFolder& folder, const std::string& name, const std::string& codecs,
-                              bool withAudio = true) {
-  const std::string path = folder.File(name);
-  std::string command =
-      "ffmpeg -nostdin -hide_banner -loglevel error -y "
-      "-f lavfi -i 'color=c=red:s=320x120:r=25:d=2,pad=320:240:0:0:blue' ";
-  if (withAudio) command += "-f lavfi -i 'sine=f=440:sample_rate=44100:d=2' ";
-  command += "-pix_fmt yuv420p " + codecs + " '" + path + "'";
-  if (std::system(command.c_str()) != 0) {
-    ADD_FAILURE() << "ffmpeg could not make " << name;
-    return "";
-  }
-  return path;
-}
 
 ComPtr<IBaseFilter> Create(const CLSID& clsid) {
   ComPtr<IBaseFilter> filter;
@@ -93,7 +78,7 @@ class PreviewFiltersTest : public ::testing::Test {
   static void SetUpTestSuite() {
     RegisterMediaGraphClasses();
     folder_ = new TempFolder();
-    mp4_ = MakeTwoColourClip(*folder_, "clip.mp4", "-c:v libx264 -preset ultrafast -c:a aac");
+    mp4_ = MakeTwoColourClip(folder_->Path(), "clip.mp4", "-c:v libx264 -preset ultrafast -c:a aac");
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -148,7 +133,7 @@ TEST_F(PreviewFiltersTest, SplitterOffersTheFileStreamsAsItsOnlyPins) {
 
 TEST_F(PreviewFiltersTest, SplitterShowsPicturesBeforeSoundWhateverTheFileOrder) {
   const std::string clip =
-      MakeTwoColourClip(*folder_, "audio-first.mkv", "-map 1:a -map 0:v -c:v libx264 -preset ultrafast -c:a mp2");
+      MakeTwoColourClip(folder_->Path(), "audio-first.mkv", "-map 1:a -map 0:v -c:v libx264 -preset ultrafast -c:a mp2");
   ASSERT_FALSE(clip.empty());
   ComPtr<IBaseFilter> splitter = Create(CLSID_PreviewSplitter);
   ASSERT_EQ(splitter.As<IFileSourceFilter>()->Load(Utf8ToWide(clip).c_str(), nullptr), S_OK);
@@ -191,7 +176,7 @@ TEST_F(PreviewFiltersTest, AudioDecoderPicksTheKitDecoderByTheInputType) {
   };
   for (const AudioCase& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string clip = MakeTwoColourClip(*folder_, c.file, c.codecs);
+    const std::string clip = MakeTwoColourClip(folder_->Path(), c.file, c.codecs);
     ASSERT_FALSE(clip.empty());
     ComPtr<IGraphBuilder> graph;
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_ALL, IGraphBuilder::kIid, graph.PutVoid()), S_OK);
