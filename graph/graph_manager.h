@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -93,6 +94,7 @@ class CFGManager : public CUnknown, public IGraphBuilder2, public IGraphBuilderD
   template <class Call>
   HRESULT Forward(Call call);
   HRESULT TryFilterForPin(IPin* out, IBaseFilter* filter, IPin* in, bool& deadEnd);
+  HRESULT ConnectToFreeInput(IPin* out, IBaseFilter* filter, const std::function<HRESULT(IPin*)>& connect);
   void UndoConnection(IPin* out);
   void RecordDeadEnd(IPin* out);
   void ForgetDeadEndsOnCurrentPath();

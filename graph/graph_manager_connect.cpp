@@ -167,27 +167,23 @@ HRESULT CFGManager::ConnectFilterOutputs(IBaseFilter* filter, IPin* in) {
 
 HRESULT CFGManager::ConnectPinOnward(IPin* out, IBaseFilter* filter) {
   std::lock_guard lock(lock_);
-  if (!out || !filter) return E_POINTER;
-  if (PinHasDirection(out, PINDIR_OUTPUT) != S_OK) return VFW_E_INVALID_DIRECTION;
-  for (const ComPtr<IPin>& pin : ListPins(filter)) {
-    if (PinNameStartsWithTilde(pin.Get()) || PinHasDirection(pin.Get(), PINDIR_INPUT) != S_OK ||
-        PinIsConnected(pin.Get()) == S_OK)
-      continue;
-    HRESULT hr = Connect(out, pin.Get());
-    if (SUCCEEDED(hr)) return hr;
-  }
-  return VFW_E_CANNOT_CONNECT;
+  return ConnectToFreeInput(out, filter, [&](IPin* in) { return Connect(out, in); });
 }
 
 HRESULT CFGManager::ConnectPinDirectToFilter(IPin* out, IBaseFilter* filter, const AM_MEDIA_TYPE* mt) {
   std::lock_guard lock(lock_);
+  return ConnectToFreeInput(out, filter, [&](IPin* in) { return ConnectDirect(out, in, mt); });
+}
+
+// Tries each free, visible input pin of filter in turn; the first success wins.
+HRESULT CFGManager::ConnectToFreeInput(IPin* out, IBaseFilter* filter, const std::function<HRESULT(IPin*)>& connect) {
   if (!out || !filter) return E_POINTER;
   if (PinHasDirection(out, PINDIR_OUTPUT) != S_OK) return VFW_E_INVALID_DIRECTION;
   for (const ComPtr<IPin>& pin : ListPins(filter)) {
     if (PinNameStartsWithTilde(pin.Get()) || PinHasDirection(pin.Get(), PINDIR_INPUT) != S_OK ||
         PinIsConnected(pin.Get()) == S_OK)
       continue;
-    HRESULT hr = ConnectDirect(out, pin.Get(), mt);
+    HRESULT hr = connect(pin.Get());
     if (SUCCEEDED(hr)) return hr;
   }
   return VFW_E_CANNOT_CONNECT;
