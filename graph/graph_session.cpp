@@ -132,6 +132,8 @@ bool GraphSession::OpenMedia(const std::string& path, std::string& error) {
   SetupAudio();
   if (abort_) return failed("Aborted");
   UpdateMediaTitle(path);
+  // A close run from the title's window message has taken the session.
+  if (loadState_ != 1) return failed("Aborted");
   loadState_ = 2;
   host_.PostCommand(kMediaOpenedCommand);
   return true;

@@ -8,6 +8,7 @@
 
 #include "graph/graph_session.h"
 #include "graph/renderer_selection.h"
+#include "platform/com/unknown.h"
 #include "platform/dshow/filter_kit.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -103,6 +104,41 @@ TEST_F(GraphSessionTest, AFailedOpenNamesTheCauseAndLeavesNothingOpen) {
     const std::string clip = MakeMediaClip(media.Path(), "next.avi", ClipKind::kVideoAudio, 1, 160, 120);
     EXPECT_TRUE(session.OpenMedia(clip, error)) << error;
   }
+}
+
+// A close that arrives while the open is still running (from a message the
+// open dispatches) interrupts it: the open reports it was aborted and leaves
+// nothing open, and the graph it was building is not freed under it.
+TEST_F(GraphSessionTest, ACloseDuringTheOpenAbortsIt) {
+  class ClosingHost : public RecordingHost {
+   public:
+    GraphSession* session = nullptr;
+    bool closed = false;
+    void SetWindowTitle(const std::string& text) override {
+      RecordingHost::SetWindowTitle(text);
+      if (!closed && session) {
+        closed = true;
+        session->CloseMedia();
+      }
+    }
+  } closingHost;
+  const std::string clip = MakeMediaClip(media.Path(), "clip.avi", ClipKind::kVideoAudio, 1, 160, 120);
+  const long before = CUnknown::LiveObjects();
+  {
+    GraphSession session(closingHost);
+    closingHost.session = &session;
+    std::string error;
+    EXPECT_FALSE(session.OpenMedia(clip, error));
+    EXPECT_EQ(error, "Aborted");
+    EXPECT_TRUE(closingHost.closed);
+    EXPECT_EQ(session.MediaLoadState(), 0);
+    EXPECT_FALSE(session.HasGraph());
+    EXPECT_TRUE(closingHost.commands.empty());
+    // The session is usable again.
+    closingHost.session = nullptr;
+    EXPECT_TRUE(session.OpenMedia(clip, error)) << error;
+  }
+  EXPECT_EQ(CUnknown::LiveObjects(), before);
 }
 
 TEST(GraphSessionTexts, RenderResultsMapToTheirTexts) {
