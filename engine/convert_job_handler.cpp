@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
-#include <strings.h>
 #include <thread>
 
 #include "converter/product_constants.h"
+#include "engine/ascii_text.h"
 #include "engine/conversion_flags.h"
 #include "engine/device_profiles.h"
 #include "engine/profile_applier.h"
@@ -27,13 +27,11 @@ constexpr int kOutputColumn = 4;
 constexpr int kStatusColumn = 5;
 constexpr double kUnitsPerSecond = 10000000.0;
 
-bool EqualsNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
 // Sources that the graph cannot take either: a failed in-process run of
 // these is not retried.
 bool IsNeverRetried(const std::string& sourcePath) {
   std::string ext = GetPathPart(kPathExtension, sourcePath);
-  return EqualsNoCase(ext, ".mov") || EqualsNoCase(ext, ".swf");
+  return EqualsIgnoringCase(ext, ".mov") || EqualsIgnoringCase(ext, ".swf");
 }
 
 }  // namespace
@@ -316,9 +314,9 @@ void ConvertJobHandler::OnProfileChanged() {
   if (ports_.jobList.RowCount() > 0) {
     if (IsConverting_) return;
     std::string extension = CurrentJob.container;
-    if (EqualsNoCase(extension, "psp")) {
+    if (EqualsIgnoringCase(extension, "psp")) {
       extension = "MP4";
-    } else if (EqualsNoCase(extension, "asf")) {
+    } else if (EqualsIgnoringCase(extension, "asf")) {
       extension = "wmv";
     }
     const int rows = std::min(ports_.jobList.RowCount(), JobList.Size());

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "converter/product_constants.h"
+#include "engine/ascii_text.h"
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
 
@@ -13,15 +14,6 @@ namespace {
 
 constexpr int kPortablePlayerCategory = 3;
 constexpr int kMpegCategory = 13;
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 std::string LastThree(const std::string& text) { return text.size() < 3 ? text : text.substr(text.size() - 3); }
 

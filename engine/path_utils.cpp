@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/ascii_text.h"
 #include "platform/win/message_loop.h"
 
 namespace {
@@ -17,15 +18,6 @@ struct SplitPath {
 };
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 // Splits the way the C run-time does: a drive only for "X:", the folder up to
 // and including the last separator, the extension from the last dot of the

@@ -1,15 +1,12 @@
 #include "engine/source_file_adder.h"
 
-#include <strings.h>
-
+#include "engine/ascii_text.h"
 #include "engine/convert_param.h"
 #include "engine/job_list.h"
 #include "engine/media_probe.h"
 #include "engine/path_utils.h"
 
 namespace {
-
-bool EqualsNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 constexpr int kRealMediaCategory = 11;
 
@@ -20,11 +17,11 @@ int CheckConversionSupport(const std::string& sourcePath, const std::string& /*o
   // The ASF writer and the RealMedia category need the graph, which cannot
   // decode these two.
   const bool needsGraphTarget = CurrentJob.category == kRealMediaCategory ||
-                                EqualsNoCase(CurrentJob.audioCodec, "wmav3") ||
-                                EqualsNoCase(CurrentJob.videoCodec, "wmv3");
-  if ((EqualsNoCase(ext, ".swf") || EqualsNoCase(ext, ".mov")) && needsGraphTarget) return kConversionRefused;
-  if (needsGraphTarget || EqualsNoCase(ext, ".rm") || EqualsNoCase(ext, ".rmvb") || EqualsNoCase(ext, ".mp4") ||
-      EqualsNoCase(ext, ".mkv")) {
+                                EqualsIgnoringCase(CurrentJob.audioCodec, "wmav3") ||
+                                EqualsIgnoringCase(CurrentJob.videoCodec, "wmv3");
+  if ((EqualsIgnoringCase(ext, ".swf") || EqualsIgnoringCase(ext, ".mov")) && needsGraphTarget) return kConversionRefused;
+  if (needsGraphTarget || EqualsIgnoringCase(ext, ".rm") || EqualsIgnoringCase(ext, ".rmvb") || EqualsIgnoringCase(ext, ".mp4") ||
+      EqualsIgnoringCase(ext, ".mkv")) {
     return kConversionGraph;
   }
   return kConversionInProcess;

@@ -7,21 +7,13 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/ascii_text.h"
 #include "engine/path_utils.h"
 
 namespace {
 
 constexpr int kRealMediaCategory = 11;
 constexpr const char* kMakerName = "velk";
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 // kbit/s to the writers' bit/s; a rate beyond their 32-bit field is held at
 // its largest value instead of wrapping round.
