@@ -14,6 +14,8 @@
 #endif
 #include <MediaInfoDLL/MediaInfoDLL_Static.h>
 
+#include "platform/com/wide_text.h"
+
 namespace {
 
 // ---- text --------------------------------------------------------------
@@ -55,79 +57,6 @@ int32_t TruncateToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
-// ---- UTF-8 and the library's wide texts (UTF-32 on Linux) ----------------
-
-std::wstring WideFromUtf8(std::string_view text) {
-  constexpr wchar_t kReplacement = 0xFFFD;
-  std::wstring wide;
-  wide.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    int follow = 0;
-    uint32_t code = 0;
-    uint32_t least = 0;  // smallest code a sequence of this length may carry
-    if (lead < 0x80) {
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      follow = 1;
-      code = lead & 0x1F;
-      least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      follow = 2;
-      code = lead & 0x0F;
-      least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      follow = 3;
-      code = lead & 0x07;
-      least = 0x10000;
-    } else {
-      wide += kReplacement;
-      ++i;
-      continue;
-    }
-    size_t next = i + 1;
-    bool valid = true;
-    for (int k = 0; k < follow && valid; ++k, ++next) {
-      valid = next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80;
-      if (valid) code = (code << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
-    }
-    if (!valid || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      // One replacement for the bad lead byte; stray continuation bytes get their own.
-      wide += kReplacement;
-      ++i;
-      continue;
-    }
-    wide += static_cast<wchar_t>(code);
-    i = next;
-  }
-  return wide;
-}
-
-std::string Utf8FromWide(std::wstring_view wide) {
-  std::string text;
-  text.reserve(wide.size());
-  for (wchar_t character : wide) {
-    uint32_t code = static_cast<uint32_t>(character);
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-      text += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text += static_cast<char>(0xC0 | (code >> 6));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      text += static_cast<char>(0xE0 | (code >> 12));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (code >> 18));
-      text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return text;
-}
 
 // ---- the library ---------------------------------------------------------
 
@@ -174,10 +103,10 @@ std::string TakeReport(const std::string& path) {
   MediaInfoHandle info;
   if (!info.Get()) return {};
   // The answer is not examined: a file the library cannot read gives an empty report.
-  MediaInfo_Open(info.Get(), WideFromUtf8(path).c_str());
+  MediaInfo_Open(info.Get(), Utf8ToWide(path).c_str());
   MediaInfo_Option(info.Get(), L"Complete", L"");
   const wchar_t* text = MediaInfo_Inform(info.Get(), 0);
-  std::string report = text ? Utf8FromWide(text) : std::string();
+  std::string report = text ? WideToUtf8(text) : std::string();
   MediaInfo_Close(info.Get());
   return report;
 }

@@ -8,7 +8,7 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/com/moniker.h"
-#include "platform/dshow/async_file_source.h"
+#include "platform/com/wide_text.h"
 #include "platform/dshow/enumerators.h"
 #include "platform/dshow/preview_filters.h"
 

@@ -6,7 +6,7 @@
 #include "graph/graph_manager.h"
 #include "graph/graph_routines.h"
 #include "graph/queried_interfaces.h"
-#include "platform/dshow/async_file_source.h"
+#include "platform/com/wide_text.h"
 #include "platform/dshow/enumerators.h"
 #include "platform/dshow/media_guids.h"
 

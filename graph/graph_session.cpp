@@ -11,7 +11,7 @@
 #include "graph/fg_manager_player.h"
 #include "graph/media_session_interfaces.h"
 #include "platform/com/class_registry.h"
-#include "platform/dshow/async_file_source.h"
+#include "platform/com/wide_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "graph/stream_dead_ends.h"
 
-#include "platform/dshow/async_file_source.h"
+#include "platform/com/wide_text.h"
 
 bool PathsAgree(const StreamPath& deadEnd, const StreamPath& current) {
   for (std::size_t i = 0; i < deadEnd.size() && i < current.size(); ++i) {

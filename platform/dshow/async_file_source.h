@@ -57,7 +57,3 @@ class CAsyncFileSource final : public CBaseFilter, public IFileSourceFilter, pub
   std::wstring fileName_;
   CMediaType type_;
 };
-
-// UTF-8 form of a wide path (file names reach the file system as UTF-8).
-std::string WideToUtf8(const std::wstring& text);
-std::wstring Utf8ToWide(const std::string& text);

@@ -7,7 +7,7 @@
 #include "graph/graph_routines.h"
 #include "graph/renderer_selection.h"
 #include "platform/com/class_registry.h"
-#include "platform/dshow/async_file_source.h"
+#include "platform/com/wide_text.h"
 #include "platform/dshow/enumerators.h"
 #include "platform/dshow/filter_kit.h"
 #include "tests/graph/graph_manager_fixture.h"

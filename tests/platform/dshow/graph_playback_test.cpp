@@ -3,6 +3,7 @@
 #include <future>
 
 #include "platform/com/class_registry.h"
+#include "platform/com/wide_text.h"
 #include "platform/dshow/async_file_source.h"
 #include "platform/dshow/av_audio_decoder.h"
 #include "platform/dshow/av_splitter.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/class_registry.h"
+#include "platform/com/wide_text.h"
 #include "platform/dshow/async_file_source.h"
 #include "platform/dshow/av_splitter.h"
 #include "platform/dshow/enumerators.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/com/class_registry.h"
-#include "platform/dshow/async_file_source.h"
+#include "platform/com/wide_text.h"
 #include "platform/dshow/av_media_types.h"
 #include "platform/dshow/enumerators.h"
 #include "platform/dshow/filter_kit.h"
