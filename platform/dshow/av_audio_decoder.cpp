@@ -142,36 +142,14 @@ HRESULT CAvAudioDecoder::ConvertFrame(AVFrame* frame) {
 HRESULT CAvAudioDecoder::DeliverPcm(const std::uint8_t* data, int samples, REFERENCE_TIME start) {
   int channels = 0, rate = 0;
   InputFormat(&channels, &rate);
-  const int frameBytes = channels * 2;
-  auto timeOf = [&](std::int64_t n) { return start + n * 10'000'000 / rate; };
-  next_ = timeOf(samples);
+  next_ = start + std::int64_t(samples) * 10'000'000 / rate;
   haveNext_ = true;
-  // Cut to [0, segment length): whole samples, from their times.
-  std::int64_t first = 0, last = samples;
-  if (start < 0) first = std::min<std::int64_t>(samples, (-start * rate + 9'999'999) / 10'000'000);
-  if (Input()->SegmentStop() != INT64_MAX) {
-    REFERENCE_TIME length = Input()->SegmentStop() - Input()->SegmentStart();
-    if (timeOf(samples) > length) last = std::max<std::int64_t>(first, (length - start) * rate / 10'000'000);
-  }
-  const int perBlock = kMaxBlockBytes / frameBytes;
-  for (std::int64_t n = first; n < last;) {
-    int count = static_cast<int>(std::min<std::int64_t>(perBlock, last - n));
-    ComPtr<IMediaSample> out;
-    HRESULT hr = Output()->GetDeliveryBuffer(out.Put(), nullptr, nullptr, 0);
-    if (FAILED(hr)) return hr;
-    if (out->GetSize() < count * frameBytes) return E_UNEXPECTED;
-    BYTE* dst = nullptr;
-    out->GetPointer(&dst);
-    std::memcpy(dst, data + n * frameBytes, static_cast<std::size_t>(count) * frameBytes);
-    out->SetActualDataLength(count * frameBytes);
-    REFERENCE_TIME blockStart = timeOf(n), blockStop = timeOf(n + count);
-    out->SetTime(&blockStart, &blockStop);
-    out->SetSyncPoint(TRUE);
-    out->SetDiscontinuity(discontinuity_);
-    discontinuity_ = false;
-    hr = DeliverSample(out.Get());
-    if (FAILED(hr)) return hr;
-    n += count;
-  }
-  return S_OK;
+  PcmRun run;
+  run.samples = reinterpret_cast<const std::int16_t*>(data);
+  run.frames = samples;
+  run.channels = channels;
+  run.rate = rate;
+  run.start = start;
+  bool noNewType = false;
+  return DeliverPcmRun(*this, run, discontinuity_, nullptr, noNewType);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dshow/av_decoder_context.h"
+#include "platform/dshow/pcm_delivery.h"
 #include "platform/dshow/transform_filter.h"
 
 struct SwrContext;
@@ -13,7 +14,7 @@ struct SwrContext;
 // its stop on is cut off, to the sample.
 class CAvAudioDecoder final : public CTransformFilter {
  public:
-  static constexpr int kMaxBlockBytes = 64 * 1024;
+  static constexpr int kMaxBlockBytes = PcmRun::kMaxBlockBytes;
 
   explicit CAvAudioDecoder(IUnknown* outer = nullptr, HRESULT* hr = nullptr);
   ~CAvAudioDecoder() override;

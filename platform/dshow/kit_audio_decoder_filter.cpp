@@ -233,40 +233,13 @@ HRESULT CKitAudioDecoderFilter::DeliverBlock(const dshow::PcmBlock& block) {
     pcm = adapted_.data();
   }
 
-  const int rate = block.sampleRate;
-  const int frameBytes = outChannels_ * 2;
-  auto timeOf = [&](std::int64_t n) { return block.start + n * 10'000'000 / rate; };
-  // Cut to [0, segment length): whole samples, from their times.
-  std::int64_t first = 0, last = static_cast<std::int64_t>(frames);
-  if (block.start < 0) first = std::min<std::int64_t>(last, (-block.start * rate + 9'999'999) / 10'000'000);
-  if (Input()->SegmentStop() != INT64_MAX) {
-    REFERENCE_TIME length = Input()->SegmentStop() - Input()->SegmentStart();
-    if (timeOf(last) > length) last = std::max<std::int64_t>(first, (length - block.start) * rate / 10'000'000);
-  }
-  const int perBlock = kMaxBlockBytes / frameBytes;
-  for (std::int64_t n = first; n < last;) {
-    const int count = static_cast<int>(std::min<std::int64_t>(perBlock, last - n));
-    ComPtr<IMediaSample> out;
-    HRESULT hr = Output()->GetDeliveryBuffer(out.Put(), nullptr, nullptr, 0);
-    if (FAILED(hr)) return hr;
-    if (out->GetSize() < count * frameBytes) return E_UNEXPECTED;
-    BYTE* dst = nullptr;
-    out->GetPointer(&dst);
-    std::memcpy(dst, pcm + n * outChannels_, static_cast<std::size_t>(count) * frameBytes);
-    out->SetActualDataLength(count * frameBytes);
-    REFERENCE_TIME blockStart = timeOf(n), blockStop = timeOf(n + count);
-    out->SetTime(&blockStart, &blockStop);
-    out->SetSyncPoint(TRUE);
-    out->SetDiscontinuity(discontinuity_);
-    if (typeChanged_) {
-      CMediaType type = Pcm16MediaType(outChannels_, outRate_);
-      out->SetMediaType(&type);
-      typeChanged_ = false;
-    }
-    discontinuity_ = false;
-    hr = DeliverSample(out.Get());
-    if (FAILED(hr)) return hr;
-    n += count;
-  }
-  return S_OK;
+  PcmRun run;
+  run.samples = pcm;
+  run.frames = static_cast<std::int64_t>(frames);
+  run.channels = outChannels_;
+  run.rate = block.sampleRate;
+  run.start = block.start;
+  CMediaType type;
+  if (typeChanged_) type = Pcm16MediaType(outChannels_, outRate_);
+  return DeliverPcmRun(*this, run, discontinuity_, typeChanged_ ? &type : nullptr, typeChanged_);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/dshow/decoders/audio_decoder.h"
+#include "platform/dshow/pcm_delivery.h"
 #include "platform/dshow/transform_filter.h"
 
 // The filter kit's own audio decoders, one class id per codec.
@@ -23,7 +24,7 @@ inline constexpr CLSID CLSID_KitVorbisDecoder = MakeGuid("{6F3C1A64-8B0E-4C57-9E
 // channels; the libraries mix anything wider down to stereo.
 class CKitAudioDecoderFilter final : public CTransformFilter {
  public:
-  static constexpr int kMaxBlockBytes = 64 * 1024;
+  static constexpr int kMaxBlockBytes = PcmRun::kMaxBlockBytes;
 
   CKitAudioDecoderFilter(dshow::AudioCodec codec, IUnknown* outer = nullptr, HRESULT* hr = nullptr);
   ~CKitAudioDecoderFilter() override;
