@@ -10,6 +10,7 @@
 #include "platform/dshow/enumerators.h"
 #include "platform/dshow/filter_kit.h"
 #include "tests/graph/renderer_test_support.h"
+#include "tests/support/decode_chain.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -37,33 +38,11 @@ struct RendererGraph {
     control = graph.As<IMediaControl>();
     events = graph.As<IMediaEventEx>();
     graph.As<IMediaFilter>()->SetSyncSource(nullptr);  // as fast as the renderers take it
-    ComPtr<IBaseFilter> source, splitter, videoDecoder, audioDecoder;
-    CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_ALL, IBaseFilter::kIid, source.PutVoid());
-    CoCreateInstance(CLSID_AvSplitter, nullptr, CLSCTX_ALL, IBaseFilter::kIid, splitter.PutVoid());
-    CoCreateInstance(CLSID_AvVideoDecoder, nullptr, CLSCTX_ALL, IBaseFilter::kIid, videoDecoder.PutVoid());
-    CoCreateInstance(CLSID_AvAudioDecoder, nullptr, CLSCTX_ALL, IBaseFilter::kIid, audioDecoder.PutVoid());
-    hr = source.As<IFileSourceFilter>()->Load(Utf8ToWide(path).c_str(), nullptr);
-    if (FAILED(hr)) return hr;
-    graph->AddFilter(source.Get(), L"source");
-    graph->AddFilter(splitter.Get(), L"splitter");
     graph->AddFilter(videoRef.Get(), L"Trune Video Renderer");
     graph->AddFilter(audioRef.Get(), L"Trune Audio Renderer");
-    hr = graph->ConnectDirect(ListPins(source.Get())[0].Get(), ListPins(splitter.Get())[0].Get(), nullptr);
-    if (FAILED(hr)) return hr;
-    for (const ComPtr<IPin>& out : ListPins(splitter.Get())) {
-      PIN_DIRECTION dir;
-      out->QueryDirection(&dir);
-      if (dir != PINDIR_OUTPUT) continue;
-      const bool isVideo = ListMediaTypes(out.Get())[0].majortype == MEDIATYPE_Video;
-      IBaseFilter* decoder = isVideo ? videoDecoder.Get() : audioDecoder.Get();
-      graph->AddFilter(decoder, isVideo ? L"video decoder" : L"audio decoder");
-      auto decoderPins = ListPins(decoder);
-      hr = graph->ConnectDirect(out.Get(), decoderPins[0].Get(), nullptr);
-      CBasePin* input = isVideo ? static_cast<CBasePin*>(video->InputPin()) : audio->InputPin();
-      if (SUCCEEDED(hr)) hr = graph->ConnectDirect(decoderPins[1].Get(), input, nullptr);
-      if (FAILED(hr)) return hr;
-    }
-    return S_OK;
+    return BuildDecodeChain(graph.Get(), path, [&](bool isVideo) -> IPin* {
+      return isVideo ? static_cast<CBasePin*>(video->InputPin()) : audio->InputPin();
+    });
   }
 
   // The job's start: formats asked, callbacks set, stop flags cleared, run.

@@ -12,6 +12,7 @@
 #include "platform/dshow/filter_graph.h"
 #include "platform/dshow/filter_kit.h"
 #include "tests/platform/dshow/test_filters.h"
+#include "tests/support/decode_chain.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -40,34 +41,12 @@ struct PlaybackGraph {
     events = graph.As<IMediaEventEx>();
     seeking = graph.As<IMediaSeeking>();
     graph.As<IMediaFilter>()->SetSyncSource(nullptr);
-
-    ComPtr<IBaseFilter> source, splitter, videoDecoder, audioDecoder;
-    CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_ALL, IBaseFilter::kIid, source.PutVoid());
-    CoCreateInstance(CLSID_AvSplitter, nullptr, CLSCTX_ALL, IBaseFilter::kIid, splitter.PutVoid());
-    CoCreateInstance(CLSID_AvVideoDecoder, nullptr, CLSCTX_ALL, IBaseFilter::kIid, videoDecoder.PutVoid());
-    CoCreateInstance(CLSID_AvAudioDecoder, nullptr, CLSCTX_ALL, IBaseFilter::kIid, audioDecoder.PutVoid());
-    hr = source.As<IFileSourceFilter>()->Load(Utf8ToWide(path).c_str(), nullptr);
-    if (FAILED(hr)) return hr;
-    graph->AddFilter(source.Get(), L"source");
-    graph->AddFilter(splitter.Get(), L"splitter");
-    hr = graph->ConnectDirect(ListPins(source.Get())[0].Get(), ListPins(splitter.Get())[0].Get(), nullptr);
-    if (FAILED(hr)) return hr;
-    for (const ComPtr<IPin>& out : ListPins(splitter.Get())) {
-      PIN_DIRECTION dir;
-      out->QueryDirection(&dir);
-      if (dir != PINDIR_OUTPUT) continue;
-      bool isVideo = ListMediaTypes(out.Get())[0].majortype == MEDIATYPE_Video;
-      IBaseFilter* decoder = isVideo ? videoDecoder.Get() : audioDecoder.Get();
+    return BuildDecodeChain(graph.Get(), path, [&](bool isVideo) -> IPin* {
       CountingSink* sink = isVideo ? videoSink : audioSink;
-      graph->AddFilter(decoder, isVideo ? L"video decoder" : L"audio decoder");
       graph->AddFilter(sink, isVideo ? L"video sink" : L"audio sink");
-      auto decoderPins = ListPins(decoder);
-      hr = graph->ConnectDirect(out.Get(), decoderPins[0].Get(), nullptr);
-      if (SUCCEEDED(hr)) hr = graph->ConnectDirect(decoderPins[1].Get(), sink->InputPin(), nullptr);
-      if (FAILED(hr)) return hr;
       (isVideo ? video : audio) = sink;
-    }
-    return S_OK;
+      return sink->InputPin();
+    });
   }
 
   LONG RunToCompletion() {
