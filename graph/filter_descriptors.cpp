@@ -46,9 +46,7 @@ bool CFGFilter::AcceptsMediaTypes(const std::vector<GUID>& offered, bool exact) 
 CFGFilterRegistry::CFGFilterRegistry(IMoniker* moniker) : CFGFilter(GUID_NULL, L"", MeritDoUse), moniker_(moniker) {
   if (!moniker_) return;
 
-  LPOLESTR displayName = nullptr;
-  if (SUCCEEDED(moniker_->GetDisplayName(nullptr, nullptr, &displayName)) && displayName) monikerName_ = displayName;
-  if (displayName) CoTaskMemFree(displayName);
+  monikerName_ = MonikerDisplayName(moniker_.Get());
 
   ComPtr<IPropertyBag> bag;
   if (FAILED(moniker_->BindToStorage(nullptr, nullptr, IPropertyBag::kIid, bag.PutVoid())) || !bag) return;

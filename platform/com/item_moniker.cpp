@@ -7,15 +7,6 @@
 
 namespace {
 
-// The display name of any moniker, "" when it has none.
-std::wstring DisplayNameOf(IMoniker* moniker) {
-  LPOLESTR name = nullptr;
-  std::wstring result;
-  if (moniker && SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &name)) && name) result = name;
-  if (name) CoTaskMemFree(name);
-  return result;
-}
-
 // Names one object by text; the object is found through the running object
 // table, where its owner registered it under this name.
 class CItemMoniker final : public CUnknown, public IMoniker {
@@ -49,7 +40,7 @@ class CItemMoniker final : public CUnknown, public IMoniker {
   HRESULT IsEqual(IMoniker* other) override {
     if (!other) return E_INVALIDARG;
     if (other == this) return S_OK;
-    return DisplayNameOf(other) == displayName_ ? S_OK : S_FALSE;
+    return MonikerDisplayName(other) == displayName_ ? S_OK : S_FALSE;
   }
 
   HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* name) override {
@@ -79,4 +70,12 @@ HRESULT CreateItemMoniker(LPCOLESTR delimiter, LPCOLESTR item, IMoniker** monike
   name += item;
   auto* created = new CItemMoniker(std::move(name));
   return GetInterface(static_cast<IMoniker*>(created), reinterpret_cast<void**>(moniker));
+}
+
+std::wstring MonikerDisplayName(IMoniker* moniker) {
+  LPOLESTR name = nullptr;
+  std::wstring result;
+  if (moniker && SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &name)) && name) result = name;
+  if (name) CoTaskMemFree(name);
+  return result;
 }

@@ -78,5 +78,7 @@ struct IRunningObjectTable : IUnknown {
 };
 
 HRESULT GetRunningObjectTable(DWORD reserved, IRunningObjectTable** table);
+// The display name of a moniker, "" when it has none (or for null).
+std::wstring MonikerDisplayName(IMoniker* moniker);
 // An item moniker: delimiter + item text is its display name.
 HRESULT CreateItemMoniker(LPCOLESTR delimiter, LPCOLESTR item, IMoniker** moniker);

@@ -8,14 +8,6 @@
 
 namespace {
 
-std::wstring DisplayNameOf(IMoniker* moniker) {
-  LPOLESTR name = nullptr;
-  std::wstring result;
-  if (moniker && SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &name)) && name) result = name;
-  if (name) CoTaskMemFree(name);
-  return result;
-}
-
 // The process's one table. Registrations are found by the display name of
 // their moniker, taken when they are registered.
 class RunningObjectTable final : public IRunningObjectTable {
@@ -37,7 +29,7 @@ class RunningObjectTable final : public IRunningObjectTable {
     *cookie = 0;
     if (!object || !name) return E_INVALIDARG;
     // The display name is taken before the lock: the moniker is foreign code.
-    Entry entry{0, DisplayNameOf(name), ComPtr<IUnknown>(object), ComPtr<IMoniker>(name)};
+    Entry entry{0, MonikerDisplayName(name), ComPtr<IUnknown>(object), ComPtr<IMoniker>(name)};
     std::lock_guard lock(lock_);
     bool already = false;
     for (const Entry& e : entries_)
@@ -67,14 +59,14 @@ class RunningObjectTable final : public IRunningObjectTable {
 
   HRESULT IsRunning(IMoniker* name) override {
     if (!name) return E_INVALIDARG;
-    return Find(DisplayNameOf(name)) ? S_OK : S_FALSE;
+    return Find(MonikerDisplayName(name)) ? S_OK : S_FALSE;
   }
 
   HRESULT GetObject(IMoniker* name, IUnknown** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (!name) return E_INVALIDARG;
-    ComPtr<IUnknown> found = Find(DisplayNameOf(name));
+    ComPtr<IUnknown> found = Find(MonikerDisplayName(name));
     if (!found) return MK_E_UNAVAILABLE;
     *object = found.Detach();
     return S_OK;
