@@ -9,37 +9,20 @@
 #include <vector>
 
 #include "graph/fg_manager_player.h"
+#include "graph/graph_routines.h"
 #include "graph/media_session_interfaces.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
+#include "platform/dshow/enumerators.h"
 
 namespace {
-
-std::vector<ComPtr<IBaseFilter>> GraphFilters(IFilterGraph* graph) {
-  std::vector<ComPtr<IBaseFilter>> filters;
-  ComPtr<IEnumFilters> list;
-  if (!graph || FAILED(graph->EnumFilters(list.Put())) || !list) return filters;
-  IBaseFilter* filter = nullptr;
-  while (list->Next(1, &filter, nullptr) == S_OK) {
-    ComPtr<IBaseFilter> held;
-    held.Attach(filter);
-    filters.push_back(std::move(held));
-  }
-  return filters;
-}
 
 // (pins, connected pins) of a filter.
 std::pair<int, int> PinCounts(IBaseFilter* filter) {
   int pins = 0, connected = 0;
-  ComPtr<IEnumPins> list;
-  if (FAILED(filter->EnumPins(list.Put())) || !list) return {0, 0};
-  IPin* pin = nullptr;
-  while (list->Next(1, &pin, nullptr) == S_OK) {
-    ComPtr<IPin> held;
-    held.Attach(pin);
+  for (const ComPtr<IPin>& pin : ListPins(filter)) {
     ++pins;
-    ComPtr<IPin> peer;
-    if (SUCCEEDED(held->ConnectedTo(peer.Put())) && peer) ++connected;
+    if (PeerOfPin(pin.Get())) ++connected;
   }
   return {pins, connected};
 }
@@ -91,11 +74,7 @@ constexpr LCID PrimaryLanguage(LCID lcid) { return lcid & 0x3FF; }
 
 GraphSession::GraphSession(MediaSessionHost& host) : host_(host) {}
 
-GraphSession::~GraphSession() {
-  CloseMedia();
-  videoRenderer_.Reset();
-  audioRenderer_.Reset();
-}
+GraphSession::~GraphSession() { CloseMedia(); }
 
 const char* GraphSession::RenderFailureText(HRESULT hr) {
   switch (static_cast<uint32_t>(hr)) {
@@ -178,21 +157,13 @@ bool GraphSession::CreateMediaGraph(const std::string& path, std::string& error)
     return false;
   }
 
-  videoRenderer_.Reset();
-  audioRenderer_.Reset();
-  for (const ComPtr<IBaseFilter>& filter : GraphFilters(graph.Get())) {
-    ComPtr<ITruneVideoRenderFilter> probe;
-    if (SUCCEEDED(filter->QueryInterface(IID_ITruneVideoRenderFilter, probe.PutVoid())) && probe) {
-      AssignQueryInterface(filter.Get(), videoRenderer_);
-      break;
-    }
+  for (const ComPtr<IBaseFilter>& filter : ListFilters(graph.Get())) {
+    AssignQueryInterface(filter.Get(), videoRenderer_);
+    if (videoRenderer_) break;
   }
-  for (const ComPtr<IBaseFilter>& filter : GraphFilters(graph.Get())) {
-    ComPtr<ITruneAudioRenderFilter> probe;
-    if (SUCCEEDED(filter->QueryInterface(IID_ITruneAudioRenderFilter, probe.PutVoid())) && probe) {
-      AssignQueryInterface(filter.Get(), audioRenderer_);
-      break;
-    }
+  for (const ComPtr<IBaseFilter>& filter : ListFilters(graph.Get())) {
+    AssignQueryInterface(filter.Get(), audioRenderer_);
+    if (audioRenderer_) break;
   }
   // A graph that reaches neither renderer would run and deliver nothing:
   // the open fails instead of a job that waits for samples in vain.
@@ -210,7 +181,7 @@ void GraphSession::RemoveUnconnectedFilters() {
   bool removed = true;
   while (removed) {
     removed = false;
-    for (const ComPtr<IBaseFilter>& filter : GraphFilters(graph_.Get())) {
+    for (const ComPtr<IBaseFilter>& filter : ListFilters(graph_.Get())) {
       if (IsSourceFilter(filter.Get())) continue;
       const auto [pins, connected] = PinCounts(filter.Get());
       if (pins > 0 && connected == 0) {
@@ -224,9 +195,8 @@ void GraphSession::RemoveUnconnectedFilters() {
 
 void GraphSession::SetupStreams() {
   RemoveUnconnectedFilters();
-  for (const ComPtr<IBaseFilter>& filter : GraphFilters(graph_.Get())) {
-    CLSID clsid = GUID_NULL;
-    if (FAILED(filter->GetClassID(&clsid)) || !(clsid == CLSID_AudioSwitcher)) continue;
+  for (const ComPtr<IBaseFilter>& filter : ListFilters(graph_.Get())) {
+    if (!(ClassIdOf(filter.Get()) == CLSID_AudioSwitcher)) continue;
     ComPtr<IAMStreamSelect> select;
     if (FAILED(filter->QueryInterface(IAMStreamSelect::kIid, select.PutVoid())) || !select) continue;
     LCID audioLanguage = UserDefaultLcid();
@@ -268,7 +238,7 @@ void GraphSession::UpdateMediaTitle(const std::string& path) {
     if (c == '\\') c = '/';
   const size_t slash = title.rfind('/');
   if (slash != std::string::npos && slash + 1 < title.size()) title = title.substr(slash + 1);
-  for (const ComPtr<IBaseFilter>& filter : GraphFilters(graph_.Get())) {
+  for (const ComPtr<IBaseFilter>& filter : ListFilters(graph_.Get())) {
     ComPtr<IAMMediaContent> content;
     if (FAILED(filter->QueryInterface(IAMMediaContent::kIid, content.PutVoid())) || !content) continue;
     LPWSTR raw = nullptr;

@@ -87,7 +87,7 @@ class GraphSession final : public ConversionGraph {
 // happens when source is the object already held.
 template <class I>
 void AssignQueryInterface(IUnknown* source, ComPtr<I>& slot) {
-  if (source && slot && static_cast<IUnknown*>(slot.Get()) == source) return;
+  if (source && slot && IsSameObject(slot.Get(), source)) return;
   ComPtr<I> old = std::move(slot);
   if (source) source->QueryInterface(I::kIid, slot.PutVoid());
 }
