@@ -28,7 +28,7 @@
 #include "graph/graph_session.h"
 #include "platform/dshow/filter_kit.h"
 #include "platform/outside/outside_libraries.h"
-#include "platform/win/message_loop.h"
+#include "platform/win/messages/message_loop.h"
 
 namespace {
 

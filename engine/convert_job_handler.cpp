@@ -19,7 +19,7 @@
 #include "engine/path_utils.h"
 #include "engine/writer_records.h"
 #include "platform/outside/outside_encoders.h"
-#include "platform/win/settings_store.h"
+#include "platform/win/settings/settings_store.h"
 
 namespace {
 

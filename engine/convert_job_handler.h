@@ -7,7 +7,7 @@
 #include "engine/conversion_backends.h"
 #include "engine/convert_dialog_ports.h"
 #include "engine/convert_param.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 class CIpodEncoder;
 namespace outside {

@@ -8,8 +8,8 @@
 
 #include "converter/product_constants.h"
 #include "engine/path_utils.h"
-#include "platform/win/invalid_argument_error.h"
-#include "platform/win/settings_store.h"
+#include "platform/win/messages/invalid_argument_error.h"
+#include "platform/win/settings/settings_store.h"
 
 // Built in this order at start-up: the profile lists, the two documents,
 // then the option lists.

@@ -9,7 +9,7 @@
 #include "engine/convert_dialog_ports.h"
 #include "engine/convert_param.h"
 #include "engine/source_formats.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 namespace outside {
 class OutsideEncoders;

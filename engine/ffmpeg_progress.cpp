@@ -9,7 +9,7 @@
 #include "engine/convert_job_handler.h"
 #include "engine/job_list.h"
 #include "engine/param_container.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 char ProgressCaptionText[kProgressCaptionBytes] = {};
 

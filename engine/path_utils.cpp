@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "engine/ascii_text.h"
-#include "platform/win/message_loop.h"
+#include "platform/win/messages/message_loop.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/invalid_argument_error.h"
+#include "platform/win/messages/invalid_argument_error.h"
 
 namespace {
 

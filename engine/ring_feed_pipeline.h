@@ -5,7 +5,7 @@
 
 #include "engine/conversion_backends.h"
 #include "engine/feed_threads.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 namespace outside {
 class OutsideEncoders;

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/invalid_argument_error.h"
+#include "platform/win/messages/invalid_argument_error.h"
 
 // A list of records held by value whose index access is bounds-checked the
 // way the framework's arrays are: a bad index raises the invalid-argument

@@ -9,8 +9,8 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/moniker.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/enumerators.h"
-#include "platform/dshow/preview_filters.h"
+#include "platform/dshow/base/enumerators.h"
+#include "platform/dshow/preview/preview_filters.h"
 
 namespace {
 

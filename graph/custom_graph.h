@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/com/com_ptr.h"
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // The preview graph: plays a job's source so that the user can watch it
 // before converting. It drives the system filter graph directly (not the

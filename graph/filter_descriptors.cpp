@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/com/class_registry.h"
-#include "platform/dshow/filter_registry.h"
+#include "platform/dshow/runtime/filter_registry.h"
 
 // ---------------------------------------------------------------------------
 // CFGFilter

@@ -7,7 +7,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/moniker.h"
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // 64-bit merits of the graph manager's filter descriptors: a registered
 // filter's 32-bit merit m sits in bits 16 to 47.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // What the converter's graph manager offers beyond a filter graph: the pin
 // and filter routines of its intelligent connect, a place for objects that

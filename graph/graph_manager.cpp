@@ -6,8 +6,8 @@
 
 #include "graph/graph_routines.h"
 #include "platform/com/class_registry.h"
-#include "platform/dshow/enumerators.h"
-#include "platform/dshow/media_guids.h"
+#include "platform/dshow/base/enumerators.h"
+#include "platform/dshow/base/media_guids.h"
 
 CFGManager::CFGManager() : CUnknown(nullptr) {
   // The mapper is a system service: make sure its class is there.

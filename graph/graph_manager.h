@@ -11,7 +11,7 @@
 #include "graph/graph_builder_interfaces.h"
 #include "graph/stream_dead_ends.h"
 #include "platform/com/com_ptr.h"
-#include "platform/dshow/filter_mapper.h"
+#include "platform/dshow/runtime/filter_mapper.h"
 
 // The converter's graph manager: wraps the system filter graph (aggregated)
 // and builds graphs itself, from the candidate descriptors its derived

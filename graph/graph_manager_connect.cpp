@@ -7,8 +7,8 @@
 #include "graph/graph_routines.h"
 #include "graph/queried_interfaces.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/enumerators.h"
-#include "platform/dshow/media_guids.h"
+#include "platform/dshow/base/enumerators.h"
+#include "platform/dshow/base/media_guids.h"
 
 namespace {
 

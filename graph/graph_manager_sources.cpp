@@ -12,10 +12,10 @@
 #include "graph/graph_manager.h"
 #include "graph/graph_routines.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/async_file_source.h"
-#include "platform/dshow/enumerators.h"
-#include "platform/dshow/filter_registry.h"
-#include "platform/dshow/media_guids.h"
+#include "platform/dshow/kit/async_file_source.h"
+#include "platform/dshow/base/enumerators.h"
+#include "platform/dshow/runtime/filter_registry.h"
+#include "platform/dshow/base/media_guids.h"
 
 namespace {
 

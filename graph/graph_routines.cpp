@@ -1,6 +1,6 @@
 #include "graph/graph_routines.h"
 
-#include "platform/dshow/enumerators.h"
+#include "platform/dshow/base/enumerators.h"
 
 std::wstring FilterNameOf(IBaseFilter* filter) {
   FILTER_INFO info{};

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/com/com_ptr.h"
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // Small questions the graph manager asks of filters and pins.
 

@@ -13,7 +13,7 @@
 #include "graph/media_session_interfaces.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/enumerators.h"
+#include "platform/dshow/base/enumerators.h"
 
 namespace {
 

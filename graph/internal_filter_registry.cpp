@@ -5,8 +5,8 @@
 #include "graph/null_text_renderer.h"
 #include "platform/com/class_registry.h"
 #include "platform/dshow/filter_kit.h"
-#include "platform/dshow/kit_audio_decoder_filter.h"
-#include "platform/dshow/media_guids.h"
+#include "platform/dshow/kit/kit_audio_decoder_filter.h"
+#include "platform/dshow/base/media_guids.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graph/filter_descriptors.h"
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // The filters the converter brings along, and the registered ones it keeps
 // out of every graph.

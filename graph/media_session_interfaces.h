@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // What the media session asks of the filters it finds in a graph: stream
 // choice on an audio switcher, and a title the source may carry.

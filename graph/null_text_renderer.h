@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dshow/renderer_base.h"
+#include "platform/dshow/base/renderer_base.h"
 
 // "NullTextRenderer": ends text, script-command, subtitle and sub-picture
 // streams that nothing else takes, and refuses everything else, so that a

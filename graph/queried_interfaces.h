@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // Interfaces the graph manager asks filters, pins and companion objects for.
 // None of the filters of our kit answers them; filters from elsewhere may,

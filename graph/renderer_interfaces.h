@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/sample_rings.h"
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // The private interfaces through which the conversion code talks to the
 // converter's two renderer filters: ask the format, hand over the sample

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // Process-wide state through which the two renderers pace each other: the
 // video never runs ahead of the audio, the audio never more than 1.5 s

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graph/filter_descriptors.h"
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // Which renderers a converter graph ends in: the converter's own video and
 // audio renderers, ranked above anything registered on the machine so that

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dshow/interfaces.h"
+#include "platform/dshow/base/interfaces.h"
 
 // One (filter, output pin) pair on the way from a source to a stream that
 // could not be taken anywhere. Names are UTF-8.

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/win/bitmap.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/bitmap.h"
+#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
 // A static control that fades a bitmap in. A worker paces the fade and

@@ -1,6 +1,6 @@
 #include "skin/button_caption.h"
 
-#include "platform/win/text_layout.h"
+#include "platform/win/drawing/text_layout.h"
 
 namespace skin {
 

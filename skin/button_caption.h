@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/win/color.h"
-#include "platform/win/device_context.h"
-#include "platform/win/geometry.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/geometry.h"
 
 // How the ripper's captioned skinned push buttons write their caption.
 

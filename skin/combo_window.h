@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win/color.h"
-#include "platform/win/device_context.h"
-#include "platform/win/drawing_tools.h"
-#include "platform/win/geometry.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/drawing_tools.h"
+#include "platform/win/drawing/geometry.h"
+#include "platform/win/windows/window.h"
 #include "skin/sk_scroll_bar.h"
 #include "skin/skin_table.h"
 

@@ -1,9 +1,9 @@
 #include "skin/control_window.h"
 
-#include "platform/win/paint.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 
 namespace skin {
 

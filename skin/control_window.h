@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/win/geometry.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/geometry.h"
+#include "platform/win/windows/window.h"
 
 // Making a control as a child window of a dialog, the way a dialog template
 // would have made it before the control took it over.

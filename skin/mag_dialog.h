@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win/geometry.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/geometry.h"
+#include "platform/win/windows/window.h"
 
 // The dialog base of both programs' main windows and settings panels:
 // companions stick to a side of their host. Dragging the host carries its

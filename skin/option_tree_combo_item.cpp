@@ -1,10 +1,10 @@
 #include "skin/option_tree_combo_item.h"
 
-#include "platform/win/input_routing.h"
-#include "platform/win/text_layout.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/drawing/text_layout.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 
 namespace skin {
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "platform/win/color.h"
-#include "platform/win/device_context.h"
-#include "platform/win/drawing_tools.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/drawing_tools.h"
+#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
 // An edit control showing text in its own colours; until a background

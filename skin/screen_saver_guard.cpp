@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/win/screen_saver.h"
+#include "platform/win/backend/screen_saver.h"
 
 namespace skin {
 

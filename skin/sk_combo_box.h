@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/drawing_tools.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/drawing_tools.h"
+#include "platform/win/windows/window.h"
 #include "skin/combo_window.h"
 #include "skin/control_window.h"
 #include "skin/skin_table.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win/input_routing.h"
-#include "platform/win/paint.h"
-#include "platform/win/virtual_keys.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/virtual_keys.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 #include "skin/sk_messages.h"
 #include "platform/app/clipboard.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/color.h"
-#include "platform/win/device_context.h"
-#include "platform/win/drawing_tools.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/drawing_tools.h"
+#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 #include "skin/skin_table.h"
 

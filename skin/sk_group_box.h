@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
 // A rounded frame with a red caption, drawn over the parent's background.

@@ -1,9 +1,9 @@
 #include "skin/sk_icon.h"
 
-#include "platform/win/device_context.h"
-#include "platform/win/paint.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_tree.h"
 
 namespace skin {
 

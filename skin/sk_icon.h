@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/win/bitmap.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/bitmap.h"
+#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
 // A 32 x 32 icon drawn through its own transparency.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 // The skinned controls' private messages and the notification codes they
 // send their parents.

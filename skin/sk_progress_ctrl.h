@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 #include "skin/skin_table.h"
 

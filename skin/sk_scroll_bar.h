@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/win/color.h"
-#include "platform/win/device_context.h"
-#include "platform/win/geometry.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/geometry.h"
+#include "platform/win/windows/window.h"
 #include "skin/skin_table.h"
 
 // A vertical scroll bar drawn from a skin bitmap, made at run time by the

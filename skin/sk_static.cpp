@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/win/device_context.h"
-#include "platform/win/paint.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 
 namespace skin {
 

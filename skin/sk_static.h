@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/win/color.h"
-#include "platform/win/drawing_tools.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/drawing/drawing_tools.h"
+#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
 // Multi-line static text in the skin's fonts and colours, drawn over the

@@ -1,7 +1,7 @@
 #include "skin/skin_table.h"
 
-#include "platform/win/skin_resources.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/drawing/skin_resources.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace skin {
 

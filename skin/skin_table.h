@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/win/bitmap.h"
-#include "platform/win/color.h"
-#include "platform/win/window.h"
+#include "platform/win/drawing/bitmap.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/windows/window.h"
 
 // The process-wide skin record: the bitmaps and colours the skinned
 // controls draw with. A program fills it once at start-up, before it makes

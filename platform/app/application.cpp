@@ -1,8 +1,8 @@
 #include "platform/app/application.h"
 
 #include "platform/app/message_box.h"
-#include "platform/win/error_reporter.h"
-#include "platform/win/message_loop.h"
+#include "platform/win/messages/error_reporter.h"
+#include "platform/win/messages/message_loop.h"
 
 namespace app {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/app/clipboard.h"
 
-#include "platform/win/clipboard.h"
+#include "platform/win/backend/clipboard.h"
 
 namespace app {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/app/combo_list_popup.h"
-#include "platform/win/input_routing.h"
-#include "platform/win/virtual_keys.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/virtual_keys.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "platform/app/control.h"
 
-#include "platform/win/paint.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "platform/app/wnd.h"
-#include "platform/win/color.h"
-#include "platform/win/device_context.h"
+#include "platform/win/drawing/color.h"
+#include "platform/win/drawing/device_context.h"
 
 // The base of the standard controls: a font, painting through Paint, and
 // the colour request to the parent (WM_CTLCOLOR*), which a subclassed

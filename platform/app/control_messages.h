@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/win/device_context.h"
-#include "platform/win/geometry.h"
-#include "platform/win/window.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/geometry.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_messages.h"
 
 // Messages, styles, notification codes and records of the dialog framework
 // and its standard controls, with the numbers the programs were written

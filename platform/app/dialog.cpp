@@ -4,9 +4,9 @@
 
 #include "platform/app/control.h"
 #include "platform/app/control_factory.h"
-#include "platform/win/input_routing.h"
-#include "platform/win/virtual_keys.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/virtual_keys.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/app/wnd.h"
-#include "platform/win/modal_loop.h"
+#include "platform/win/messages/modal_loop.h"
 
 // Dialogs built from layouts in code. Modal (DoModal: a nested loop that
 // EndDialog ends once the handler that called it has returned) or

@@ -5,8 +5,8 @@
 
 #include "platform/app/clipboard.h"
 #include "platform/app/text_utf.h"
-#include "platform/win/input_routing.h"
-#include "platform/win/virtual_keys.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/virtual_keys.h"
 
 namespace app {
 namespace {

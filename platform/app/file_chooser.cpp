@@ -7,8 +7,8 @@
 #include "platform/app/combo_box.h"
 #include "platform/app/edit.h"
 #include "platform/app/list_view.h"
-#include "platform/win/input_routing.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 namespace fs = std::filesystem;

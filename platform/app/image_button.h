@@ -6,7 +6,7 @@
 
 #include "platform/app/button.h"
 #include "platform/app/tooltip.h"
-#include "platform/win/bitmap.h"
+#include "platform/win/drawing/bitmap.h"
 
 // The image and colour button kit: a push button (or a check box in
 // check-box mode) drawn from a picture per state with a key colour left

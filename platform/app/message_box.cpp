@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/dialog.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 namespace {

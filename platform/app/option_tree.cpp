@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/win/input_routing.h"
-#include "platform/win/paint.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 

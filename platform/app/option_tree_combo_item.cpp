@@ -1,7 +1,7 @@
 #include "platform/app/option_tree_combo_item.h"
 
-#include "platform/win/input_routing.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 

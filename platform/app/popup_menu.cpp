@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/app/control.h"
-#include "platform/win/input_routing.h"
-#include "platform/win/modal_loop.h"
-#include "platform/win/paint.h"
-#include "platform/win/virtual_keys.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/messages/modal_loop.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/virtual_keys.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 

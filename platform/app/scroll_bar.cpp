@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/win/input_routing.h"
+#include "platform/win/windows/input_routing.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/win/input_routing.h"
-#include "platform/win/virtual_keys.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/virtual_keys.h"
 
 namespace app {
 namespace {

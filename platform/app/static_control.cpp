@@ -1,6 +1,6 @@
 #include "platform/app/static_control.h"
 
-#include "platform/win/text_layout.h"
+#include "platform/win/drawing/text_layout.h"
 
 namespace app {
 

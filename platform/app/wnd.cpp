@@ -5,10 +5,10 @@
 
 #include "platform/app/application.h"
 #include "platform/app/control_factory.h"
-#include "platform/win/message_loop.h"
-#include "platform/win/window_node.h"
-#include "platform/win/paint.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/messages/message_loop.h"
+#include "platform/win/windows/window_node.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace app {
 

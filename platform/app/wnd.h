@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "platform/app/control_messages.h"
-#include "platform/win/drawing_tools.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/drawing/drawing_tools.h"
+#include "platform/win/messages/message_queue.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_tree.h"
 
 // The framework's window base: a win::Window with a message map of its own
 // and virtual handlers.

@@ -3,17 +3,17 @@
 #include <mutex>
 
 #include "platform/com/class_registry.h"
-#include "platform/dshow/async_file_source.h"
-#include "platform/dshow/av_audio_decoder.h"
-#include "platform/dshow/av_splitter.h"
-#include "platform/dshow/av_video_decoder.h"
-#include "platform/dshow/filter_graph.h"
-#include "platform/dshow/filter_mapper.h"
-#include "platform/dshow/filter_registry.h"
-#include "platform/dshow/kit_audio_decoder_filter.h"
-#include "platform/dshow/null_renderer.h"
-#include "platform/dshow/preview_filters.h"
-#include "platform/dshow/system_clock.h"
+#include "platform/dshow/kit/async_file_source.h"
+#include "platform/dshow/av/av_audio_decoder.h"
+#include "platform/dshow/av/av_splitter.h"
+#include "platform/dshow/av/av_video_decoder.h"
+#include "platform/dshow/runtime/filter_graph.h"
+#include "platform/dshow/runtime/filter_mapper.h"
+#include "platform/dshow/runtime/filter_registry.h"
+#include "platform/dshow/kit/kit_audio_decoder_filter.h"
+#include "platform/dshow/base/null_renderer.h"
+#include "platform/dshow/preview/preview_filters.h"
+#include "platform/dshow/runtime/system_clock.h"
 
 void RegisterMediaGraphClasses() {
   static std::once_flag once;

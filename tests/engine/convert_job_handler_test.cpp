@@ -16,8 +16,8 @@
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "platform/outside/outside_encoders.h"
-#include "platform/win/message_loop.h"
-#include "platform/win/settings_store.h"
+#include "platform/win/messages/message_loop.h"
+#include "platform/win/settings/settings_store.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

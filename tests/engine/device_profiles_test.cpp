@@ -9,8 +9,8 @@
 
 #include "converter/product_constants.h"
 #include "engine/profile_applier.h"
-#include "platform/win/invalid_argument_error.h"
-#include "platform/win/settings_store.h"
+#include "platform/win/messages/invalid_argument_error.h"
+#include "platform/win/settings/settings_store.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

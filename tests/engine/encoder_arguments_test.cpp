@@ -10,7 +10,7 @@
 
 #include "converter/product_constants.h"
 #include "engine/job_list.h"
-#include "platform/win/invalid_argument_error.h"
+#include "platform/win/messages/invalid_argument_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

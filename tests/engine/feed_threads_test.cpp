@@ -17,7 +17,7 @@
 #include "engine/sample_rings.h"
 #include "engine/source_formats.h"
 #include "platform/outside/outside_libraries.h"
-#include "platform/win/message_loop.h"
+#include "platform/win/messages/message_loop.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 

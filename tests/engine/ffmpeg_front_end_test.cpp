@@ -21,7 +21,7 @@ extern "C" {
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "engine/param_container.h"
-#include "platform/win/message_loop.h"
+#include "platform/win/messages/message_loop.h"
 #include "tests/platform/win/recording_window.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"

@@ -9,7 +9,7 @@
 
 #include "engine/convert_job_handler.h"
 #include "engine/job_list.h"
-#include "platform/win/message_loop.h"
+#include "platform/win/messages/message_loop.h"
 #include "tests/platform/win/recording_window.h"
 
 namespace {

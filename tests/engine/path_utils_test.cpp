@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/message_loop.h"
-#include "platform/win/window.h"
+#include "platform/win/messages/message_loop.h"
+#include "platform/win/windows/window.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/device_profiles.h"
-#include "platform/win/invalid_argument_error.h"
+#include "platform/win/messages/invalid_argument_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/device_profiles.h"
 #include "engine/path_utils.h"
 #include "engine/profile_applier.h"
-#include "platform/win/invalid_argument_error.h"
+#include "platform/win/messages/invalid_argument_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/moniker.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/filter_graph.h"
+#include "platform/dshow/runtime/filter_graph.h"
 #include "platform/dshow/filter_kit.h"
-#include "platform/dshow/preview_filters.h"
-#include "platform/dshow/preview_video_renderer.h"
+#include "platform/dshow/preview/preview_filters.h"
+#include "platform/dshow/preview/preview_video_renderer.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include "graph/internal_filter_registry.h"
 #include "graph/queried_interfaces.h"
 #include "platform/com/class_registry.h"
-#include "platform/dshow/filter_registry.h"
+#include "platform/dshow/runtime/filter_registry.h"
 #include "tests/graph/graph_manager_fixture.h"
 
 namespace {

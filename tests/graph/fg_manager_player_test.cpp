@@ -8,7 +8,7 @@
 #include "graph/renderer_selection.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/enumerators.h"
+#include "platform/dshow/base/enumerators.h"
 #include "platform/dshow/filter_kit.h"
 #include "tests/graph/graph_manager_fixture.h"
 #include "tests/graph/renderer_test_support.h"

@@ -6,10 +6,10 @@
 
 #include "graph/filter_descriptors.h"
 #include "platform/com/class_registry.h"
-#include "platform/dshow/base_filter.h"
-#include "platform/dshow/filter_mapper.h"
-#include "platform/dshow/filter_registry.h"
-#include "platform/dshow/media_guids.h"
+#include "platform/dshow/base/base_filter.h"
+#include "platform/dshow/runtime/filter_mapper.h"
+#include "platform/dshow/runtime/filter_registry.h"
+#include "platform/dshow/base/media_guids.h"
 
 namespace {
 

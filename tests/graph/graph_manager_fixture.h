@@ -8,9 +8,9 @@
 
 #include "graph/graph_manager.h"
 #include "graph/graph_routines.h"
-#include "platform/dshow/enumerators.h"
+#include "platform/dshow/base/enumerators.h"
 #include "platform/dshow/filter_kit.h"
-#include "platform/dshow/transform_filter.h"
+#include "platform/dshow/base/transform_filter.h"
 #include "tests/platform/dshow/test_filters.h"
 
 // Media types no registered filter knows, so that only the descriptors a

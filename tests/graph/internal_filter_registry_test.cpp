@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "graph/internal_filter_registry.h"
-#include "platform/dshow/kit_audio_decoder_filter.h"
-#include "platform/dshow/media_guids.h"
+#include "platform/dshow/kit/kit_audio_decoder_filter.h"
+#include "platform/dshow/base/media_guids.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/source_file_adder.h"
 #include "graph/graph_session.h"
 #include "platform/outside/outside_libraries.h"
-#include "platform/win/message_loop.h"
+#include "platform/win/messages/message_loop.h"
 
 class QueueHarness : public win::Window,
                      public JobListPort,

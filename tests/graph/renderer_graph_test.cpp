@@ -6,8 +6,8 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/async_file_source.h"
-#include "platform/dshow/enumerators.h"
+#include "platform/dshow/kit/async_file_source.h"
+#include "platform/dshow/base/enumerators.h"
 #include "platform/dshow/filter_kit.h"
 #include "tests/graph/renderer_test_support.h"
 #include "tests/support/decode_chain.h"

@@ -3,7 +3,7 @@
 #include "graph/renderer_selection.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_ptr.h"
-#include "platform/dshow/filter_registry.h"
+#include "platform/dshow/runtime/filter_registry.h"
 #include "tests/graph/renderer_test_support.h"
 
 namespace {

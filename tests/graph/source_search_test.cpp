@@ -6,8 +6,8 @@
 #include "graph/fg_manager_custom.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/async_file_source.h"
-#include "platform/dshow/filter_registry.h"
+#include "platform/dshow/kit/async_file_source.h"
+#include "platform/dshow/runtime/filter_registry.h"
 #include "tests/graph/graph_manager_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/win/bitmap.h"
-#include "platform/win/skin_resources.h"
+#include "platform/win/drawing/bitmap.h"
+#include "platform/win/drawing/skin_resources.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
 #include "tools/gallery/gallery_layout.h"

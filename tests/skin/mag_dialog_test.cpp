@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/move_loop.h"
+#include "platform/win/windows/move_loop.h"
 #include "tests/skin/skin_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/app/control_messages.h"
-#include "platform/win/virtual_keys.h"
+#include "platform/win/windows/virtual_keys.h"
 #include "tests/skin/skin_fixture.h"
 
 namespace {

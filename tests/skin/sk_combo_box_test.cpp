@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/virtual_keys.h"
+#include "platform/win/windows/virtual_keys.h"
 #include "skin/sk_messages.h"
 #include "tests/skin/skin_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win/virtual_keys.h"
+#include "platform/win/windows/virtual_keys.h"
 #include "skin/sk_messages.h"
 #include "platform/app/clipboard.h"
 #include "tests/skin/skin_fixture.h"

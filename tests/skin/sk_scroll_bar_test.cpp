@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/virtual_keys.h"
+#include "platform/win/windows/virtual_keys.h"
 #include "skin/sk_messages.h"
 #include "tests/skin/skin_fixture.h"
 

@@ -5,18 +5,18 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win/bitmap.h"
-#include "platform/win/device_context.h"
-#include "platform/win/headless_backend.h"
-#include "platform/win/input_routing.h"
-#include "platform/win/message_loop.h"
-#include "platform/win/paint.h"
-#include "platform/win/screenshot.h"
-#include "platform/win/skin_resources.h"
-#include "platform/win/window.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_placement.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/drawing/bitmap.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/backend/headless_backend.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/messages/message_loop.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/backend/screenshot.h"
+#include "platform/win/drawing/skin_resources.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 #include "skin/skin_table.h"
 
 // A dialog painted in one flat colour that writes down what its controls

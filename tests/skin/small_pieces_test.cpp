@@ -5,7 +5,7 @@
 
 #include "skin/button_caption.h"
 #include "skin/read_only_edit.h"
-#include "platform/win/screen_saver.h"
+#include "platform/win/backend/screen_saver.h"
 #include "skin/screen_saver_guard.h"
 #include "tests/skin/skin_fixture.h"
 

@@ -8,9 +8,9 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
-#include "platform/dshow/enumerators.h"
+#include "platform/dshow/base/enumerators.h"
 #include "platform/dshow/filter_kit.h"
-#include "platform/dshow/media_guids.h"
+#include "platform/dshow/base/media_guids.h"
 
 // sinkInput(isVideo) puts the sink for a stream in the graph and returns its
 // input pin; it is asked once for each stream the file has.

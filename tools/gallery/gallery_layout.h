@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/geometry.h"
+#include "platform/win/drawing/geometry.h"
 
 // Where the gallery puts each control (client coordinates of its window);
 // the gallery's test looks for the controls at these places.

@@ -8,11 +8,11 @@
 
 #include "platform/app/control_messages.h"
 #include "platform/app/dialog.h"
-#include "platform/win/headless_backend.h"
-#include "platform/win/input_routing.h"
-#include "platform/win/message_loop.h"
-#include "platform/win/virtual_keys.h"
-#include "platform/win/window_placement.h"
+#include "platform/win/backend/headless_backend.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/messages/message_loop.h"
+#include "platform/win/windows/virtual_keys.h"
+#include "platform/win/windows/window_placement.h"
 
 // A headless display, and input the way a user makes it.
 class AppTest : public ::testing::Test {

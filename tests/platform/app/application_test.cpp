@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/message_box.h"
-#include "platform/win/invalid_argument_error.h"
+#include "platform/win/messages/invalid_argument_error.h"
 #include "tests/platform/app/app_fixture.h"
 
 namespace {

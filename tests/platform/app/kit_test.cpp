@@ -5,7 +5,7 @@
 #include "platform/app/image_button.h"
 #include "platform/app/popup_menu.h"
 #include "platform/app/tooltip.h"
-#include "platform/win/paint.h"
+#include "platform/win/drawing/paint.h"
 #include "tests/platform/app/app_fixture.h"
 
 namespace {

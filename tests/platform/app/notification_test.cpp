@@ -5,7 +5,7 @@
 
 #include "platform/app/button.h"
 #include "platform/app/static_control.h"
-#include "platform/win/paint.h"
+#include "platform/win/drawing/paint.h"
 #include "tests/platform/app/app_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/app/scroll_bar.h"
 #include "platform/app/slider.h"
 #include "platform/app/tab_control.h"
-#include "platform/win/screenshot.h"
-#include "platform/win/skin_resources.h"
+#include "platform/win/backend/screenshot.h"
+#include "platform/win/drawing/skin_resources.h"
 #include "tests/platform/app/app_fixture.h"
 
 namespace {

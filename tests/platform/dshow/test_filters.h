@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/dshow/queued_output_pin.h"
-#include "platform/dshow/renderer_base.h"
+#include "platform/dshow/base/queued_output_pin.h"
+#include "platform/dshow/base/renderer_base.h"
 
 inline constexpr CLSID kCountingSinkClass = MakeGuid("{5E1F0001-0000-4000-8000-00000000C0DE}");
 inline constexpr CLSID kTestSourceClass = MakeGuid("{5E1F0002-0000-4000-8000-00000000C0DE}");

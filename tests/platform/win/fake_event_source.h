@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/win/event_source.h"
+#include "platform/win/backend/event_source.h"
 
 // A display backend stand-in: its "events" are functions a test queues from
 // any thread; Poll runs them on the loop's thread.

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 // A window that keeps every message it is handed, with the thread it ran on,
 // and lets a test decide the handling.

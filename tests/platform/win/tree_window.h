@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/device_context.h"
-#include "platform/win/paint.h"
-#include "platform/win/window.h"
-#include "platform/win/window_messages.h"
-#include "platform/win/window_tree.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_tree.h"
 
 // What a group of windows was handed, in one order across all of them.
 struct Journal {

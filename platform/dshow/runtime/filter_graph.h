@@ -1,0 +1,149 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/com/com_ptr.h"
+#include "platform/dshow/runtime/graph_events.h"
+#include "platform/dshow/base/interfaces.h"
+
+// The filter graph: membership, direct connections, state changes (sinks
+// first, so nothing upstream waits on a stopped sink), the event queue, and
+// seeking handed to the renderers, which pass it upstream to the source.
+// Aggregatable: the graph manager wraps it and adds intelligent connect, so
+// Connect, Render, RenderFile and AddSourceFilter are not offered here.
+class CFilterGraph final : public CUnknown,
+                           public IFilterGraph2,
+                           public IMediaControl,
+                           public IMediaSeeking,
+                           public IMediaEventEx,
+                           public IMediaEventSink,
+                           public IMediaFilter,
+                           public IBasicAudio,
+                           public IVideoWindow,
+                           public IBasicVideo {
+ public:
+  explicit CFilterGraph(IUnknown* outer = nullptr, HRESULT* hr = nullptr);
+  ~CFilterGraph() override;
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+  // IFilterGraph / IGraphBuilder / IFilterGraph2
+  HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
+  HRESULT RemoveFilter(IBaseFilter* filter) override;
+  HRESULT EnumFilters(IEnumFilters** filters) override;
+  HRESULT FindFilterByName(LPCWSTR name, IBaseFilter** filter) override;
+  HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) override;
+  HRESULT Reconnect(IPin* pin) override;
+  HRESULT Disconnect(IPin* pin) override;
+  HRESULT SetDefaultSyncSource() override;
+  HRESULT Connect(IPin* out, IPin* in) override;
+  HRESULT Render(IPin*) override { return E_NOTIMPL; }
+  HRESULT RenderFile(LPCWSTR, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT AddSourceFilter(LPCWSTR, LPCWSTR, IBaseFilter**) override { return E_NOTIMPL; }
+  HRESULT SetLogFile(LONG_PTR) override { return S_OK; }
+  HRESULT Abort() override;
+  HRESULT ShouldOperationContinue() override;
+  HRESULT AddSourceFilterForMoniker(IMoniker*, IUnknown*, LPCWSTR, IBaseFilter**) override { return E_NOTIMPL; }
+  HRESULT ReconnectEx(IPin* pin, const AM_MEDIA_TYPE* mt) override;
+  HRESULT RenderEx(IPin*, DWORD, DWORD*) override { return E_NOTIMPL; }
+
+  // IMediaControl (Stop and Pause also serve IMediaFilter)
+  HRESULT Run() override;
+  HRESULT Pause() override;
+  HRESULT Stop() override;
+  HRESULT GetState(LONG msTimeout, LONG* state) override;
+  HRESULT StopWhenReady() override { return Stop(); }
+
+  // IMediaFilter
+  HRESULT GetClassID(CLSID* clsid) override;
+  HRESULT Run(REFERENCE_TIME start) override;
+  HRESULT GetState(DWORD msTimeout, FILTER_STATE* state) override;
+  HRESULT SetSyncSource(IReferenceClock* clock) override;
+  HRESULT GetSyncSource(IReferenceClock** clock) override;
+
+  // IMediaSeeking
+  HRESULT GetCapabilities(DWORD* caps) override;
+  HRESULT CheckCapabilities(DWORD* caps) override;
+  HRESULT IsFormatSupported(const GUID* format) override;
+  HRESULT QueryPreferredFormat(GUID* format) override;
+  HRESULT GetTimeFormat(GUID* format) override;
+  HRESULT IsUsingTimeFormat(const GUID* format) override;
+  HRESULT SetTimeFormat(const GUID* format) override;
+  HRESULT GetDuration(LONGLONG* duration) override;
+  HRESULT GetStopPosition(LONGLONG* stop) override;
+  HRESULT GetCurrentPosition(LONGLONG* current) override;
+  HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
+                            const GUID* sourceFormat) override;
+  HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
+  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
+  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
+  HRESULT SetRate(double rate) override;
+  HRESULT GetRate(double* rate) override;
+  HRESULT GetPreroll(LONGLONG* preroll) override;
+
+  // IMediaEventEx
+  HRESULT GetEventHandle(OAHWND* handle) override;
+  HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) override;
+  HRESULT WaitForCompletion(LONG msTimeout, LONG* code) override;
+  HRESULT CancelDefaultHandling(LONG code) override;
+  HRESULT RestoreDefaultHandling(LONG code) override;
+  HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
+  HRESULT SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) override;
+  HRESULT SetNotifyFlags(LONG flags) override;
+  HRESULT GetNotifyFlags(LONG* flags) override;
+
+  // IMediaEventSink
+  HRESULT Notify(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+
+  // IBasicAudio: handed to the first filter that has a volume.
+  HRESULT put_Volume(LONG volume) override;
+  HRESULT get_Volume(LONG* volume) override;
+  HRESULT put_Balance(LONG balance) override;
+  HRESULT get_Balance(LONG* balance) override;
+  // IVideoWindow: handed to the first filter that has a window (the
+  // converter's own renderers have none: E_NOINTERFACE then).
+  HRESULT put_WindowStyle(LONG style) override;
+  HRESULT get_WindowStyle(LONG* style) override;
+  HRESULT put_Visible(LONG visible) override;
+  HRESULT get_Visible(LONG* visible) override;
+  HRESULT put_Left(LONG left) override;
+  HRESULT get_Left(LONG* left) override;
+  HRESULT put_Width(LONG width) override;
+  HRESULT get_Width(LONG* width) override;
+  HRESULT put_Top(LONG top) override;
+  HRESULT get_Top(LONG* top) override;
+  HRESULT put_Height(LONG height) override;
+  HRESULT get_Height(LONG* height) override;
+  HRESULT put_Owner(OAHWND owner) override;
+  HRESULT get_Owner(OAHWND* owner) override;
+  HRESULT put_MessageDrain(OAHWND drain) override;
+  HRESULT get_MessageDrain(OAHWND* drain) override;
+  HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
+  HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+  // IBasicVideo: from the video renderer's connection.
+  HRESULT GetVideoSize(LONG* width, LONG* height) override;
+  HRESULT get_AvgTimePerFrame(REFERENCE_TIME* time) override;
+
+ private:
+  struct Entry {
+    ComPtr<IBaseFilter> filter;
+    std::wstring name;
+  };
+  std::vector<ComPtr<IBaseFilter>> SinksFirst();
+  std::vector<ComPtr<IBaseFilter>> Renderers();
+  ComPtr<IMediaSeeking> Seeker();
+  template <class I>
+  ComPtr<I> FirstFilterWith();
+  bool VideoInfo(LONG* width, LONG* height, REFERENCE_TIME* frame);
+  void DetachFilter(IBaseFilter* filter);
+  std::wstring UniqueName(LPCWSTR name) const;
+
+  std::recursive_mutex lock_;
+  std::vector<Entry> filters_;
+  FILTER_STATE state_ = State_Stopped;
+  ComPtr<IReferenceClock> clock_;
+  bool clockChosen_ = false;  // SetSyncSource was called (NULL included)
+  GraphEvents events_;
+};

@@ -1,0 +1,277 @@
+#include "platform/win/backend/sdl_backend.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/win/messages/message_loop.h"
+#include "platform/win/backend/sdl_event_source.h"
+#include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
+
+// Last: Xlib's macros (None, Status, Bool) would clash with names above.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+namespace win {
+namespace {
+
+struct X11Handles {
+  ::Display* display = nullptr;
+  ::Window window = 0;
+};
+
+X11Handles X11Of(SDL_Window* sdl) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  return {info.info.x11.display, info.info.x11.window};
+}
+
+// Owned tool windows and windows that must not take activation are menus
+// to X: they get no focus and no window manager decoration or placement.
+bool IsPopupMenu(WindowHandle window) {
+  const std::uint32_t ex = GetWindowExStyle(window);
+  return GetOwner(window) && (ex & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE));
+}
+
+}  // namespace
+
+std::shared_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    error = "there is no display to show windows on (DISPLAY is not set)";
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Opacity and fades need the compositor, which SDL turns away by default.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The first click on an inactive window is a click like any other; the
+  // layer decides about activation itself.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window surface goes straight to X (shared memory or PutImage): a
+  // texture framebuffer would make SDL recreate the X window behind our
+  // back, losing its shape and hints, and needs GL for nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The programs decide themselves what an interrupt does.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open the display \"") + display + "\": " + SDL_GetError();
+    return nullptr;
+  }
+  std::shared_ptr<SdlBackend> backend(new SdlBackend);
+  backend->events_ = std::make_shared<SdlEventSource>(*backend);
+  return backend;
+}
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+  for (auto& [handle, shown] : windows_) SDL_DestroyWindow(shown.sdl);
+  windows_.clear();
+  if (auto queue = plugged_into_.lock(); queue && queue->Source() == events_) queue->SetEventSource(nullptr);
+  events_.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Rect SdlBackend::ScreenRect() const {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(0, &bounds) != 0) return Rect{0, 0, 1920, 1080};
+  return Rect::FromSize(bounds.x, bounds.y, bounds.w, bounds.h);
+}
+
+std::shared_ptr<EventSource> SdlBackend::Events() const { return events_; }
+
+WindowHandle SdlBackend::WindowOfSdlId(std::uint32_t id) const {
+  auto it = by_id_.find(id);
+  return it == by_id_.end() ? 0 : it->second;
+}
+
+unsigned long SdlBackend::X11WindowOf(WindowHandle window) const {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? 0 : X11Of(it->second.sdl).window;
+}
+
+void SdlBackend::TopLevelCreated(WindowHandle window) {
+  if (windows_.count(window)) return;
+  // The thread that makes windows pumps their events.
+  MessageLoop& loop = MessageLoop::ForCurrentThread();
+  if (loop.Queue()->Source() != events_) {
+    loop.SetEventSource(events_);
+    plugged_into_ = loop.Queue();
+  }
+
+  const Rect rect = GetWindowRect(window);
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+  if (GetWindowExStyle(window) & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  if (IsPopupMenu(window)) flags |= SDL_WINDOW_POPUP_MENU;
+  const std::string title = GetWindowText(window);
+  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, std::max(1, rect.Width()),
+                                     std::max(1, rect.Height()), flags);
+  if (!sdl) return;  // the window stays off screen; the program goes on
+  Shown& shown = windows_[window];
+  shown.sdl = sdl;
+  shown.rect = rect;
+  by_id_[SDL_GetWindowID(sdl)] = window;
+  // Made known to the server now: other clients (a test, a window manager
+  // asked about it) may name the window before SDL flushes on its own.
+  if (X11Handles x = X11Of(sdl); x.display) XSync(x.display, False);
+
+  if (WindowHandle owner = GetOwner(window); owner && !(flags & SDL_WINDOW_POPUP_MENU)) {
+    auto it = windows_.find(owner);
+    X11Handles self = X11Of(sdl);
+    X11Handles parent = it == windows_.end() ? X11Handles{} : X11Of(it->second.sdl);
+    if (self.display && parent.window) XSetTransientForHint(self.display, self.window, parent.window);
+  }
+  TopLevelChanged(window);
+}
+
+void SdlBackend::TopLevelChanged(WindowHandle window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  Shown& shown = it->second;
+  const Rect rect = GetWindowRect(window);
+  if (rect.left != shown.rect.left || rect.top != shown.rect.top) SDL_SetWindowPosition(shown.sdl, rect.left, rect.top);
+  if (rect.Width() != shown.rect.Width() || rect.Height() != shown.rect.Height())
+    SDL_SetWindowSize(shown.sdl, std::max(1, rect.Width()), std::max(1, rect.Height()));
+  shown.rect = rect;
+
+  auto shape = GetWindowRgn(window);
+  if (shape != shown.shape) {
+    shown.shape = std::move(shape);
+    ApplyShape(window, shown);
+  }
+  const std::uint8_t alpha = (GetWindowExStyle(window) & WS_EX_LAYERED) ? GetLayeredAlpha(window) : 255;
+  if (alpha != shown.alpha) {
+    shown.alpha = alpha;
+    SDL_SetWindowOpacity(shown.sdl, alpha / 255.0f);
+  }
+
+  const bool visible = IsWindowVisible(window) && !IsIconic(window);
+  if (visible != shown.visible) {
+    shown.visible = visible;
+    if (visible) {
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, IsPopupMenu(window) ? "1" : "0");
+      SDL_ShowWindow(shown.sdl);
+      // The window manager may have placed it; ours is the place.
+      SDL_SetWindowPosition(shown.sdl, rect.left, rect.top);
+    } else {
+      SDL_HideWindow(shown.sdl);
+    }
+  }
+  Restack();
+}
+
+void SdlBackend::TopLevelDestroyed(WindowHandle window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  by_id_.erase(SDL_GetWindowID(it->second.sdl));
+  SDL_DestroyWindow(it->second.sdl);
+  windows_.erase(it);
+  std::erase(stacking_, window);
+}
+
+void SdlBackend::Present(WindowHandle window, const Bitmap& surface, const Rect& area) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || surface.IsEmpty()) return;
+  cairo_surface_t* pixels = surface.Surface();
+  cairo_surface_flush(pixels);
+  // Cairo's ARGB32 is SDL's ARGB8888 (native-endian 32-bit words).
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      cairo_image_surface_get_data(pixels), cairo_image_surface_get_width(pixels),
+      cairo_image_surface_get_height(pixels), 32, cairo_image_surface_get_stride(pixels), SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* target = SDL_GetWindowSurface(it->second.sdl);
+  if (source && target) {
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const Rect clipped = area.Intersect(Rect{0, 0, surface.Width(), surface.Height()});
+    SDL_Rect rect{clipped.left, clipped.top, clipped.Width(), clipped.Height()};
+    if (!clipped.IsEmpty()) {
+      SDL_Rect to = rect;
+      SDL_BlitSurface(source, &rect, target, &to);
+      SDL_UpdateWindowSurfaceRects(it->second.sdl, &rect, 1);
+    }
+  }
+  if (source) SDL_FreeSurface(source);
+}
+
+bool SdlBackend::HasLayeredWindows() const {
+  for (const auto& [handle, shown] : windows_) {
+    X11Handles x = X11Of(shown.sdl);
+    if (!x.display) continue;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(x.display));
+    return XGetSelectionOwner(x.display, XInternAtom(x.display, name.c_str(), False)) != None;
+  }
+  // No window yet to reach the display through: ask X directly.
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  const bool composited = XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+  XCloseDisplay(display);
+  return composited;
+}
+
+bool SdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+std::optional<std::string> SdlBackend::GetClipboardText() {
+  if (!SDL_HasClipboardText()) return std::nullopt;
+  char* text = SDL_GetClipboardText();
+  if (!text) return std::nullopt;
+  std::string copy(text);
+  SDL_free(text);
+  return copy;
+}
+
+void SdlBackend::SetScreenSaverEnabled(bool enabled) {
+  DisplayBackend::SetScreenSaverEnabled(enabled);
+  if (enabled)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+void SdlBackend::ApplyShape(WindowHandle window, Shown& shown) {
+  X11Handles x = X11Of(shown.sdl);
+  if (!x.display) return;
+  int event_base = 0, error_base = 0;
+  if (!XShapeQueryExtension(x.display, &event_base, &error_base)) return;
+  if (!shown.shape) {
+    XShapeCombineMask(x.display, x.window, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> rects;
+    for (const Rect& r : shown.shape->Rects())
+      rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                 static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
+    // Bands come top to bottom, left to right: YXBanded lets the server skip sorting.
+    XShapeCombineRectangles(x.display, x.window, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                            ShapeSet, YXBanded);
+  }
+  XFlush(x.display);
+}
+
+void SdlBackend::Restack() {
+  std::vector<WindowHandle> order;
+  for (WindowHandle top : GetTopLevelWindows())
+    if (auto it = windows_.find(top); it != windows_.end() && it->second.visible) order.push_back(top);
+  if (order == stacking_) return;
+  stacking_ = order;
+  if (order.size() < 2) return;
+  std::vector<::Window> xwindows;
+  ::Display* display = nullptr;
+  for (WindowHandle top : order) {
+    X11Handles x = X11Of(windows_[top].sdl);
+    if (!x.display) continue;
+    display = x.display;
+    xwindows.push_back(x.window);
+  }
+  if (!display || xwindows.size() < 2) return;
+  XRestackWindows(display, xwindows.data(), static_cast<int>(xwindows.size()));
+  XFlush(display);
+}
+
+}  // namespace win

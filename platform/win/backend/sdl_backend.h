@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/backend/display_backend.h"
+#include "platform/win/backend/event_source.h"
+#include "platform/win/drawing/region.h"
+
+struct SDL_Window;
+
+namespace win {
+
+class MessageQueue;
+class SdlEventSource;
+
+// Real windows: each top-level window is an SDL2 window on SDL's X11 driver,
+// borderless and placed where the tree says, showing the composed surface.
+// What SDL2 does not offer is done on the X11 window beneath: the window's
+// shape (the shape extension), its place in the stacking order, and the
+// transient-for hint of owned windows. Owned tool windows (drop-down lists)
+// are override-redirect popups that never take the X input focus.
+//
+// One per process; its windows and events belong to the thread that made
+// it, whose message loop gets the backend's event source on the first
+// top-level window.
+class SdlBackend : public DisplayBackend {
+ public:
+  // Opens SDL's video on the X display of $DISPLAY; null with the reason
+  // when there is none to open.
+  static std::shared_ptr<SdlBackend> Open(std::string& error);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  std::string Name() const override { return "sdl"; }
+  Rect ScreenRect() const override;
+  void TopLevelCreated(WindowHandle window) override;
+  void TopLevelChanged(WindowHandle window) override;
+  void TopLevelDestroyed(WindowHandle window) override;
+  void Present(WindowHandle window, const Bitmap& surface, const Rect& area) override;
+
+  // Opacity needs a compositing manager on the display.
+  bool HasLayeredWindows() const override;
+  bool SetClipboardText(const std::string& text) override;
+  std::optional<std::string> GetClipboardText() override;
+  void SetScreenSaverEnabled(bool enabled) override;
+
+  std::shared_ptr<EventSource> Events() const;
+  // The window of ours behind an SDL window id; 0 when none.
+  WindowHandle WindowOfSdlId(std::uint32_t id) const;
+  // The X11 window showing a top-level (for checks and X11 calls); 0 when none.
+  unsigned long X11WindowOf(WindowHandle window) const;
+
+ private:
+  SdlBackend();
+  struct Shown {
+    SDL_Window* sdl = nullptr;
+    bool visible = false;
+    Rect rect;
+    std::optional<Region> shape;
+    std::uint8_t alpha = 255;
+  };
+  void ApplyShape(WindowHandle window, Shown& shown);
+  void Restack();
+
+  std::map<WindowHandle, Shown> windows_;
+  std::map<std::uint32_t, WindowHandle> by_id_;
+  std::vector<WindowHandle> stacking_;  // as last told to X, top first
+  std::shared_ptr<SdlEventSource> events_;
+  // The queue whose loop pumps our events, unplugged when we go.
+  std::weak_ptr<MessageQueue> plugged_into_;
+};
+
+}  // namespace win
