@@ -212,7 +212,7 @@ int Run(const Options& options) {
     RouteKey(VK_RIGHT, false);
   }
   RouteKey(VK_SHIFT, false);
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   combo.List().HandleKey(VK_DOWN);
   combo.List().HandleKey(VK_DOWN);
   loop.RunUntil([&combo] { return combo.List().Alpha() == 255; });
