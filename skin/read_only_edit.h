@@ -8,7 +8,8 @@
 #include "platform/win/drawing/drawing_tools.h"
 #include "skin/control_window.h"
 
-// A read-only edit control showing its text in its own colours. Until a
+// An edit control, read-only whatever its layout said, showing its text in
+// its own colours. Until a
 // background colour is set, the parent's colours stay in force, and where
 // the parent gives no background its picture shows through. UI thread.
 
@@ -18,7 +19,6 @@ class CReadOnlyEdit : public app::Edit {
  public:
   CReadOnlyEdit() = default;
 
-  // Read-only whatever the setup's style.
   bool Create(const ControlSetup& setup);
 
   void SetTextColor(win::COLORREF color);

@@ -11,13 +11,12 @@ constexpr win::COLORREF kCaptionColor = 0x2626E2;
 constexpr win::COLORREF kFrameColor = 0x505050;
 }  // namespace
 
-bool SkGroupBox::Create(const ControlSetup& setup) {
-  ControlSetup group = setup;
-  group.style = (group.style & ~app::BS_TYPEMASK) | app::BS_GROUPBOX;
-  return CreateControl(*this, app::kButtonClass, group);
-}
+bool SkGroupBox::Create(const ControlSetup& setup) { return CreateControl(*this, app::kButtonClass, setup); }
 
 void SkGroupBox::PreSubclassWindow() {
+  // A group box whatever button the layout asked for: transparent to the
+  // mouse, no tab stop of the dialog's.
+  win::SetWindowStyle(Handle(), (Style() & ~(app::BS_TYPEMASK | win::WS_TABSTOP)) | app::BS_GROUPBOX);
   MakeSeeThrough(Handle());
   caption_ = Text().substr(0, kMaxCaption);
   Default(win::WM_SETTEXT, 0, reinterpret_cast<LParam>(""));

@@ -6,8 +6,8 @@
 #include "skin/control_window.h"
 
 // A rounded frame with a red caption, drawn over the parent's background: a
-// group box button that takes its window text over as the caption (the
-// window text is left empty). UI thread.
+// group box button (whatever kind the layout gave) that takes its window
+// text over as the caption and leaves the window text empty. UI thread.
 
 namespace skin {
 
@@ -17,7 +17,6 @@ class SkGroupBox : public app::Button {
 
   SkGroupBox() = default;
 
-  // A group box whatever the setup's button kind.
   bool Create(const ControlSetup& setup);
   const std::string& Caption() const { return caption_; }
 
