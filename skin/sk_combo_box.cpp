@@ -40,6 +40,7 @@ void SkComboBox::OnItemsChanged() {
 }
 
 void SkComboBox::ShowDropDown(bool show) {
+  if (show == list_.IsOpen()) return;
   if (!show) {
     list_.Close();
     Invalidate(false);
