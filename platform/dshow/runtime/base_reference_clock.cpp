@@ -110,23 +110,25 @@ void CBaseReferenceClock::StopAdviseThread() {
 }
 
 void CBaseReferenceClock::AdviseThreadMain() {
+  // Rounded up to whole microseconds so a wait never ends just short of the
+  // due time and spins; far advises are looked at again now and then rather
+  // than waited for in one piece.
+  constexpr REFERENCE_TIME kLongestWait = 10 * kUnitsPerSecond;
   for (;;) {
     REFERENCE_TIME now = 0;
     GetTime(&now);
     const REFERENCE_TIME next = scheduler_->Advise(now);
+    // Asked before taking the thread's lock: a derived clock answers under
+    // its own lock, and it wakes this thread while holding that lock.
+    const bool none = next == AdviseScheduler::kNoAdvise;
+    const REFERENCE_TIME real = none ? 0 : std::clamp<REFERENCE_TIME>(RealTimeFor(next - now), 0, kLongestWait);
     std::unique_lock guard(threadLock_);
     if (quit_) return;
     if (!woken_) {
-      if (next == AdviseScheduler::kNoAdvise) {
+      if (none) {
         wake_.wait(guard, [&] { return woken_ || quit_; });
       } else {
-        // Rounded up to whole microseconds so a wait never ends just short
-        // of the due time and spins; far advises are looked at again now
-        // and then rather than waited for in one piece.
-        constexpr REFERENCE_TIME kLongestWait = 10 * kUnitsPerSecond;
-        const REFERENCE_TIME real = std::clamp<REFERENCE_TIME>(RealTimeFor(next - now), 0, kLongestWait);
-        const auto wait = std::chrono::microseconds((real + 9) / 10);
-        wake_.wait_for(guard, wait, [&] { return woken_ || quit_; });
+        wake_.wait_for(guard, std::chrono::microseconds((real + 9) / 10), [&] { return woken_ || quit_; });
       }
     }
     if (quit_) return;

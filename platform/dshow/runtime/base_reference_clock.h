@@ -20,8 +20,9 @@
 //
 // Threads: every method may be called from any thread. The advise thread
 // starts with the first advise and ends before the clock goes; it calls
-// GetPrivateTime, so a derived clock's own lock must not be held while
-// calling into this base (WakeAdviseThread excepted: it only signals).
+// GetPrivateTime and RealTimeFor, so a derived clock holding its own lock
+// calls no more of this base than WakeAdviseThread and the scheduler (they
+// take only leaf locks).
 //
 // Waits of the advise thread: until the next advise at this clock's speed
 // (RealTimeFor), or until woken. A clock that jumps ahead by itself wakes
