@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "converter/shared/maker_site.h"
+
 // What identifies the converter everywhere: name, version, where its settings
 // live and where its files go by default.
 inline constexpr const char* ProductName = "Velk Video Converter";
@@ -24,3 +26,16 @@ inline std::string ShutDownInUse;
 inline std::string VersionInUse;
 inline std::string SupportInUse;
 inline std::string AppTitle;
+
+// The maker's site is a setting of the build (VELK_CONVERTER_SITE, empty
+// unless named): with none, no help page opens, no update check runs and no
+// download is offered. The pages below it are the product's own.
+const char* BuiltInMakerSite();
+inline constexpr const char* HelpPagePath = "/video-converter.html";
+inline constexpr const char* InstallerPath = "/download/velk-video-converter.deb";
+inline MakerSite ConverterSite(std::string address) { return MakerSite{std::move(address), HelpPagePath, InstallerPath}; }
+
+// The site in use and the addresses read from the settings at start-up.
+inline MakerSite MakerSiteInUse;
+inline std::string HomePageInUse;
+inline std::string HelpPageInUse;
