@@ -7,7 +7,7 @@
 
 namespace app {
 namespace {
-constexpr int kScrollWidth = 14;
+constexpr int kScrollWidth = ListView::kVerticalScrollWidth;
 constexpr int kCheckSize = 13;
 constexpr unsigned kChecked = IndexToStateImageMask(2);
 constexpr unsigned kUnchecked = IndexToStateImageMask(1);
@@ -37,6 +37,8 @@ int ListView::InsertItem(int index, const std::string& text) {
   row.cells.push_back(text);
   if (ex_style_ & LVS_EX_CHECKBOXES) row.state = kUnchecked;
   rows_.insert(rows_.begin() + index, std::move(row));
+  if (mark_ >= index) ++mark_;
+  OnItemInserted(index);
   Redraw();
   return index;
 }
@@ -44,7 +46,10 @@ int ListView::InsertItem(int index, const std::string& text) {
 bool ListView::DeleteItem(int item) {
   if (item < 0 || item >= GetItemCount()) return false;
   rows_.erase(rows_.begin() + item);
+  if (mark_ == item) mark_ = -1;
+  else if (mark_ > item) --mark_;
   top_ = std::clamp(top_, 0, std::max(0, GetItemCount() - VisibleRows()));
+  OnItemDeleted(item);
   Redraw();
   return true;
 }
@@ -52,6 +57,8 @@ bool ListView::DeleteItem(int item) {
 void ListView::DeleteAllItems() {
   rows_.clear();
   top_ = 0;
+  mark_ = -1;
+  OnAllItemsDeleted();
   Redraw();
 }
 
@@ -127,6 +134,15 @@ int ListView::GetNextSelected(int after) const {
   for (int i = std::max(0, after + 1); i < GetItemCount(); ++i)
     if (rows_[static_cast<std::size_t>(i)].state & LVIS_SELECTED) return i;
   return -1;
+}
+
+void ListView::RedrawItems(int first, int last) {
+  if (first > last || last < top_ || first >= top_ + VisibleRows() + 1) return;
+  Redraw();
+}
+
+int ListView::ColumnFormat(int column) const {
+  return column >= 0 && column < GetColumnCount() ? columns_[static_cast<std::size_t>(column)].format : LVCFMT_LEFT;
 }
 
 int ListView::GetSelectedCount() const {
@@ -246,6 +262,8 @@ void ListView::Click(win::Point p, int code, bool control) {
       ChangeState(item, GetItemState(item, LVIS_SELECTED) ^ LVIS_SELECTED, LVIS_SELECTED);
     else
       SelectOnly(item);
+    if (!win::IsWindow(self)) return;
+    mark_ = item;
   }
   if (win::IsWindow(self)) Notify(code, item, subItem, p);
 }
@@ -272,6 +290,7 @@ void ListView::KeyDown(unsigned key) {
   to = std::clamp(to, 0, GetItemCount() - 1);
   if (to != current) {
     SelectOnly(to);
+    mark_ = to;
     EnsureVisible(to);
   }
 }
@@ -329,6 +348,13 @@ void ListView::DrawCell(win::DeviceContext& dc, int item, int subItem, const win
   dc.DrawText(GetItemText(item, subItem), text, format);
 }
 
+void ListView::DrawHeaderCell(win::DeviceContext& dc, int column, const win::Rect& rect) {
+  DrawEdge(dc, rect, colors::kLight, colors::kShadow);
+  dc.SetTextColor(colors::kWindowText);
+  dc.DrawText(GetColumnText(column), rect.Inflate(-4, 0),
+              win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS | win::DT_NOPREFIX);
+}
+
 void ListView::Paint(win::DeviceContext& dc) {
   PaintBackground(dc, WM_CTLCOLORLISTBOX, colors::kWindow);
   const win::Rect client = ClientRect();
@@ -338,10 +364,10 @@ void ListView::Paint(win::DeviceContext& dc) {
     dc.FillRect(win::Rect{0, 0, client.right, header}, colors::kFace);
     for (int c = 0; c < GetColumnCount(); ++c) {
       const win::Rect cell{left, 0, left + columns_[static_cast<std::size_t>(c)].width, header};
-      DrawEdge(dc, cell, colors::kLight, colors::kShadow);
-      dc.SetTextColor(colors::kWindowText);
-      dc.DrawText(columns_[static_cast<std::size_t>(c)].text, cell.Inflate(-4, 0),
-                  win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS | win::DT_NOPREFIX);
+      auto saved = dc.Save();
+      dc.IntersectClipRect(cell);
+      DrawHeaderCell(dc, c, cell);
+      dc.Restore(saved);
       left = cell.right;
     }
   }

@@ -11,6 +11,10 @@
 // full-row selection look, item data, vertical scrolling (wheel, keys, the
 // scroll strip at the right).
 //
+// The selection mark is the row a user's click or key last selected (or
+// one set with SetSelectionMark); -1 for none. Deleting rows keeps it on
+// its row, or -1 when that row goes.
+//
 // Notifications (WM_NOTIFY, ListViewNotify): LVN_ITEMCHANGED for every
 // change of an item's selection, focus or check state (LVIS_STATEIMAGEMASK:
 // IndexToStateImageMask(1) unchecked, (2) checked), whoever made it;
@@ -19,8 +23,10 @@
 // Keys: Up/Down/Home/End/Page Up/Page Down move the selection; Space
 // toggles the selected row's check box.
 //
-// Subclasses draw cells their own way (progress in a cell) through
-// DrawCell. Stable API.
+// Subclasses draw cells and header cells their own way (progress in a
+// cell, an image in the header) through DrawCell and DrawHeaderCell, and
+// keep per-row records of their own in step through the row hooks.
+// Stable API.
 
 namespace app {
 
@@ -28,6 +34,9 @@ inline constexpr const char* kListViewClass = "SysListView32";
 
 class ListView : public Control {
  public:
+  // Width of the vertical scroll strip.
+  static constexpr int kVerticalScrollWidth = 14;
+
   int InsertColumn(int index, const std::string& text, int width, int format = LVCFMT_LEFT);
   int GetColumnCount() const { return static_cast<int>(columns_.size()); }
   int GetColumnWidth(int column) const;
@@ -49,6 +58,11 @@ class ListView : public Control {
   bool SetItemState(int item, unsigned state, unsigned mask);
   int GetNextSelected(int after = -1) const;  // -1: none
   int GetSelectedCount() const;
+  int GetSelectionMark() const { return mark_; }
+  // Any value; one outside the rows reads back as set, as the system's does.
+  void SetSelectionMark(int item) { mark_ = item; }
+  // Repaints the rows first..last.
+  void RedrawItems(int first, int last);
 
   void SetExtendedStyle(std::uint32_t exStyle);
   std::uint32_t GetExtendedStyle() const { return ex_style_; }
@@ -69,6 +83,14 @@ class ListView : public Control {
   LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
   void Paint(win::DeviceContext& dc) override;
   virtual void DrawCell(win::DeviceContext& dc, int item, int subItem, const win::Rect& rect, bool selected);
+  // The header cell of a column: its face and text.
+  virtual void DrawHeaderCell(win::DeviceContext& dc, int column, const win::Rect& rect);
+  // Row hooks, called after the row list changed.
+  virtual void OnItemInserted(int item) {}
+  virtual void OnItemDeleted(int item) {}
+  virtual void OnAllItemsDeleted() {}
+  // Text format of a column (LVCFMT_*).
+  int ColumnFormat(int column) const;
 
  private:
   struct Column {
@@ -93,6 +115,7 @@ class ListView : public Control {
   std::vector<Row> rows_;
   std::uint32_t ex_style_ = 0;
   int top_ = 0;
+  int mark_ = -1;
 };
 
 }  // namespace app

@@ -118,6 +118,7 @@ void SdlBackend::TopLevelCreated(WindowHandle window) {
   Shown& shown = windows_[window];
   shown.sdl = sdl;
   shown.rect = rect;
+  shown.title = title;
   by_id_[SDL_GetWindowID(sdl)] = window;
   // Made known to the server now: other clients (a test, a window manager
   // asked about it) may name the window before SDL flushes on its own.
@@ -141,6 +142,10 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
   if (rect.Width() != shown.rect.Width() || rect.Height() != shown.rect.Height())
     SDL_SetWindowSize(shown.sdl, std::max(1, rect.Width()), std::max(1, rect.Height()));
   shown.rect = rect;
+  if (std::string title = GetWindowText(window); title != shown.title) {
+    shown.title = title;
+    SDL_SetWindowTitle(shown.sdl, title.c_str());
+  }
 
   auto shape = GetWindowRgn(window);
   if (shape != shown.shape) {

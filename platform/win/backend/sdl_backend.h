@@ -64,6 +64,7 @@ class SdlBackend : public DisplayBackend {
     Rect rect;
     std::optional<Region> shape;
     std::uint8_t alpha = 255;
+    std::string title;
   };
   void ApplyShape(WindowHandle window, Shown& shown);
   void Restack();

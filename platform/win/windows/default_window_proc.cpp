@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/backend/display_backend.h"
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/move_loop.h"
@@ -22,6 +23,8 @@ LResult Window::WindowProc(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case WM_SETTEXT:
       node.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      // A top-level window's text is its name on the desktop (task bars).
+      if (!node.parent && IsCreated()) Display().TopLevelChanged(handle_);
       return 1;
     case WM_GETTEXTLENGTH:
       return static_cast<LResult>(node.text.size());
