@@ -1,9 +1,11 @@
-// convert-job: runs real jobs through the converter's engine without a
-// window. Adds the given files for a category and profile, runs the queue on
-// the headless message loop (message boxes take their default button) and
-// prints one line per job.
+// convert-job: runs real jobs through the converter's engine. Adds the given
+// files for a category and profile, runs the queue on the headless message
+// loop (message boxes take their default button) and prints one line per
+// job. Without --window the engine runs behind a stand-in of the main
+// window; with it, through the real main window on the headless display
+// (convert_job_window.cpp), with pictures of it in --shots DIR.
 //
-//   convert-job [--mode graph|inprocess] --category N --profile K --out DIR FILE...
+//   convert-job [--mode graph|inprocess] [--window [--shots DIR]] --category N --profile K --out DIR FILE...
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/convert_job_window.h"
+#include "bench/job_report.h"
 #include "converter/product_constants.h"
 #include "engine/conversion_backends.h"
 #include "engine/convert_job_handler.h"
@@ -32,11 +36,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
+using bench::Clock;
 
 // The main dialog's side of the engine, kept in memory and timed.
 class ConsoleDialog : public win::Window,
@@ -47,11 +47,7 @@ class ConsoleDialog : public win::Window,
  public:
   ConvertJobHandler* handler = nullptr;
   bool queueEnded = false;
-  struct JobTimes {
-    Clock::time_point start, lastProgress, end;
-    std::string status;
-  };
-  std::map<int, JobTimes> times;
+  std::map<int, bench::JobTimes> times;
 
   win::LResult WindowProc(win::MessageId message, win::WParam w, win::LParam l) override {
     if (message == WM_CONVERT_JOB && handler) {
@@ -113,7 +109,8 @@ class ConsoleDialog : public win::Window,
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: convert-job [--mode graph|inprocess] --category N --profile K --out DIR FILE...\n");
+               "usage: convert-job [--mode graph|inprocess] [--window [--shots DIR]] --category N --profile K --out DIR "
+               "FILE...\n");
   return 2;
 }
 
@@ -125,6 +122,8 @@ int main(int argc, char** argv) {
   int profile = 0;
   std::string out;
   std::vector<std::string> files;
+  bool window = false;
+  std::string shots;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -142,6 +141,12 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return Usage();
       profile = std::atoi(v);
+    } else if (arg == "--window") {
+      window = true;
+    } else if (arg == "--shots") {
+      const char* v = value();
+      if (!v) return Usage();
+      shots = v;
     } else if (arg == "--out") {
       const char* v = value();
       if (!v) return Usage();
@@ -153,6 +158,7 @@ int main(int argc, char** argv) {
     }
   }
   if (category < 0 || category >= kCategoryCount || out.empty() || files.empty()) return Usage();
+  if (!shots.empty() && !window) return Usage();
 
   // Settings go to a private store, never the user's.
   char configTemplate[] = "/tmp/convert-job-XXXXXX";
@@ -161,6 +167,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("XDG_CONFIG_HOME", configTemplate, 1);
+  if (window) {
+    const int result = bench::RunConvertJobInWindow(
+        bench::WindowJobRun{category, profile, forcedMode, std::filesystem::absolute(out).string(), files, shots});
+    std::filesystem::remove_all(configTemplate);
+    return result;
+  }
   std::filesystem::create_directories(out);
   SavePathInUse = std::filesystem::absolute(out).string();
 
@@ -200,19 +212,7 @@ int main(int argc, char** argv) {
   dialog.Send(WM_CONVERT_JOB, CJ_START, 0);
   win::MessageLoop::ForCurrentThread().RunUntil([&] { return dialog.queueEnded; });
 
-  bool allWritten = true;
-  for (int i = 0; i < JobList.Size(); ++i) {
-    const CONVERT_PARAM& job = GetJobAt(i);
-    const ConsoleDialog::JobTimes& t = dialog.times[i];
-    struct stat info {};
-    const bool written = stat(job.outputPath.c_str(), &info) == 0 && info.st_size > 0;
-    const bool ok = written && t.status != kFailedText && t.status != kStoppedText;
-    allWritten = allWritten && ok;
-    const Clock::time_point last = t.lastProgress.time_since_epoch().count() ? t.lastProgress : t.end;
-    std::printf("%s\t%s\t%s\t%.2f\t%.2f\n", job.sourcePath.c_str(), job.outputPath.c_str(),
-                ok ? "ok" : ("failed: " + (t.status.empty() ? std::string("no output") : t.status)).c_str(),
-                Seconds(t.start, t.end), Seconds(t.start, last));
-  }
+  const bool allWritten = bench::PrintJobLines(dialog.times);
   std::filesystem::remove_all(configTemplate);
   return allWritten ? 0 : 1;
 }

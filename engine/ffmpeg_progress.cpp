@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "engine/convert_job_handler.h"
 #include "engine/job_list.h"
@@ -12,6 +13,15 @@
 #include "platform/win/windows/window.h"
 
 char ProgressCaptionText[kProgressCaptionBytes] = {};
+
+namespace {
+std::mutex caption_mutex;
+}  // namespace
+
+std::string CopyProgressCaption() {
+  std::lock_guard lock(caption_mutex);
+  return std::string(ProgressCaptionText);
+}
 
 std::string FormatProgressCaption(double percent, double remainingSeconds) {
   // A range that has run over shows no time left rather than a negative one.
@@ -26,6 +36,7 @@ std::string FormatProgressCaption(double percent, double remainingSeconds) {
 
 bool UpdateProgressCaption(const std::string& text) {
   const size_t length = std::min(text.size(), kProgressCaptionBytes - 1);
+  std::lock_guard lock(caption_mutex);
   if (std::strlen(ProgressCaptionText) == length && std::memcmp(ProgressCaptionText, text.data(), length) == 0) {
     return false;
   }

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/ffmpeg_front_end.h"
 
 // The progress text last posted to the main dialog, shown as the caption of
-// the running job's progress bar. Shared by the feed threads and the
-// in-process run, one job at a time.
+// the running job's progress bar. Written by the feed threads and the
+// in-process run, one job at a time, and read by the UI thread: both sides
+// go through UpdateProgressCaption and CopyProgressCaption, which hold a
+// lock, so a reader never sees half a text.
 inline constexpr size_t kProgressCaptionBytes = 260;
 extern char ProgressCaptionText[kProgressCaptionBytes];
+
+// The text as it stands, whole.
+std::string CopyProgressCaption();
 
 // The progress text: percent with two decimals (at least 0.1) and the
 // remaining whole seconds as hours:minutes:seconds.

@@ -124,7 +124,7 @@ void ProgressListView::DrawCell(win::DeviceContext& dc, int item, int subItem, c
 
 void ProgressListView::DrawHeaderCell(win::DeviceContext& dc, int column, const win::Rect& rect) {
   if (look_.header.IsEmpty()) {
-    ListView::DrawHeaderCell(dc, column, rect);
+    DrawEdge(dc, rect, colors::kLight, colors::kShadow);
   } else {
     dc.StretchBlt(rect, look_.header, win::Rect{0, 0, look_.header.Width(), look_.header.Height()});
     dc.FillRect(win::Rect{rect.right - 1, rect.top + 4, rect.right, rect.bottom - 4}, look_.headerDivider);

@@ -1,0 +1,34 @@
+#include "bench/job_report.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/convert_job_handler.h"
+#include "engine/job_list.h"
+
+namespace bench {
+namespace {
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+}  // namespace
+
+bool PrintJobLines(std::map<int, JobTimes>& times) {
+  bool allWritten = true;
+  for (int i = 0; i < JobList.Size(); ++i) {
+    const CONVERT_PARAM& job = GetJobAt(i);
+    const JobTimes& t = times[i];
+    struct stat info {};
+    const bool written = stat(job.outputPath.c_str(), &info) == 0 && info.st_size > 0;
+    const bool ok = written && t.status != kFailedText && t.status != kStoppedText;
+    allWritten = allWritten && ok;
+    const Clock::time_point last = t.lastProgress.time_since_epoch().count() ? t.lastProgress : t.end;
+    std::printf("%s\t%s\t%s\t%.2f\t%.2f\n", job.sourcePath.c_str(), job.outputPath.c_str(),
+                ok ? "ok" : ("failed: " + (t.status.empty() ? std::string("no output") : t.status)).c_str(),
+                Seconds(t.start, t.end), Seconds(t.start, last));
+  }
+  return allWritten;
+}
+
+}  // namespace bench
