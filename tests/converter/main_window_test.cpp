@@ -1,0 +1,188 @@
+// The main window as it opens: every control at its place, the shape cut
+// from the background, the texts of its title, and its window commands.
+#include "tests/converter/main_window_fixture.h"
+
+namespace mainwintest {
+namespace {
+
+using namespace mainwindow;
+
+struct Place {
+  int id;
+  win::Rect rect;
+  bool visible;
+};
+
+TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceShownOrHiddenAsTheWindowStarts) {
+  OpenWindow();
+  const Place places[] = {
+      {kJobListId, kJobList, false},        {kListFadeId, kListFade, true},
+      {kTitleId, kTitle, true},             {kOutputFolderId, kOutputFolder, true},
+      {kAddId, kAdd, true},                 {kRemoveId, kRemove, true},
+      {kClearId, kClear, true},             {kStartId, kStart, true},
+      {kStopId, kStop, false},              {kExitId, kExit, true},
+      {kMinimizeId, kMinimize, true},       {kAboutId, kAbout, true},
+      {kHelpId, kHelp, true},               {kPreviewPictureId, kPreviewPicture, false},
+      {kPreviewFadeId, kPreviewFade, true}, {kTrimSliderId, kTrimSlider, true},
+      {kTrimTextId, kTrimText, true},       {kPlayId, kPlay, true},
+      {kPauseId, kPause, true},             {kStopPreviewId, kStopPreview, true},
+      {kPickerButtonId, kPickerButton, true}, {kSettingsId, kSettings, true},
+      {kBrowseId, kBrowse, true},           {kOpenFolderId, kOpenFolder, true},
+      {kShutDownId, kShutDown, true},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.id);
+    const win::WindowHandle control = window_->Item(p.id);
+    ASSERT_NE(control, 0u);
+    EXPECT_EQ(win::GetWindowRectInParent(control), p.rect);
+    EXPECT_EQ(win::IsWindowVisible(control), p.visible);
+  }
+  // Combo boxes are as high as their face; the layout's height is their reach.
+  for (int id : {kVideoSizeId, kVideoBitRateId, kAudioBitRateId, kChannelsId}) {
+    const win::Rect r = win::GetWindowRectInParent(window_->Item(id));
+    EXPECT_EQ(r.left, 638);
+    EXPECT_EQ(r.Width(), 130);
+  }
+  Shoot("main-window-start");
+}
+
+TEST_F(MainWindowTest, OpensCentredShapedAndNamedWithTheProduct) {
+  OpenWindow();
+  const win::Rect r = win::GetWindowRect(window_->Handle());
+  EXPECT_EQ(r, win::Rect::FromSize((kScreen.cx - 800) / 2, (kScreen.cy - 530) / 2, 800, 530));
+  const auto shape = win::GetWindowRgn(window_->Handle());
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_FALSE(shape->Contains({0, 0})) << "the rounded corner lies outside";
+  EXPECT_TRUE(shape->Contains({400, 265}));
+  EXPECT_EQ(window_->Text(), "Velk Video Converter");
+  EXPECT_EQ(win::GetWindowText(window_->Item(kTitleId)), "Velk Video Converter Version 5.4.2");
+  EXPECT_EQ(win::GetWindowText(window_->Item(kTrimTextId)), "00:00:00 / 00:00:00");
+  EXPECT_EQ(win::GetWindowText(window_->Item(kOutputFolderId)), SavePathInUse);
+  EXPECT_EQ(MainDialogPointer, window_.get());
+  // The profile-change path at start-up named the chosen profile.
+  EXPECT_FALSE(window_->SkinButtonOf(kPickerButtonId).Text().empty());
+}
+
+TEST_F(MainWindowTest, QuickOptionCombosShowTheProfilesChoices) {
+  OpenWindow();
+  skin::SkComboBox& rates = window_->QuickCombo(kVideoBitRateId);
+  ASSERT_EQ(rates.GetCount(), 5);
+  EXPECT_EQ(rates.GetItemText(0), "Highest");
+  EXPECT_EQ(rates.GetItemText(4), "Lowest");
+  EXPECT_EQ(rates.GetCurSel(), 4 - ProfileOptionLists.SelectionOf(kOptionVideoBitRate));
+  EXPECT_EQ(window_->QuickCombo(kChannelsId).GetItemText(1), "2(Stereo)");
+  EXPECT_EQ(window_->QuickCombo(kVideoSizeId).GetCount(),
+            static_cast<int>(ProfileOptionLists.ValuesOf(kOptionVideoSize).size()));
+}
+
+TEST_F(MainWindowTest, AQuickOptionChoiceReachesTheCurrentJob) {
+  OpenWindow();
+  Add({Clip("quick.avi")});
+  ASSERT_EQ(JobList.Size(), 1);
+  skin::SkComboBox& rates = window_->QuickCombo(kVideoBitRateId);
+  // "Lowest" is index 0 of the option list, "Highest" index 4.
+  rates.SelectAndNotify(4);
+  Pump();
+  EXPECT_EQ(ProfileOptionLists.SelectionOf(kOptionVideoBitRate), 0);
+  const int lowest = GetJobAt(0).videoBitRate;
+  rates.SelectAndNotify(0);
+  Pump();
+  EXPECT_EQ(ProfileOptionLists.SelectionOf(kOptionVideoBitRate), 4);
+  EXPECT_GT(GetJobAt(0).videoBitRate, lowest) << "the job's own bit rate follows the choice";
+}
+
+TEST_F(MainWindowTest, EscapeMinimisesAndNeverCloses) {
+  OpenWindow();
+  win::SetFocus(window_->Handle());
+  Key(win::VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(window_->IsCreated());
+  EXPECT_TRUE(win::IsIconic(window_->Handle()));
+}
+
+TEST_F(MainWindowTest, ShutDownBoxStartsFromTheSettingAndWritesItBack) {
+  for (const char* value : {"1", "0", "x"}) {
+    SCOPED_TRACE(value);
+    ShutDownInUse = value;
+    OpenWindow();
+    EXPECT_EQ(window_->IsShutDownChecked(), std::string(value) == "1");
+    window_.reset();
+  }
+  ShutDownInUse = "0";
+  OpenWindow();
+  // The box sits on the bottom edge: only its top rows are inside the window.
+  const win::Point top = win::ClientToScreen(window_->Handle(), {kShutDown.left + 8, kShutDown.top + 1});
+  ClickAt(top);
+  EXPECT_TRUE(window_->IsShutDownChecked());
+  std::string stored;
+  ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "ShutDown", stored));
+  EXPECT_EQ(stored, "1");
+  ClickAt(top);
+  ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "ShutDown", stored));
+  EXPECT_EQ(stored, "0");
+}
+
+TEST_F(MainWindowTest, FirstRunOpensTheHelpPageOnceAndOnlyAWebAddress) {
+  HelpPageInUse = "http://127.0.0.1:9/video-converter.html";
+  win::WriteRegistryString(SettingsKeyPath, " 0 ", "IfFirstRun");
+  OpenWindow();
+  ASSERT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(launches_[0], (std::vector<std::string>{"xdg-open", HelpPageInUse}));
+  std::string stored;
+  ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "IfFirstRun", stored));
+  EXPECT_EQ(stored, "1");
+  window_.reset();
+  OpenWindow();
+  EXPECT_EQ(launches_.size(), 1u) << "the second start opens nothing";
+
+  Click(kHelpId);
+  EXPECT_EQ(launches_.size(), 2u);
+  HelpPageInUse = "file:///etc/passwd";
+  Click(kHelpId);
+  HelpPageInUse.clear();
+  Click(kHelpId);
+  EXPECT_EQ(launches_.size(), 2u) << "no site, or no web address: no page";
+}
+
+TEST_F(MainWindowTest, OpenHandsTheOutputFolderToTheFileManagerAsOneArgument) {
+  const std::string odd = out_->Path().string() + "/a folder; rm -rf $HOME`x`/";
+  std::filesystem::create_directories(odd);
+  SavePathInUse = odd;
+  OpenWindow();
+  Click(kOpenFolderId);
+  ASSERT_EQ(launches_.size(), 1u);
+  EXPECT_EQ(launches_[0], (std::vector<std::string>{"xdg-open", odd}));
+}
+
+TEST_F(MainWindowTest, BrowseSetsTheOutputFolderAndACancelKeepsIt) {
+  OpenWindow();
+  const std::string before = SavePathInUse;
+  choosers_.folder.reset();
+  Click(kBrowseId);
+  EXPECT_EQ(choosers_.seenTitle, "Select the OutPut Path");
+  EXPECT_EQ(SavePathInUse, before);
+  EXPECT_EQ(win::GetWindowText(window_->Item(kOutputFolderId)), before);
+  std::string stored;
+  EXPECT_FALSE(win::ReadRegistryString(SettingsKeyPath, "SavePath", stored) && !stored.empty() && stored != before);
+
+  const std::string chosen = out_->File("new/place");
+  choosers_.folder = chosen;
+  Click(kBrowseId);
+  EXPECT_EQ(SavePathInUse, chosen + "/");
+  EXPECT_EQ(win::GetWindowText(window_->Item(kOutputFolderId)), chosen + "/");
+  ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "SavePath", stored));
+  EXPECT_EQ(stored, chosen + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(chosen));
+}
+
+TEST_F(MainWindowTest, PickerButtonPressedAndCommandsLeaveItUnchecked) {
+  OpenWindow();
+  Click(kPickerButtonId);
+  EXPECT_EQ(window_->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
+  window_->SkinButtonOf(kPickerButtonId).SetCheck(app::BST_CHECKED);
+  Click(kClearId);
+  EXPECT_EQ(window_->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
+}
+
+}  // namespace
+}  // namespace mainwintest
