@@ -42,6 +42,17 @@
 
 namespace mainwintest {
 
+// A click where the mouse makes it, and the middle of a window on the screen.
+inline void ClickScreen(win::Point at) {
+  win::RouteMouseMove(at);
+  win::RouteMouseButton(at, win::MouseButton::kLeft, true);
+  win::RouteMouseButton(at, win::MouseButton::kLeft, false);
+}
+inline win::Point AppCentre(win::WindowHandle window) {
+  const win::Rect r = win::GetWindowRect(window);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 // Answers the choosers with what the test put there.
 class FakeChoosers : public SourceChoosers {
  public:
@@ -94,6 +105,12 @@ class TestMainWindow : public CvantorelDlg {
   using CvantorelDlg::CvantorelDlg;
   std::function<void(int row)> onProgress;
   int progressCalls = 0;
+  // The last percent each row's bar was given.
+  std::map<int, int> lastPercent;
+  void SetRowProgress(int percent) override {
+    CvantorelDlg::SetRowProgress(percent);
+    lastPercent[CurrentJobIndex] = percent;
+  }
   void ShowRowProgress(int row) override {
     CvantorelDlg::ShowRowProgress(row);
     ++progressCalls;
@@ -148,12 +165,6 @@ inline std::string RunAndRead(const std::string& command) {
     pclose(pipe);
   }
   return text;
-}
-
-inline void ClickScreen(win::Point at) {
-  win::RouteMouseMove(at);
-  win::RouteMouseButton(at, win::MouseButton::kLeft, true);
-  win::RouteMouseButton(at, win::MouseButton::kLeft, false);
 }
 
 inline bool IsMessageBox(win::WindowHandle top) { return win::GetDlgItem(top, app::kMessageTextId) != 0; }
