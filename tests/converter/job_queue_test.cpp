@@ -55,12 +55,13 @@ TEST_F(JobQueueTest, StopMidJobLeavesStoppedAndTheNextStartRunsTheQueue) {
   Add({Clip("long.avi", 12.0), Clip("after.avi")});
   ASSERT_EQ(JobList.Size(), 2);
   bool guardWhileRunning = false;
-  window_->onProgress = [&](int) {
+  DuringJob during(*window_);
+  during.Then([&] {
     guardWhileRunning = window_->HoldsScreenSaverGuard() && !backend_->ScreenSaverEnabled();
-    window_->onProgress = nullptr;
     Click(kStopId);
-  };
+  });
   Click(kStartId);
+  ASSERT_TRUE(during.ranMidJob);
   EXPECT_TRUE(guardWhileRunning) << "the display stays awake while a job runs";
   EXPECT_FALSE(window_->IsConverting());
   EXPECT_EQ(Status(0), "Stopped");
@@ -154,12 +155,7 @@ TEST_P(CloseDuringJobTest, StopsTheJobCleanlyBeforeTheWindowGoes) {
   window_ = std::make_unique<TestMainWindow>(&choosers_);
   const std::string clip = Clip("closing.avi", 12.0);
   choosers_.files = {clip};
-  bool closedMidJob = false;
-  window_->onProgress = [&](int) {
-    window_->onProgress = nullptr;
-    closedMidJob = window_->IsJobRunning();
-    GetParam().close(*window_);
-  };
+  DuringJob during(*window_);
   // The user's steps, once the modal run is under way.
   struct Steps : win::Window {
     std::function<void()> run;
@@ -174,11 +170,14 @@ TEST_P(CloseDuringJobTest, StopsTheJobCleanlyBeforeTheWindowGoes) {
   } steps;
   steps.run = [&] {
     Click(kAddId);
+    during.Then([&] { GetParam().close(*window_); });
     Click(kStartId);
+    // Whatever happened, the window must not stay open.
+    if (!during.ranMidJob && window_->IsModal()) window_->EndDialog(-2);
   };
   steps.Post(win::kUserMessage, 0, 0);
   EXPECT_EQ(window_->DoModal(), app::IDCANCEL);
-  EXPECT_TRUE(closedMidJob);
+  EXPECT_TRUE(during.ranMidJob);
   EXPECT_FALSE(window_->IsJobRunning());
   EXPECT_FALSE(window_->IsConverting());
   EXPECT_EQ(GetJobAt(0).status, 1);

@@ -14,6 +14,8 @@
 #include <map>
 
 #include "converter/cvantorel_dlg.h"
+#include "converter/shared/message_box_dlg.h"
+#include "converter/shared/message_box_look.h"
 #include "platform/app/message_box.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
@@ -98,6 +100,49 @@ class BoxAnswerer : public win::Window {
   static constexpr std::uintptr_t kTimerId = 7;
 };
 
+// Runs an action once a job is running: in-process jobs pump the window's
+// messages between packets, so a posted action lands in the middle of one.
+class DuringJob : public win::Window {
+ public:
+  // By default the moment is a running job; another condition may be given.
+  explicit DuringJob(const CvantorelDlg& window, std::function<bool()> when = nullptr)
+      : window_(window), when_(std::move(when)) {
+    if (!when_) when_ = [this] { return window_.IsJobRunning(); };
+    win::CreateParams params;
+    params.className = "DuringJob";
+    params.style = win::WS_POPUP;
+    params.rect = win::Rect::FromSize(0, 0, 1, 1);
+    Create(params);
+  }
+  ~DuringJob() override {
+    if (IsCreated()) win::DestroyWindow(Handle());
+  }
+  void Then(std::function<void()> action) {
+    action_ = std::move(action);
+    ranMidJob = false;
+    Post(kRun, 0, 0);
+  }
+  bool ranMidJob = false;
+  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override {
+    if (message != kRun || !action_) return Window::WindowProc(message, wParam, lParam);
+    if (!when_()) {
+      Post(kRun, 0, 0);  // not yet: look again at the next pump
+      return 0;
+    }
+    ranMidJob = true;
+    auto action = std::move(action_);
+    action_ = nullptr;
+    action();
+    return 0;
+  }
+
+ private:
+  static constexpr win::MessageId kRun = win::kUserMessage + 0x55;
+  const CvantorelDlg& window_;
+  std::function<bool()> when_;
+  std::function<void()> action_;
+};
+
 // The window as the tests drive it: each port call still goes to the real
 // window, with a hook where the test needs to act mid-job.
 class TestMainWindow : public CvantorelDlg {
@@ -167,7 +212,6 @@ inline std::string RunAndRead(const std::string& command) {
   return text;
 }
 
-inline bool IsMessageBox(win::WindowHandle top) { return win::GetDlgItem(top, app::kMessageTextId) != 0; }
 
 }  // namespace detail
 using namespace detail;
@@ -188,21 +232,27 @@ inline BoxAnswerer::~BoxAnswerer() {
 inline win::LResult BoxAnswerer::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
   if (message != win::kTimerMessage) return Window::WindowProc(message, wParam, lParam);
   for (win::WindowHandle top : win::GetTopLevelWindows()) {
-    if (!IsMessageBox(top) || !win::IsWindowVisible(top)) continue;
+    if (!win::IsWindowVisible(top)) continue;
+    auto* skinned = dynamic_cast<MessageBoxDlg*>(app::Wnd::FromHandle(top));
+    const bool plain = !skinned && win::GetDlgItem(top, app::kMessageTextId) != 0;
+    if (!skinned && !plain) continue;
     SeenBox box;
-    box.caption = win::GetWindowText(top);
-    box.text = win::GetWindowText(win::GetDlgItem(top, app::kMessageTextId));
-    box.skinned = false;
+    box.skinned = skinned != nullptr;
+    box.caption = skinned ? skinned->TitleText() : win::GetWindowText(top);
+    box.text = skinned ? skinned->MessageText() : win::GetWindowText(win::GetDlgItem(top, app::kMessageTextId));
     seen.push_back(box);
     int answer = 0;
     if (!answers.empty()) {
       answer = answers.front();
       answers.erase(answers.begin());
     }
-    if (!answer) answer = win::GetDlgItem(top, app::IDYES) ? app::IDYES : app::IDOK;
-    const win::WindowHandle button = win::GetDlgItem(top, answer);
-    const win::Rect r = win::GetWindowRect(button);
-    ClickScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    int button = 0;
+    if (skinned) {
+      button = answer == app::IDNO || answer == app::IDCANCEL ? MessageBoxDlg::kSecondButtonId : MessageBoxDlg::kFirstButtonId;
+    } else {
+      button = answer ? answer : win::GetDlgItem(top, app::IDYES) ? app::IDYES : app::IDOK;
+    }
+    ClickScreen(AppCentre(win::GetDlgItem(top, button)));
     return 0;
   }
   return 0;
@@ -238,6 +288,7 @@ inline void MainWindowTest::SetUp() {
   ShutDownInUse = "0";
   VersionInUse = ProductVersion;
   HelpPageInUse.clear();
+  InstallMessageBoxLook(kConverterMessageBoxLook);
   boxes_ = std::make_unique<BoxAnswerer>();
 }
 
