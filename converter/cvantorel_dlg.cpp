@@ -89,7 +89,8 @@ CvantorelDlg::CvantorelDlg(SourceChoosers* choosers)
   encoder_.SetFrontEnd(&front_end_);
   AllocSampleRings();
   for (size_t i = 0; i < std::size(kImageButtons); ++i) image_buttons_.push_back(std::make_unique<app::ImageButton>());
-  for (size_t i = 0; i < std::size(kSkinButtons); ++i) skin_buttons_.push_back(std::make_unique<app::SkinButton>());
+  for (const SkinButtonPlace& b : kSkinButtons)
+    skin_buttons_.push_back(b.id == kPickerButtonId ? std::make_unique<PickerButton>() : std::make_unique<CxSkinButton>());
   BindControls();
   MapMessage(WM_CONVERT_JOB, [this](WParam code, LParam argument) { return OnConvertJob(code, argument); });
   MapMessage(app::RangeSlider::ChangedMessage(),
@@ -133,7 +134,7 @@ app::ImageButton& CvantorelDlg::ImageButtonOf(int id) {
   throw std::out_of_range("no image button " + std::to_string(id));
 }
 
-app::SkinButton& CvantorelDlg::SkinButtonOf(int id) {
+CxSkinButton& CvantorelDlg::SkinButtonOf(int id) {
   for (size_t i = 0; i < std::size(kSkinButtons); ++i)
     if (kSkinButtons[i].id == id) return *skin_buttons_[i];
   throw std::out_of_range("no skin button " + std::to_string(id));
@@ -193,15 +194,13 @@ void CvantorelDlg::BuildControls() {
   }
   for (size_t i = 0; i < std::size(kSkinButtons); ++i) {
     const SkinButtonPlace& place = kSkinButtons[i];
-    app::SkinButton& button = *skin_buttons_[i];
+    CxSkinButton& button = *skin_buttons_[i];
     button.SetSkin(win::LoadBitmapResource(place.normalBitmap), win::LoadBitmapResource(place.pressedBitmap),
-                   win::LoadBitmapResource(place.hoverBitmap), {},
+                   win::LoadBitmapResource(place.hoverBitmap),
                    place.maskBitmap ? win::LoadBitmapResource(place.maskBitmap) : win::Bitmap());
     if (*place.tip) button.SetTooltipText(place.tip);
   }
-  app::SkinButton& picker = SkinButtonOf(kPickerButtonId);
-  picker.SetCheckBoxStyle(true);
-  picker.SetCaptionLayout(win::DT_LEFT, 8, kPickerArrowWidth);
+  SkinButtonOf(kPickerButtonId).SetCheckBoxMode(true);
   ShowControl(kStopId, false);
 
   preview_fade_.SetBitmap(kPreviewPlaceholderBitmap, kFadeStepMs);

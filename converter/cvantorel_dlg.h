@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "converter/job_list_view.h"
+#include "converter/picker_button.h"
+#include "converter/shared/cx_skin_button.h"
 #include "converter/source_choosers.h"
 #include "engine/convert_dialog_ports.h"
 #include "engine/convert_job_handler.h"
@@ -16,7 +18,6 @@
 #include "graph/graph_session.h"
 #include "platform/app/image_button.h"
 #include "platform/app/range_slider.h"
-#include "platform/app/skin_button.h"
 #include "platform/app/static_control.h"
 #include "platform/outside/outside_libraries.h"
 #include "skin/alpha_ctrl.h"
@@ -114,7 +115,7 @@ class CvantorelDlg : public skin::CMagDialog,
   CXListCtrl& JobListCtrl() { return job_list_; }
   app::RangeSlider& TrimSlider() { return trim_slider_; }
   app::ImageButton& ImageButtonOf(int id);
-  app::SkinButton& SkinButtonOf(int id);
+  CxSkinButton& SkinButtonOf(int id);
   skin::SkComboBox& QuickCombo(int id);
   skin::CReadOnlyEdit& OutputFolderField() { return output_folder_; }
 
@@ -202,7 +203,7 @@ class CvantorelDlg : public skin::CMagDialog,
   skin::CReadOnlyEdit output_folder_;
   app::RangeSlider trim_slider_;
   std::vector<std::unique_ptr<app::ImageButton>> image_buttons_;
-  std::vector<std::unique_ptr<app::SkinButton>> skin_buttons_;
+  std::vector<std::unique_ptr<CxSkinButton>> skin_buttons_;
   app::ImageButton shut_down_box_;
   skin::SkComboBox video_size_;
   skin::SkComboBox video_bit_rate_;

@@ -36,13 +36,13 @@ bool CvantorelDlg::IsSettingsPanelVisible() const { return false; }
 void CvantorelDlg::SendSettingsPanel(int, int) {}
 
 void CvantorelDlg::SetPickerButton(const std::string& text, const std::string& tooltip) {
-  app::SkinButton& button = SkinButtonOf(kPickerButtonId);
+  CxSkinButton& button = SkinButtonOf(kPickerButtonId);
   button.SetText(text);
   button.SetTooltipText(tooltip);
 }
 
 void CvantorelDlg::UncheckPickerButton() {
-  app::SkinButton& button = SkinButtonOf(kPickerButtonId);
+  CxSkinButton& button = SkinButtonOf(kPickerButtonId);
   if (button.IsCreated()) button.SetCheck(app::BST_UNCHECKED);
 }
 

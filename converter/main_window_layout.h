@@ -135,7 +135,4 @@ inline constexpr SkinButtonPlace kSkinButtons[] = {
     {kOpenFolderId, kOpenFolder, 366, 367, 367, 362, "       Open", "Preview the output directory"},
 };
 
-// The picker button keeps its right end for its arrow.
-inline constexpr int kPickerArrowWidth = 24;
-
 }  // namespace mainwindow

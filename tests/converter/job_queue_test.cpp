@@ -21,7 +21,7 @@ TEST_F(JobQueueTest, TwoAddedFilesConvertAndBothRowsReadComplete) {
   EXPECT_TRUE(win::IsWindowVisible(window_->Item(kJobListId)));
   EXPECT_FALSE(win::IsWindowVisible(window_->Item(kListFadeId)));
   EXPECT_EQ(Status(0), "-");
-  EXPECT_EQ(window_->JobListCtrl().GetItemText(1, 4), "1-second.mp4");
+  EXPECT_EQ(window_->JobListCtrl().GetItemText(1, 4), std::filesystem::path(Clip("second.avi")).stem().string() + ".mp4");
   Shoot("jobs-added");
 
   bool sawStop = false;
