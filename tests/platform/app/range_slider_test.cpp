@@ -1,0 +1,161 @@
+#include "platform/app/range_slider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/win/backend/screenshot.h"
+#include "platform/win/drawing/paint.h"
+#include "tests/platform/app/app_fixture.h"
+
+namespace {
+
+using namespace app;
+
+constexpr win::COLORREF kBack = win::RGB(30, 40, 50);
+constexpr win::COLORREF kTrack = win::RGB(200, 200, 200);
+constexpr win::COLORREF kLeft = win::RGB(255, 0, 0);
+constexpr win::COLORREF kRight = win::RGB(0, 0, 255);
+constexpr win::COLORREF kSpan = win::RGB(0, 200, 0);
+
+win::Bitmap Solid(int w, int h, win::COLORREF color) {
+  win::Bitmap b(w, h);
+  b.Fill(color);
+  return b;
+}
+
+// A dialog painted in one colour that writes down the slider's reports.
+class SliderHost : public Dialog {
+ public:
+  struct Report {
+    WParam part;
+    LParam final;
+  };
+  std::vector<Report> reports;
+  RangeSlider slider;
+  SliderHost() : Dialog(::Layout({0, 0, 400, 100}, {{1029, kRangeSliderClass, {20, 20, 198, 34}, win::WS_VISIBLE, ""}})) {
+    BindControl(1029, slider);
+    MapMessage(RangeSlider::ChangedMessage(), [this](WParam part, LParam final) -> LResult {
+      reports.push_back({part, final});
+      return 0;
+    });
+  }
+
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == win::WM_ERASEBKGND) {
+      if (auto* dc = reinterpret_cast<win::DeviceContext*>(wParam)) dc->FillRect(ClientRect(), kBack);
+      return 1;
+    }
+    return Dialog::OnMessage(message, wParam, lParam);
+  }
+};
+
+class RangeSliderTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(host_.CreateModeless());
+    host_.slider.SetPictures(Solid(178, 11, kTrack), Solid(16, 11, kLeft), Solid(16, 11, kRight), Solid(11, 11, kSpan));
+  }
+  win::Point On(win::Point client) { return At(host_.slider.Handle(), client); }
+  SliderHost host_;
+};
+
+// W = 178 - 32 = 146; x = W (left - min) / (max - min) + 0.5, truncated.
+struct Geometry {
+  double min, max, left, right;
+  int x, g;
+};
+
+TEST_F(RangeSliderTest, HandlesStandWhereTheValuesPutThem) {
+  const Geometry cases[] = {
+      {0, 100, 0, 100, 0, 146},
+      {0, 100, 25, 75, 37, 110},   // 36.5 + 0.5 = 37; 109.5 + 0.5 = 110
+      {0, 3725.9, 10.5, 3725.9, 0, 146},
+      {10, 20, 15, 15, 73, 73},
+  };
+  for (const Geometry& c : cases) {
+    SCOPED_TRACE(c.left);
+    host_.slider.SetMinMax(c.min, c.max);
+    host_.slider.SetRange(c.left, c.right);
+    ASSERT_TRUE(host_.slider.InOrder());
+    EXPECT_EQ(host_.slider.LeftHandleX(), c.x);
+    EXPECT_EQ(host_.slider.RightHandleX(), c.g);
+    EXPECT_EQ(host_.slider.LeftHandleRect(), (win::Rect{c.x, 0, c.x + 16, 14}));
+    EXPECT_EQ(host_.slider.RightHandleRect(), (win::Rect{c.g + 16, 0, c.g + 32, 14}));
+  }
+}
+
+TEST_F(RangeSliderTest, DrawsTrackHandlesAndSpanOverTheParent) {
+  host_.slider.SetMinMax(0, 100);
+  host_.slider.SetRange(25, 75);
+  Pump();
+  const win::Bitmap picture = win::CaptureWindow(host_.Handle());
+  const int left = 20;  // the slider's place in the dialog
+  EXPECT_EQ(picture.PixelColor(left + 37 + 2, 25), kLeft);
+  EXPECT_EQ(picture.PixelColor(left + 110 + 17 + 2, 25), kRight);
+  EXPECT_EQ(picture.PixelColor(left + 80, 25), kSpan);
+  EXPECT_EQ(picture.PixelColor(left + 5, 25), kTrack);
+  EXPECT_EQ(picture.PixelColor(left + 80, 32), kBack) << "below the 11-pixel track the parent shows";
+
+  // Out of order: the track alone.
+  host_.slider.SetRange(80, 20);
+  Pump();
+  const win::Bitmap track = win::CaptureWindow(host_.Handle());
+  EXPECT_EQ(track.PixelColor(left + 80, 25), kTrack);
+  EXPECT_EQ(track.PixelColor(left + 39, 25), kTrack);
+}
+
+TEST_F(RangeSliderTest, ADragReportsDuringItAndOnceFinallyWithWhatMoved) {
+  host_.slider.SetMinMax(0, 146);
+  host_.slider.SetRange(0, 146);
+  // The right handle, 73 pixels to the left: half the range.
+  const win::Point grab = On({146 + 24, 5});
+  win::RouteMouseButton(grab, win::MouseButton::kLeft, true);
+  win::RouteMouseMove({grab.x - 30, grab.y});
+  win::RouteMouseMove({grab.x - 73, grab.y});
+  win::RouteMouseButton({grab.x - 73, grab.y}, win::MouseButton::kLeft, false);
+  ASSERT_GE(host_.reports.size(), 2u);
+  for (size_t i = 0; i + 1 < host_.reports.size(); ++i) EXPECT_EQ(host_.reports[i].final, 0);
+  EXPECT_EQ(host_.reports.back().final, 1);
+  EXPECT_EQ(host_.reports.back().part, static_cast<WParam>(RangeSlider::kRightHandle));
+  EXPECT_DOUBLE_EQ(host_.slider.Right(), 73.0);
+  EXPECT_DOUBLE_EQ(host_.slider.Left(), 0.0);
+
+  // The span moves both ends and stops at the range's end.
+  host_.reports.clear();
+  const win::Point span = On({40, 5});
+  win::RouteMouseButton(span, win::MouseButton::kLeft, true);
+  win::RouteMouseButton({span.x + 500, span.y}, win::MouseButton::kLeft, false);
+  EXPECT_EQ(host_.reports.back().part, static_cast<WParam>(RangeSlider::kSpan));
+  EXPECT_DOUBLE_EQ(host_.slider.Right(), 146.0);
+  EXPECT_DOUBLE_EQ(host_.slider.Left(), 73.0);
+
+  // The left handle cannot pass the right one.
+  const win::Point leftHandle = On({73 + 8, 5});
+  win::RouteMouseButton(leftHandle, win::MouseButton::kLeft, true);
+  win::RouteMouseButton({leftHandle.x + 300, leftHandle.y}, win::MouseButton::kLeft, false);
+  EXPECT_DOUBLE_EQ(host_.slider.Left(), 146.0);
+  EXPECT_EQ(host_.reports.back().part, static_cast<WParam>(RangeSlider::kLeftHandle));
+}
+
+TEST_F(RangeSliderTest, AnEmptyRangeNeverDividesByZeroAndCannotBeDragged) {
+  host_.slider.SetMinMax(0, 0);
+  host_.slider.SetRange(0, 0);
+  EXPECT_FALSE(host_.slider.InOrder());
+  const win::Point p = On({8, 5});
+  win::RouteMouseButton(p, win::MouseButton::kLeft, true);
+  win::RouteMouseButton({p.x + 50, p.y}, win::MouseButton::kLeft, false);
+  EXPECT_TRUE(host_.reports.empty());
+  EXPECT_TRUE(std::isfinite(host_.slider.Left()));
+  Pump();  // and it paints
+}
+
+TEST_F(RangeSliderTest, TheChangeMessageIsRegisteredByTheKitsName) {
+  EXPECT_EQ(RangeSlider::ChangedMessage(),
+            win::RegisterWindowMessage("RANGE_CHANGED{2E7439A4-12DB-42a2-BB95-3462B3EC39CE}CRangeSlider"));
+  EXPECT_GE(RangeSlider::ChangedMessage(), win::kFirstRegisteredMessage);
+}
+
+}  // namespace
