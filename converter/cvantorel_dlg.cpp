@@ -180,6 +180,14 @@ void CvantorelDlg::OpenHelpOnFirstRun() {
 void CvantorelDlg::BuildControls() {
   // The list, hidden until files are added; the fading picture in its place.
   job_list_.SetExtendedStyle(app::LVS_EX_FULLROWSELECT | app::LVS_EX_CHECKBOXES | app::LVS_EX_INFOTIP);
+  app::ListLook look;
+  look.header = win::LoadBitmapResource(kListHeaderBitmap);
+  look.checks = win::LoadBitmapResource(kListChecksBitmap);
+  look.barFillPicture = win::LoadBitmapResource(kListProgressBitmap);
+  look.headerDivider = win::RGB(211, 217, 225);
+  look.barTrack = win::RGB(233, 236, 240);
+  look.barText = win::RGB(30, 34, 40);
+  job_list_.SetLook(std::move(look));
   SetupJobListColumns();
   list_fade_.SetBitmap(kListPlaceholderBitmap, kFadeStepMs);
 

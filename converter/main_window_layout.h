@@ -92,6 +92,9 @@ inline constexpr int kTrimTrackBitmap = 212;
 inline constexpr int kTrimLeftHandleBitmap = 213;
 inline constexpr int kTrimRightHandleBitmap = 214;
 inline constexpr int kTrimSpanBitmap = 215;
+inline constexpr int kListHeaderBitmap = 419;
+inline constexpr int kListChecksBitmap = 420;
+inline constexpr int kListProgressBitmap = 421;
 inline constexpr unsigned kFadeStepMs = 100;
 
 // Image buttons: the picture shown with the mouse over it, and otherwise.

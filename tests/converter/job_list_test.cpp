@@ -3,6 +3,8 @@
 // list's clicks and the " *" mark.
 #include "tests/converter/main_window_fixture.h"
 
+#include "engine/ffmpeg_progress.h"
+
 namespace mainwintest {
 namespace {
 
@@ -200,6 +202,28 @@ TEST_F(JobListTest, ListChangesMarkTheTitleWithAStarOnce) {
   ClickAt(win::ClientToScreen(list.Handle(), {100, list.HeaderHeight() / 2}));
   ClickRow(0);
   EXPECT_EQ(window_->Text(), "Velk Video Converter *") << "appended once, never replacing the title";
+}
+
+TEST_F(JobListTest, TheQueuesProgressCallsDrawTheBarWithItsCaption) {
+  AddThree();
+  UpdateProgressCaption(FormatProgressCaption(37.5, 2.5));
+  CurrentJobIndex = 1;
+  window_->ShowRowProgress(1);
+  window_->SetRowProgress(37);
+  Shoot("job-running");
+  const win::Bitmap picture = win::CaptureWindow(window_->Handle());
+  CXListCtrl& list = window_->JobListCtrl();
+  const win::Rect cell = list.GetSubItemRect(1, kStatus);
+  const win::Point origin = win::GetWindowRectInParent(list.Handle()).TopLeft();
+  const int y = origin.y + cell.top + 4;
+  const win::Bitmap fill = win::LoadBitmapResource(kListProgressBitmap);
+  EXPECT_EQ(picture.PixelColor(origin.x + cell.left + 5, y), fill.PixelColor(0, 1));
+  EXPECT_EQ(picture.PixelColor(origin.x + cell.right - 5, y), win::RGB(233, 236, 240));
+  EXPECT_EQ(list.RowProgress(1)->caption, "37.50 %     Remain : 00:00:02");
+  CurrentJobIndex = 1;
+  window_->ClearCurrentRowProgress();
+  EXPECT_FALSE(list.RowProgress(1)->progressOn);
+  EXPECT_EQ(Status(1), "-");
 }
 
 TEST_F(JobListTest, ARowClickMakesItsJobCurrentAndShowsItsRange) {

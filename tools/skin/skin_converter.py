@@ -335,6 +335,54 @@ def slider_arts(bg):
     ]
 
 
+# --- job list -------------------------------------------------------------------
+
+CHECK = 13   # a row's check box, square
+
+
+def _check_box(cr, x, checked):
+    fill_rect(cr, x, 0, CHECK, CHECK, P.accent if checked else P.field_border)
+    fill_rect(cr, x + 1, 1, CHECK - 2, CHECK - 2, P.accent if checked else P.card)
+    if checked:
+        cr.set_source_rgb(*P.card)
+        cr.set_line_width(2)
+        cr.move_to(x + 3, 6.5)
+        cr.line_to(x + 5.5, 9)
+        cr.line_to(x + 10, 3.5)
+        cr.stroke()
+
+
+def joblist_arts():
+    """The job list's header band, its check boxes and the filled part of
+    a running job's progress bar."""
+    header = new_rgb(8, 22)
+    cr = context(header)
+    vgradient(cr, 0, 0, 8, 21, [(0.0, P.header_top), (1.0, P.header_bottom)])
+    hline(cr, 0, 8, 21, P.card_border)
+
+    checks = new_rgb(2 * CHECK, CHECK, P.card)
+    cr = context(checks)
+    _check_box(cr, 0, False)
+    _check_box(cr, CHECK, True)
+
+    fill = new_rgb(8, 14)
+    cr = context(fill)
+    vgradient(cr, 0, 0, 8, 14, [(0.0, mix(P.accent_soft, P.card, 0.6)), (1.0, P.accent_soft)])
+    return [
+        Art("converter", "bitmap", 419, "joblist-header", "Job list header band", header,
+            "8x22; stretched over each header cell, so every column is the same; light for the "
+            "black column titles; its last row is the line under the header",
+            [size_is(8, 22), columns_identical, light_at(4, 10, "behind the column titles")]),
+        Art("converter", "bitmap", 420, "joblist-checks", "Job list check boxes", checks,
+            "26x13: two 13x13 boxes side by side, unchecked then checked; drawn at the list's "
+            "check box place in each row and in the first header cell", [size_is(2 * CHECK, CHECK)]),
+        Art("converter", "bitmap", 421, "joblist-progress", "Job list progress bar, filled part", fill,
+            "8x14; stretched over the filled share of a running job's status cell, so every "
+            "column is the same; light enough for the dark caption written over it",
+            [size_is(8, 14), columns_identical, light_at(4, 7, "behind the progress caption")]),
+    ]
+
+
 # --- fading pictures ------------------------------------------------------------
 
 def list_placeholder():
@@ -388,6 +436,7 @@ def main_window_arts(bg):
     arts += corner_arts(bg)
     arts += preview_button_arts(bg)
     arts += slider_arts(bg)
+    arts += joblist_arts()
     arts += _picker_button_arts(bg)
     arts.append(Art("converter", "bitmap", 348, "joblist-placeholder", "Fading picture over the empty job list",
                     list_placeholder(), "558x322; the fading control takes the picture's size, "
