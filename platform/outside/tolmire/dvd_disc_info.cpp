@@ -104,12 +104,13 @@ std::string DvdDiscInfo::Locate(const std::string& path) {
   if (path.empty()) return {};
   std::error_code error;
   fs::path p(path);
+  // "…/VIDEO_TS/" names the same folder as "…/VIDEO_TS".
+  while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
   // "D:\" and the like from the other platform name nothing here.
   const fs::file_status status = fs::status(p, error);
   if (error || !fs::exists(status)) return {};
   if (fs::is_directory(status)) {
     std::string name = p.filename().string();
-    if (name.empty()) name = p.parent_path().filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     if (name == "VIDEO_TS") return p.lexically_normal().parent_path().string();
     return p.lexically_normal().string();

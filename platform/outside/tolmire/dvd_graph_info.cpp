@@ -97,6 +97,12 @@ HRESULT CDvdGraph::GetNumberOfChapters(ULONG title, ULONG* chapters) {
 HRESULT CDvdGraph::GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) {
   if (!attributes) return E_POINTER;
   *attributes = navigator_->State().video;
+  // The pictures know their size better than some discs' IFO files.
+  int width = 0, height = 0;
+  if (videoRenderer_->PictureSize(&width, &height)) {
+    attributes->ulSourceResolutionX = ULONG(width);
+    attributes->ulSourceResolutionY = ULONG(height);
+  }
   return S_OK;
 }
 

@@ -15,8 +15,8 @@ namespace {
 // little enough that a change of title or domain reaches the events while
 // its pictures are still due.
 constexpr std::int64_t kReadAhead = 7'000'000;
-constexpr std::size_t kVideoQueueBytes = 4 << 20;
-constexpr std::size_t kAudioQueueBytes = 1 << 20;
+constexpr std::size_t kVideoQueueBytes = 2 << 20;
+constexpr std::size_t kAudioQueueBytes = 256 << 10;
 // Room given to the first pictures after a jump or a still.
 constexpr std::int64_t kLead = 1'000'000;
 constexpr std::int64_t kFrame = 400'000;
@@ -181,6 +181,7 @@ void CDvdNavigator::ReaderMain() {
   shared_->videoReceived = 0;
   shared_->audioReceived = 0;
   videoPushed_ = audioPushed_ = 0;
+  readFrom_ = DvdTimeLine::kFirstStreamTime;
   flushedGeneration_ = generation_;
   failed_ = false;
   stopped_ = false;
@@ -341,8 +342,11 @@ bool CDvdNavigator::Push(CDvdStreamPin& pin, QueuedPacket packet, std::uint64_t 
     if (pin.QueuedCount() == 0) return false;
     if (pin.QueuedBytes() > limit) return true;
     const std::int64_t pushed = video ? videoPushed_ : audioPushed_;
-    const std::int64_t received = video ? shared_->videoReceived.load() : shared_->audioReceived.load();
-    return received > 0 && pushed - received > kReadAhead;
+    // Before the renderers took anything in, the reading is measured from
+    // where it started.
+    const std::int64_t received =
+        std::max(readFrom_, video ? shared_->videoReceived.load() : shared_->audioReceived.load());
+    return pushed - received > kReadAhead;
   };
   std::unique_lock guard(wakeLock_);
   while (!Interrupted(generation) && full()) wake_.wait_for(guard, std::chrono::milliseconds(50));
@@ -647,7 +651,7 @@ void CDvdNavigator::Flush() {
   if (std::optional<std::int64_t> now = StreamNow()) at = std::max(at, *now + kLead);
   timeLine_.SetSpeed(wantedSpeed_);
   timeLine_.Restart(at);
-  videoPushed_ = audioPushed_ = at;
+  videoPushed_ = audioPushed_ = readFrom_ = at;
   {
     std::lock_guard guard(stateLock_);
     state_.still = false;

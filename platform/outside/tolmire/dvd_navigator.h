@@ -177,6 +177,7 @@ class CDvdNavigator final : public CBaseFilter {
   bool failed_ = false;
   bool stopped_ = false;  // the disc reached the stop domain
   std::int64_t videoPushed_ = 0, audioPushed_ = 0;
+  std::int64_t readFrom_ = 0;  // where the reading started after the last flush
   int titleSetRead_ = 0;  // the title set of the last title set change
   int audioId_ = -1;       // the substream sent out
   int subpictureId_ = -1;  // the physical subpicture stream decoded

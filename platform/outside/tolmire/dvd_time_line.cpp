@@ -6,8 +6,9 @@
 namespace tolmire {
 
 std::int64_t DvdTimeLine::Delta(std::uint64_t pts, std::uint64_t base) {
-  // Time stamps have 33 bits and wrap; the nearer reading is the right one.
-  constexpr std::int64_t kWrap = std::int64_t(1) << 33;
+  // The NAV packets keep 32 bits of the 33-bit time stamps: compare in
+  // 32 bits, taking the nearer reading across a wrap.
+  constexpr std::int64_t kWrap = std::int64_t(1) << 32;
   std::int64_t delta = std::int64_t((pts - base) & (kWrap - 1));
   if (delta >= kWrap / 2) delta -= kWrap;
   return delta;

@@ -65,6 +65,12 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, pu
   // The size of the picture in the video window's coordinates' terms, for
   // the navigator's mouse hits: window point to picture point.
   bool WindowToPicture(LONG x, LONG y, LONG* px, LONG* py);
+  // The size of the pictures coming in; false before the first.
+  bool PictureSize(int* width, int* height) const {
+    *width = pictureWidth_;
+    *height = pictureHeight_;
+    return *width > 0;
+  }
   // The video window (0 without an owner).
   win::WindowHandle VideoWindow() const { return windowHandle_.load(); }
 
