@@ -49,6 +49,7 @@ HRESULT CDvdAudioDecoder::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPE
 }
 
 HRESULT CDvdAudioDecoder::StartStreaming() {
+  typeAnnounced_ = false;
   id_ = -1;
   decoder_.reset();
   discontinuity_ = true;
@@ -56,6 +57,7 @@ HRESULT CDvdAudioDecoder::StartStreaming() {
 }
 
 void CDvdAudioDecoder::Flush() {
+  typeAnnounced_ = false;
   if (decoder_) decoder_->Flush();
   blocks_.clear();
   discontinuity_ = true;
@@ -149,12 +151,15 @@ HRESULT CDvdAudioDecoder::DeliverBlock(const dshow::PcmBlock& block) {
     out->SetSyncPoint(TRUE);
     out->SetDiscontinuity(discontinuity_);
     discontinuity_ = false;
-    if (!typeAnnounced_) {
+    const bool announcing = !typeAnnounced_;
+    if (announcing) {
       CMediaType type = Pcm16MediaType(channels_, rate_);
       out->SetMediaType(&type);
       typeAnnounced_ = true;
     }
     hr = DeliverSample(out.Get());
+    // A block the renderer did not take (a flush) took its type with it.
+    if (hr != S_OK && announcing) typeAnnounced_ = false;
     if (FAILED(hr)) return hr;
     done += count;
   }

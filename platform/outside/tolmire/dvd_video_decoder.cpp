@@ -70,6 +70,8 @@ void CDvdVideoDecoder::CloseCodec() {
 }
 
 HRESULT CDvdVideoDecoder::StartStreaming() {
+  // The renderer learns the picture's size from the first sample each time.
+  typeAnnounced_ = false;
   haveLast_ = false;
   discontinuity_ = true;
   failed_ = false;
@@ -82,6 +84,7 @@ HRESULT CDvdVideoDecoder::StopStreaming() {
 }
 
 void CDvdVideoDecoder::Flush() {
+  typeAnnounced_ = false;
   if (codec_) avcodec_flush_buffers(codec_);
   if (parser_) {
     av_parser_close(parser_);
@@ -223,13 +226,16 @@ HRESULT CDvdVideoDecoder::DeliverFrame(AVFrame* frame) {
   out->SetSyncPoint(TRUE);
   out->SetDiscontinuity(discontinuity_);
   discontinuity_ = false;
-  if (!typeAnnounced_) {
+  const bool announcing = !typeAnnounced_;
+  if (announcing) {
     CMediaType type = PlanarPictureType(width_, height_, aspectX_, aspectY_, frameTime);
     out->SetMediaType(&type);
     typeAnnounced_ = true;
   }
   ++pictures_;
   hr = DeliverSample(out.Get());
+  // A sample the renderer did not take (a flush) took its type with it.
+  if (hr != S_OK && announcing) typeAnnounced_ = false;
   return hr == S_FALSE ? S_OK : hr;
 }
 
