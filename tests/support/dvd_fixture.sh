@@ -39,15 +39,21 @@ ff -f lavfi -i "testsrc2=s=352x288:r=25:d=10" -f lavfi -i "sine=f=660:r=48000:d=
    -c:a:0 pcm_s16be -c:a:1 dca -strict -2 -b:a:1 768k -ac 2 "${dvdps[@]}" t3.mpg &
 # The menu's picture: one second of dark blue, shown as a still.
 ff -f lavfi -i "color=c=0x203060:s=352x288:r=25:d=1" "${video[@]}" -b:v 500k -aspect 4:3 "${dvdps[@]}" menu.mpg &
-# Subpicture images: transparent but for the button (or the subtitle box).
-box() {  # name colour thickness(fill or a number) x y w h
-  ff -f lavfi -i "color=c=black@0.0:s=352x288:d=1,format=rgba,drawbox=x=$4:y=$5:w=$6:h=$7:color=$2@1.0:t=$3" \
+# Subpicture images: transparent but for the button (or the subtitle box);
+# alpha comes from an expression, as spumux takes only opaque pixels.
+box() {  # name red green blue x y w h [thickness: an outline]
+  local inside="between(X,$5,$5+$7-1)*between(Y,$6,$6+$8-1)"
+  local alpha="255*$inside"
+  if [ -n "${9:-}" ]; then
+    alpha="255*$inside*(1-between(X,$5+$9,$5+$7-1-$9)*between(Y,$6+$9,$6+$8-1-$9))"
+  fi
+  ff -f lavfi -i "color=c=black:s=352x288:d=1,format=rgba,geq=r=$2:g=$3:b=$4:a='$alpha'" \
      -frames:v 1 -pix_fmt rgba "$1"
 }
-box button.png 0xFFFFFF 4 120 120 112 48
-box highlight.png 0xFFFF00 fill 120 120 112 48
-box select.png 0xFF0000 fill 120 120 112 48
-box subtitle.png 0xFFFFFF fill 96 224 160 32
+box button.png 255 255 255 120 120 112 48 4
+box highlight.png 255 255 0 120 120 112 48
+box select.png 255 0 0 120 120 112 48
+box subtitle.png 255 255 255 96 224 160 32
 wait
 
 for i in $(seq -w 1 30); do ln -s black.mpg "black_$i.mpg"; done

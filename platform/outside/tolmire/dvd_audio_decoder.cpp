@@ -50,6 +50,7 @@ HRESULT CDvdAudioDecoder::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPE
 
 HRESULT CDvdAudioDecoder::StartStreaming() {
   typeAnnounced_ = false;
+  awaitingTime_ = true;
   id_ = -1;
   decoder_.reset();
   discontinuity_ = true;
@@ -58,6 +59,7 @@ HRESULT CDvdAudioDecoder::StartStreaming() {
 
 void CDvdAudioDecoder::Flush() {
   typeAnnounced_ = false;
+  awaitingTime_ = true;
   if (decoder_) decoder_->Flush();
   blocks_.clear();
   discontinuity_ = true;
@@ -68,10 +70,14 @@ bool CDvdAudioDecoder::Select(int id) {
   if (coding == Coding::kNone) return false;
   if (decoder_ && CodingOf(id_) == coding) {
     // Another stream of the same coding: its history is not this one's.
-    if (id != id_) decoder_->Flush();
+    if (id != id_) {
+      decoder_->Flush();
+      awaitingTime_ = true;
+    }
     id_ = id;
     return true;
   }
+  awaitingTime_ = true;
   dshow::AudioStreamInfo info;
   switch (coding) {
     case Coding::kAc3: info.codec = dshow::AudioCodec::kAc3; break;
@@ -100,6 +106,10 @@ HRESULT CDvdAudioDecoder::Receive(IMediaSample* sample) {
   if (!Select(data[0])) return S_OK;  // a coding nobody decodes here: silence
   REFERENCE_TIME start = 0, stop = 0;
   const std::int64_t stamp = SUCCEEDED(sample->GetTime(&start, &stop)) ? start : dshow::kNoTime;
+  // After a start, a flush or a switch the decoder's time line is gone: a
+  // sound without a time of its own would be timed from what came before.
+  if (awaitingTime_ && stamp == dshow::kNoTime) return S_OK;
+  awaitingTime_ = false;
   // LPCM keeps its header (the id is its first byte); the others start after the id.
   const bool lpcm = CodingOf(data[0]) == Coding::kLpcm;
   const std::uint8_t* payload = lpcm ? data : data + 1;

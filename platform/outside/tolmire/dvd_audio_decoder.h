@@ -44,6 +44,7 @@ class CDvdAudioDecoder final : public CTransformFilter {
   int channels_ = 2, rate_ = 48000;  // of the output type
   bool typeAnnounced_ = true;
   bool discontinuity_ = true;
+  bool awaitingTime_ = true;  // nothing decoded until a time-stamped piece comes
 };
 
 }  // namespace tolmire

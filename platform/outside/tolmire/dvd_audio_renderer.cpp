@@ -72,8 +72,8 @@ void CDvdAudioRenderer::Present(IMediaSample* sample) {
 }
 
 void CDvdAudioRenderer::OnFlush() {
-  // A jump restarts the stream time where the navigator says; nothing overlaps it.
-  haveLast_ = false;
+  // The times go on after a jump: the navigator starts them past what was
+  // handed on, and anything that would go back is cut off still.
   output_->Clear();
 }
 

@@ -141,6 +141,7 @@ class CDvdNavigator final : public CBaseFilter {
   // reading thread flushes and the call waits when the flags say so.
   HRESULT Jump(DWORD flags, const std::function<bool(NavSession&)>& call, HRESULT refused = E_FAIL);
   HRESULT CheckAllowed(std::uint32_t operationBit) const;
+  HRESULT Unreadable();
   void StartReader();
   void StopReader();
 

@@ -50,10 +50,18 @@ HRESULT CDvdNavigator::Jump(DWORD flags, const std::function<bool(NavSession&)>&
   return S_OK;
 }
 
+// A title whose title set cannot be read (its IFO and backup missing or
+// damaged): the disc's error, as when reading fails during play.
+HRESULT CDvdNavigator::Unreadable() {
+  Post(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+  return E_FAIL;
+}
+
 HRESULT CDvdNavigator::PlayTitle(ULONG title, DWORD flags) {
   const DvdTitleInfo* info = disc_->Title(int(title));
   if (!info) return E_INVALIDARG;
   if (HRESULT hr = CheckAllowed(kUopTitlePlay); FAILED(hr)) return hr;
+  if (!info->readable) return Unreadable();
   return Jump(flags, [&](NavSession& s) { return s.TitlePlay(int(title)); });
 }
 
@@ -61,6 +69,7 @@ HRESULT CDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flag
   const DvdTitleInfo* info = disc_->Title(int(title));
   if (!info || chapter < 1 || int(chapter) > info->chapters) return E_INVALIDARG;
   if (HRESULT hr = CheckAllowed(kUopChapterPlay); FAILED(hr)) return hr;
+  if (!info->readable) return Unreadable();
   return Jump(flags, [&](NavSession& s) { return s.PartPlay(int(title), int(chapter)); });
 }
 

@@ -197,7 +197,10 @@ HRESULT CDvdVideoDecoder::DeliverFrame(AVFrame* frame) {
     frameTime = REFERENCE_TIME(10'000'000) * codec_->framerate.den / codec_->framerate.num;
   frameTime += frameTime * frame->repeat_pict / 2;
   REFERENCE_TIME start = frame->best_effort_timestamp;
-  if (start == AV_NOPTS_VALUE) start = haveLast_ ? last_ + frameTime : 0;
+  // After a start or a flush a picture without a time of its own has none
+  // to go by: it is not shown (the next time-stamped one is).
+  if (start == AV_NOPTS_VALUE && !haveLast_) return S_OK;
+  if (start == AV_NOPTS_VALUE) start = last_ + frameTime;
   last_ = start;
   haveLast_ = true;
   REFERENCE_TIME stop = start + frameTime;

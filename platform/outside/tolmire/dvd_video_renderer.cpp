@@ -114,8 +114,8 @@ void CDvdVideoRenderer::RaiseTimeEvent(REFERENCE_TIME start, REFERENCE_TIME stop
 }
 
 void CDvdVideoRenderer::OnFlush() {
+  // Second times keep going forward across a jump.
   undrawn_.Reset();
-  haveLast_ = false;
   shownSecond_ = -1;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dshow/preview/preview_video_renderer.h"
+#include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
 
 namespace {
@@ -280,6 +281,53 @@ TEST_F(DvdNavigationTest, AFrameStepShowsOnePictureOfAPausedGraph) {
     EXPECT_EQ(before + 1, after);
   }
   EXPECT_EQ(E_INVALIDARG, graph_.step->Step(0, nullptr));
+}
+
+TEST_F(DvdNavigationTest, TheRootMenuShowsFromTheTitleAndResumeGoesBack) {
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kMainTitle));
+  ASSERT_EQ(VFW_E_DVD_INVALIDDOMAIN, graph_.dvd->Resume(DVD_CMD_FLAG_Block));
+  ASSERT_EQ(S_OK, graph_.dvd->ShowMenu(DVD_MENU_Root, DVD_CMD_FLAG_Block));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_VideoTitleSetMenu));
+  EXPECT_EQ(DVD_DOMAIN_VideoTitleSetMenu, graph_.Domain());
+  EXPECT_TRUE(graph_.WaitFor([&] {
+    ULONG buttons = 0, button = 0;
+    graph_.info->GetCurrentButton(&buttons, &button);
+    return buttons == 1;
+  }));
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->ShowMenu(DVD_MENU_ID(9), DVD_CMD_FLAG_None));
+  ASSERT_EQ(S_OK, graph_.dvd->Resume(DVD_CMD_FLAG_Block));
+  EXPECT_TRUE(graph_.WaitFor([&] { return graph_.Domain() == DVD_DOMAIN_Title; }));
+  EXPECT_EQ(ULONG(dvd_fixture::kMainTitle), graph_.Location().TitleNum);
+}
+
+TEST_F(DvdNavigationTest, ScansRunTheTitleTimeFasterForwardsAndBackwards) {
+  // The clock at eight times keeps the test short; the scan's own speed comes on top.
+  ComPtr<CVirtualClock> clock(new CVirtualClock());
+  clock->SetMode(CVirtualClock::kRealTimeTimes8);
+  ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock.Get()));
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kMainTitle, 2));  // from 10:00
+  ASSERT_TRUE(graph_.WaitFor([&] { return EventSeconds() >= 600; }));
+  ASSERT_EQ(S_OK, graph_.dvd->PlayForwards(8.0, DVD_CMD_FLAG_None));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, 80000));
+  // Eight seconds of title pass in about one of stream time.
+  const std::int64_t from = Recorder::Instance().LastSecond();
+  const int startSeconds = EventSeconds();
+  ASSERT_TRUE(graph_.WaitFor([&] { return EventSeconds() >= startSeconds + 24; }));
+  const double stream = double(Recorder::Instance().LastSecond() - from) / 1e7;
+  EXPECT_LT(stream, 24.0 / 4);
+  EXPECT_EQ(0u, [&] {
+    std::size_t heard = 0;
+    for (const dvd_test::Sound& sound : Recorder::Instance().Sounds())
+      if (sound.time > from + 10'000'000) ++heard;
+    return heard;
+  }()) << "a scan has no sound";
+  ASSERT_EQ(S_OK, graph_.dvd->PlayBackwards(8.0, DVD_CMD_FLAG_None));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, -80000));
+  const int turned = EventSeconds();
+  ASSERT_TRUE(graph_.WaitFor([&] { return EventSeconds() <= turned - 20; }));
+  ASSERT_EQ(S_OK, graph_.dvd->PlayForwards(1.0, DVD_CMD_FLAG_None));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, 10000));
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->PlayForwards(0.0, DVD_CMD_FLAG_None));
 }
 
 TEST_F(DvdNavigationTest, StopWithResetStartsAgainAtFirstPlay) {
