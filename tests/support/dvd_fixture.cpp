@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bump when dvd_fixture.sh changes what it makes: an old cache is then made anew.
-constexpr const char* kRecipe = "dvd-v2";
+constexpr const char* kRecipe = "dvd-v3";
 
 fs::path CacheRoot() {
 #ifdef VELK_FIXTURE_CACHE_DIR

@@ -39,8 +39,12 @@ inline constexpr double kShortToneHz[2] = {660.0, 1320.0};
 inline constexpr int kWidth = 352;
 inline constexpr int kHeight = 288;
 inline constexpr int kFramesPerSecond = 25;
-// The title menu (first play goes there): one button, the box
-// (120, 120)-(232, 168) of the picture, that plays title 1.
+// The title menu (first play goes there): button 1, selected at first, is
+// the box (120, 120)-(232, 168) of the picture and plays title 1; button 2
+// below it, (120, 190)-(232, 238), plays title 2. A selected button shows
+// yellow.
+inline constexpr int kMenuButtons = 2;
 inline constexpr int kButtonLeft = 120, kButtonTop = 120, kButtonRight = 232, kButtonBottom = 168;
+inline constexpr int kButton2Top = 190, kButton2Bottom = 238;
 
 }  // namespace dvd_fixture

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the DVD-Video folder the DVD tests play: DEST/VIDEO_TS.
 #
-#   first play -> title menu (one button, drawn by a subpicture) -> title 1
+#   first play -> title menu (two buttons drawn by a subpicture: the first,
+#   selected at first, plays title 1, the one below it title 2)
 #   title 1  title set 1  30:00  black 352x288 4:3, no sound; 30 cells of one
 #                         minute whose time stamps each start again (as cells
 #                         cut from separate recordings do); chapters at 0, 10
 #                         and 20 minutes; the title set has a root menu too
+#                         (the same picture: title 1, and its chapter 2)
 #   title 2  title set 2  3:10   test picture 4:3; sound 0 AC-3 440 Hz "en",
 #                         sound 1 MPEG audio 880 Hz "fr"; subpicture 0 "en" (a
 #                         white box from 0:10 to 0:20); chapters at 0 and 1:30
@@ -39,21 +41,18 @@ ff -f lavfi -i "testsrc2=s=352x288:r=25:d=10" -f lavfi -i "sine=f=660:r=48000:d=
    -c:a:0 pcm_s16be -c:a:1 dca -strict -2 -b:a:1 768k -ac 2 "${dvdps[@]}" t3.mpg &
 # The menu's picture: one second of dark blue, shown as a still.
 ff -f lavfi -i "color=c=0x203060:s=352x288:r=25:d=1" "${video[@]}" -b:v 500k -aspect 4:3 "${dvdps[@]}" menu.mpg &
-# Subpicture images: transparent but for the button (or the subtitle box);
+# Subpicture images: transparent but for the buttons (or the subtitle box);
 # alpha comes from an expression, as spumux takes only opaque pixels.
-box() {  # name red green blue x y w h [thickness: an outline]
-  local inside="between(X,$5,$5+$7-1)*between(Y,$6,$6+$8-1)"
-  local alpha="255*$inside"
-  if [ -n "${9:-}" ]; then
-    alpha="255*$inside*(1-between(X,$5+$9,$5+$7-1-$9)*between(Y,$6+$9,$6+$8-1-$9))"
-  fi
-  ff -f lavfi -i "color=c=black:s=352x288:d=1,format=rgba,geq=r=$2:g=$3:b=$4:a='$alpha'" \
-     -frames:v 1 -pix_fmt rgba "$1"
+inside() { echo "between(X,$1,$1+$3-1)*between(Y,$2,$2+$4-1)"; }  # x y w h
+picture() {  # name red green blue alpha-expression
+  ff -f lavfi -i "color=c=black:s=352x288:d=1,format=rgba,geq=r=$2:g=$3:b=$4:a='$5'" -frames:v 1 -pix_fmt rgba "$1"
 }
-box button.png 255 255 255 120 120 112 48 4
-box highlight.png 255 255 0 120 120 112 48
-box select.png 255 0 0 120 120 112 48
-box subtitle.png 255 255 255 96 224 160 32
+play=$(inside 120 120 112 48) sound=$(inside 120 190 112 48)
+outline="255*(($play)*(1-$(inside 124 124 104 40))+($sound)*(1-$(inside 124 194 104 40)))"
+picture button.png 255 255 255 "$outline"
+picture highlight.png 255 255 0 "255*(($play)+($sound))"
+picture select.png 255 0 0 "255*(($play)+($sound))"
+picture subtitle.png 255 255 255 "255*$(inside 96 224 160 32)"
 wait
 
 for i in $(seq -w 1 30); do ln -s black.mpg "black_$i.mpg"; done
@@ -63,7 +62,8 @@ cat > menu_spu.xml <<'XML'
 <subpictures>
   <stream>
     <spu force="yes" start="00:00:00.00" image="button.png" highlight="highlight.png" select="select.png">
-      <button name="play" x0="120" y0="120" x1="232" y1="168"/>
+      <button name="play" x0="120" y0="120" x1="232" y1="168" down="sound"/>
+      <button name="sound" x0="120" y0="190" x1="232" y1="238" up="play"/>
     </spu>
   </stream>
 </subpictures>
@@ -87,6 +87,7 @@ spumux -s 0 t2_spu.xml < t2.mpg > t2_sub.mpg 2> spumux_t2.log
   echo '      <subpicture lang="en"/>'
   echo '      <pgc entry="title">'
   echo '        <button name="play">jump title 1;</button>'
+  echo '        <button name="sound">jump title 2;</button>'
   echo '        <vob file="menu_buttons.mpg" pause="inf"/>'
   echo '      </pgc>'
   echo '    </menus>'
@@ -97,6 +98,7 @@ spumux -s 0 t2_spu.xml < t2.mpg > t2_sub.mpg 2> spumux_t2.log
   echo '      <subpicture lang="en"/>'
   echo '      <pgc entry="root">'
   echo '        <button name="play">jump title 1;</button>'
+  echo '        <button name="sound">jump title 1 chapter 2;</button>'
   echo '        <vob file="menu_buttons.mpg" pause="inf"/>'
   echo '      </pgc>'
   echo '    </menus>'

@@ -50,6 +50,8 @@ HRESULT CDvdGraph::Build(const std::string& path, std::string& error) {
   audioDecoder_ = ComPtr<CDvdAudioDecoder>(new CDvdAudioDecoder(&hr));
   videoRenderer_ = ComPtr<CDvdVideoRenderer>(new CDvdVideoRenderer(shared_));
   audioRenderer_ = ComPtr<CDvdAudioRenderer>(new CDvdAudioRenderer(shared_, SoundOutput::Open()));
+  // The renderer goes with the graph; commands that need a redraw come through the graph.
+  shared_->redrawStill = [renderer = videoRenderer_.Get()] { renderer->RedrawWithOverlay(); };
   struct Member {
     IBaseFilter* filter;
     const wchar_t* name;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "platform/outside/tolmire/dvd_overlay.h"
 #include "platform/outside/tolmire/dvd_title_times.h"
@@ -21,6 +22,10 @@ struct DvdGraphShared {
   // start the stream time again.
   std::atomic<std::int64_t> videoReceived{0};
   std::atomic<std::int64_t> audioReceived{0};
+  // Draws the picture on show again with the overlay as it is now: a still
+  // menu whose selected button moved. Set by the graph before anything
+  // runs; called on the UI thread.
+  std::function<void()> redrawStill;
 };
 
 }  // namespace tolmire

@@ -142,6 +142,7 @@ class CDvdNavigator final : public CBaseFilter {
   HRESULT Jump(DWORD flags, const std::function<bool(NavSession&)>& call, HRESULT refused = E_FAIL);
   HRESULT CheckAllowed(std::uint32_t operationBit) const;
   HRESULT Unreadable();
+  void RedrawIfStill();
   void StartReader();
   void StopReader();
 

@@ -159,7 +159,14 @@ HRESULT CDvdNavigator::SelectRelativeButton(DVD_RELATIVE_BUTTON direction) {
     if (!session_->SelectRelative(int(direction))) return VFW_E_DVD_NO_BUTTON;
   }
   UpdateButtons();
+  RedrawIfStill();
   return S_OK;
+}
+
+// No picture comes during a still: the one on show is drawn again with the
+// new highlight.
+void CDvdNavigator::RedrawIfStill() {
+  if (State().still && shared_->redrawStill) shared_->redrawStill();
 }
 
 HRESULT CDvdNavigator::ActivateButton() {
@@ -176,6 +183,7 @@ HRESULT CDvdNavigator::SelectAtPosition(LONG x, LONG y) {
     if (!session_->SelectAt(int(x), int(y))) return VFW_E_DVD_NO_BUTTON;
   }
   UpdateButtons();
+  RedrawIfStill();
   return S_OK;
 }
 

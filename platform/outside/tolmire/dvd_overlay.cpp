@@ -34,6 +34,11 @@ bool DvdOverlay::SubtitlesShown() const {
   return shown_;
 }
 
+bool DvdOverlay::HasHighlight() const {
+  std::lock_guard guard(lock_);
+  return highlight_.has_value();
+}
+
 void DvdOverlay::Clear() {
   std::lock_guard guard(lock_);
   subpictures_.clear();

@@ -30,6 +30,7 @@ class DvdOverlay {
   // Subtitles shown; forced subpictures (menus) show either way.
   void SetSubtitlesShown(bool shown);
   bool SubtitlesShown() const;
+  bool HasHighlight() const;
   // After a flush or a jump: what was decoded belongs to the old place.
   void Clear();
   // Subpictures whose time is over before `time` are forgotten.

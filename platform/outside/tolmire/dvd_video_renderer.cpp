@@ -9,8 +9,49 @@
 
 namespace tolmire {
 namespace {
+
 constexpr auto kDrawInterval = std::chrono::milliseconds(20);
-}
+
+// A picture in memory handed to the painter as a sample (a redraw has no
+// sample of the graph's to hand).
+class BufferSample final : public IMediaSample {
+ public:
+  explicit BufferSample(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IMediaSample::kIid || riid == IUnknown::kIid) return GetInterface(static_cast<IMediaSample*>(this), ppv);
+    return E_NOINTERFACE;
+  }
+  // Lives on the stack of the redraw; the painter keeps no reference.
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetPointer(BYTE** buffer) override {
+    *buffer = bytes_.data();
+    return S_OK;
+  }
+  LONG GetSize() override { return LONG(bytes_.size()); }
+  HRESULT GetTime(REFERENCE_TIME*, REFERENCE_TIME*) override { return VFW_E_SAMPLE_TIME_NOT_SET; }
+  HRESULT SetTime(REFERENCE_TIME*, REFERENCE_TIME*) override { return E_NOTIMPL; }
+  HRESULT IsSyncPoint() override { return S_OK; }
+  HRESULT SetSyncPoint(BOOL) override { return E_NOTIMPL; }
+  HRESULT IsPreroll() override { return S_FALSE; }
+  HRESULT SetPreroll(BOOL) override { return E_NOTIMPL; }
+  LONG GetActualDataLength() override { return LONG(bytes_.size()); }
+  HRESULT SetActualDataLength(LONG) override { return E_NOTIMPL; }
+  HRESULT GetMediaType(AM_MEDIA_TYPE** mt) override {
+    *mt = nullptr;
+    return S_FALSE;
+  }
+  HRESULT SetMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  HRESULT IsDiscontinuity() override { return S_FALSE; }
+  HRESULT SetDiscontinuity(BOOL) override { return E_NOTIMPL; }
+  HRESULT GetMediaTime(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT SetMediaTime(LONGLONG*, LONGLONG*) override { return E_NOTIMPL; }
+
+ private:
+  std::vector<std::uint8_t>& bytes_;
+};
+
+}  // namespace
 
 CDvdVideoRenderer::CDvdVideoRenderer(std::shared_ptr<DvdGraphShared> shared)
     : CDvdRendererBase(CLSID_DvdVideoRenderer, L"Video Input"),
@@ -62,6 +103,15 @@ HRESULT CDvdVideoRenderer::OnReceive(IMediaSample* sample) {
     NotifyEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected, 0);
     return S_FALSE;
   }
+  if (shared_->overlay.HasHighlight()) {
+    // A menu: keep the picture as decoded, to draw it again when its
+    // selected button moves during a still.
+    std::lock_guard guard(menuLock_);
+    menuPicture_.assign(data, data + bytes);
+    menuWidth_ = width_;
+    menuHeight_ = height_;
+    menuTime_ = start;
+  }
   shared_->overlay.BlendInto(data, width_, height_, start);
   // Second times go strictly forward, whatever the seams of the disc did.
   REFERENCE_TIME second = start;
@@ -91,7 +141,33 @@ void CDvdVideoRenderer::Present(IMediaSample* sample) {
 
 void CDvdVideoRenderer::Draw(IMediaSample* sample) {
   lastDraw_ = std::chrono::steady_clock::now();
-  painter_->DoRenderSample(sample);
+  {
+    std::lock_guard guard(drawLock_);
+    painter_->DoRenderSample(sample);
+  }
+  DvdVideoWindow::NotifyNewPicture(windowHandle_, *repaintPending_);
+}
+
+void CDvdVideoRenderer::RedrawWithOverlay() {
+  std::vector<std::uint8_t> picture;
+  int width, height;
+  REFERENCE_TIME time;
+  {
+    std::lock_guard guard(menuLock_);
+    if (menuPicture_.empty()) return;
+    picture = menuPicture_;
+    width = menuWidth_;
+    height = menuHeight_;
+    time = menuTime_;
+  }
+  int pw = 0, ph = 0;
+  if (!PictureSize(&pw, &ph) || pw != width || ph != height) return;
+  shared_->overlay.BlendInto(picture.data(), width, height, time);
+  BufferSample sample(picture);
+  {
+    std::lock_guard guard(drawLock_);
+    painter_->DoRenderSample(&sample);
+  }
   DvdVideoWindow::NotifyNewPicture(windowHandle_, *repaintPending_);
 }
 
@@ -116,6 +192,10 @@ void CDvdVideoRenderer::RaiseTimeEvent(REFERENCE_TIME start, REFERENCE_TIME stop
 void CDvdVideoRenderer::OnFlush() {
   // Second times keep going forward across a jump.
   undrawn_.Reset();
+  {
+    std::lock_guard guard(menuLock_);
+    menuPicture_.clear();
+  }
   shownSecond_ = -1;
 }
 

@@ -65,6 +65,9 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, pu
   // The size of the picture in the video window's coordinates' terms, for
   // the navigator's mouse hits: window point to picture point.
   bool WindowToPicture(LONG x, LONG y, LONG* px, LONG* py);
+  // Draws the last menu picture again with the overlay as it is now (its
+  // selected button moved during a still). Any thread.
+  void RedrawWithOverlay();
   // The size of the pictures coming in; false before the first.
   bool PictureSize(int* width, int* height) const {
     *width = pictureWidth_;
@@ -104,6 +107,13 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, pu
   // when the stream pauses for a still.
   ComPtr<IMediaSample> undrawn_;
   std::atomic<int> pictureWidth_{0}, pictureHeight_{0};
+  // The last picture of a menu as decoded, before the overlay went on it.
+  std::mutex menuLock_;
+  std::vector<std::uint8_t> menuPicture_;
+  int menuWidth_ = 0, menuHeight_ = 0;
+  REFERENCE_TIME menuTime_ = 0;
+  // The painter is drawn into from the streaming thread and on a redraw.
+  std::mutex drawLock_;
   std::atomic<long long> delivered_{0}, shown_{0};
 
   // The owner's UI thread.

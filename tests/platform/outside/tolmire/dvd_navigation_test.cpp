@@ -115,11 +115,11 @@ TEST_F(DvdNavigationTest, FirstPlayShowsTheMenuWhoseButtonPlaysTheMainTitle) {
   ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_STILL_ON, FALSE));
   ASSERT_TRUE(graph_.HasEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_FirstPlay));
   ASSERT_TRUE(graph_.HasEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_VideoManagerMenu));
-  EXPECT_TRUE(graph_.HasEvent(EC_DVD_BUTTON_CHANGE, 1));
+  EXPECT_TRUE(graph_.HasEvent(EC_DVD_BUTTON_CHANGE, dvd_fixture::kMenuButtons));
   EXPECT_EQ(DVD_DOMAIN_VideoManagerMenu, graph_.Domain());
   ULONG buttons = 0, button = 0;
   ASSERT_EQ(S_OK, graph_.info->GetCurrentButton(&buttons, &button));
-  EXPECT_EQ(1u, buttons);
+  EXPECT_EQ(ULONG(dvd_fixture::kMenuButtons), buttons);
   EXPECT_EQ(1u, button);
   EXPECT_EQ(VFW_E_DVD_INVALIDDOMAIN, graph_.dvd->PlayChapter(1, DVD_CMD_FLAG_None));
 
@@ -136,6 +136,29 @@ TEST_F(DvdNavigationTest, FirstPlayShowsTheMenuWhoseButtonPlaysTheMainTitle) {
   ASSERT_EQ(S_OK, graph_.info->GetCurrentButton(&buttons, &button));
   EXPECT_EQ(0u, buttons);
   EXPECT_EQ(VFW_E_DVD_NO_BUTTON, graph_.dvd->ActivateButton());
+}
+
+TEST_F(DvdNavigationTest, TheMenuButtonsAreChosenByDirectionAndByPoint) {
+  ASSERT_EQ(S_OK, graph_.control->Run());
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_STILL_ON, FALSE));
+  ULONG buttons = 0, button = 0;
+  ASSERT_EQ(S_OK, graph_.dvd->SelectRelativeButton(DVD_Relative_Lower));
+  ASSERT_EQ(S_OK, graph_.info->GetCurrentButton(&buttons, &button));
+  EXPECT_EQ(2u, button);
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_BUTTON_CHANGE, dvd_fixture::kMenuButtons));
+  // A point in the first button selects it; outside every button nothing changes.
+  const DVD_POINT first{dvd_fixture::kButtonLeft + 5, dvd_fixture::kButtonTop + 5};
+  ASSERT_EQ(S_OK, graph_.dvd->SelectAtPosition(first));
+  graph_.info->GetCurrentButton(&buttons, &button);
+  EXPECT_EQ(1u, button);
+  EXPECT_EQ(VFW_E_DVD_NO_BUTTON, graph_.dvd->SelectAtPosition(DVD_POINT{5, 5}));
+  graph_.info->GetCurrentButton(&buttons, &button);
+  EXPECT_EQ(1u, button);
+  // Activating the second button by its point plays its title.
+  const DVD_POINT second{dvd_fixture::kButtonLeft + 5, dvd_fixture::kButton2Top + 5};
+  ASSERT_EQ(S_OK, graph_.dvd->ActivateAtPosition(second));
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_TITLE_CHANGE, dvd_fixture::kSoundTitle));
+  EXPECT_EQ(DVD_DOMAIN_Title, graph_.Domain());
 }
 
 TEST_F(DvdNavigationTest, TitleChapterAndTimeCommandsGoWhereTheySay) {
@@ -292,7 +315,7 @@ TEST_F(DvdNavigationTest, TheRootMenuShowsFromTheTitleAndResumeGoesBack) {
   EXPECT_TRUE(graph_.WaitFor([&] {
     ULONG buttons = 0, button = 0;
     graph_.info->GetCurrentButton(&buttons, &button);
-    return buttons == 1;
+    return buttons == ULONG(dvd_fixture::kMenuButtons);
   }));
   EXPECT_EQ(E_INVALIDARG, graph_.dvd->ShowMenu(DVD_MENU_ID(9), DVD_CMD_FLAG_None));
   ASSERT_EQ(S_OK, graph_.dvd->Resume(DVD_CMD_FLAG_Block));

@@ -79,11 +79,20 @@ TEST_F(DvdPictureTest, TheMenuShowsItsButtonHighlightedOverItsPicture) {
   // The still's picture is drawn once the decoder let it out.
   ASSERT_TRUE(graph_.WaitFor([&] { return Near(PictureColour(20, 20), 0x20, 0x30, 0x60, 16); }))
       << std::hex << PictureColour(20, 20);
-  const std::uint32_t button = PictureColour(centreX, centreY);
-  // Selected, the button takes the highlight's yellow fill.
-  EXPECT_GT((button >> 16) & 0xFF, 180u) << std::hex << button;
-  EXPECT_GT((button >> 8) & 0xFF, 180u) << std::hex << button;
-  EXPECT_LT(button & 0xFF, 120u) << std::hex << button;
+  const int centre2Y = (dvd_fixture::kButton2Top + dvd_fixture::kButton2Bottom) / 2;
+  auto yellow = [](std::uint32_t c) { return ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) > 180 && (c & 0xFF) < 120; };
+  // Selected, the first button takes the highlight's yellow fill; the other shows its outline only.
+  EXPECT_TRUE(yellow(PictureColour(centreX, centreY))) << std::hex << PictureColour(centreX, centreY);
+  EXPECT_TRUE(Near(PictureColour(centreX, centre2Y), 0x20, 0x30, 0x60, 16)) << std::hex << PictureColour(centreX, centre2Y);
+  // Moving the selection during the still draws the picture again.
+  ULONG frames = 0;
+  Pictures()->GetFrameCount(&frames);
+  ASSERT_EQ(S_OK, graph_.dvd->SelectRelativeButton(DVD_Relative_Lower));
+  ULONG after = 0;
+  Pictures()->GetFrameCount(&after);
+  EXPECT_EQ(frames + 1, after);
+  EXPECT_TRUE(yellow(PictureColour(centreX, centre2Y))) << std::hex << PictureColour(centreX, centre2Y);
+  EXPECT_TRUE(Near(PictureColour(centreX, centreY), 0x20, 0x30, 0x60, 16)) << std::hex << PictureColour(centreX, centreY);
 }
 
 TEST_F(DvdPictureTest, TheSubtitleIsBlendedIntoThePicturesWhileSubpicturesAreOn) {
