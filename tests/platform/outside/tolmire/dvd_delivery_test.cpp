@@ -163,6 +163,16 @@ TEST_F(DvdDeliveryTest, ClearingTheCallbacksReturnsOnlyOnceDeliveryHasStopped) {
   EXPECT_GT(slow.load(), 0);
 }
 
+TEST_F(DvdDeliveryTest, TheVolumeGoesToTheSoundRenderer) {
+  ASSERT_TRUE(graph_.audio);
+  ASSERT_EQ(S_OK, graph_.audio->put_Volume(-2500));
+  LONG volume = 0;
+  ASSERT_EQ(S_OK, graph_.audio->get_Volume(&volume));
+  EXPECT_EQ(-2500, volume);
+  EXPECT_EQ(E_INVALIDARG, graph_.audio->put_Volume(1));
+  EXPECT_EQ(E_INVALIDARG, graph_.audio->put_Balance(10001));
+}
+
 TEST(DvdGraphLifetimeTest, StopCloseAndReopenLeaveNoThreadOrObjectBehind) {
   auto playAndClose = [] {
     GraphUnderTest graph;
