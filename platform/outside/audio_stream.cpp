@@ -1,6 +1,7 @@
 #include "platform/outside/audio_stream.h"
 
 #include <algorithm>
+#include <cmath>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -172,6 +173,21 @@ bool AudioStream::EncodeQueued(bool final, PacketSink& sink, std::string& error)
   return true;
 }
 
+bool AudioStream::LeadIn(std::string& error) {
+  if (alignTo_.num <= 0 || alignTo_.den <= 0) return true;
+  // Ticks of the clock in the stream's time base, and where the first
+  // packet would start without a lead-in.
+  const double tick = av_q2d(av_inv_q(alignTo_)) / av_q2d(timeBase_);
+  const int64_t priming = encoder_ ? std::max(encoder_->initial_padding, 0) : 0;
+  double past = std::fmod(double(nextPts_ - priming), tick);
+  if (past < 0) past += tick;
+  const auto silence = int64_t(std::llround(past));
+  if (silence <= 0 || silence >= std::llround(tick)) return true;
+  if (!converter_.PushSilence(int(silence), error)) return false;
+  nextPts_ -= silence;
+  return true;
+}
+
 bool AudioStream::Encode(const AVFrame& block, int64_t start, PacketSink& sink, std::string& error) {
   if (!encoder_ && !useAmr_) {
     error = "the sound stream is not open";
@@ -181,6 +197,7 @@ bool AudioStream::Encode(const AVFrame& block, int64_t start, PacketSink& sink, 
     nextPts_ = av_rescale_q_rnd(std::max<int64_t>(start, 0), kHundredNanoseconds, timeBase_,
                                 static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     started_ = true;
+    if (!LeadIn(error)) return false;
   }
   if (!converter_.Push(block, error)) return false;
   return EncodeQueued(false, sink, error);

@@ -33,6 +33,13 @@ constexpr int64_t kSecond = 10'000'000;  // 100 ns units
 constexpr int64_t kMaxWaitSpan = 3 * kSecond;
 constexpr size_t kMaxWaitBytes = size_t(256) << 20;
 
+// Muxers that stamp packets in whole milliseconds and move the whole file
+// later when a stream starts before zero (as a sound encoder's priming
+// makes it). Moved by a fraction of a frame, the pictures' stamps round
+// unevenly and readers that put them back on the frame clock find two on
+// one tick; the sound is led in so that the move is by whole frames.
+bool StampsInMilliseconds(const std::string& muxer) { return muxer == "flv"; }
+
 // Without a rate from the options or the source, the rate is read from the
 // gaps between the first pictures; the smallest of a few, as a dropped
 // picture makes one gap twice as long.
@@ -162,6 +169,7 @@ struct MediaOutput::State : PacketSink {
       if (!audio->Open(*format, plan.audioCodec, plan.muxer, options, firstChannels, firstSampleRate, error)) {
         return false;
       }
+      if (video && StampsInMilliseconds(plan.muxer)) audio->AlignStartTo(video->FrameRate());
     }
     const int result = avformat_write_header(format, nullptr);
     if (result < 0) {
