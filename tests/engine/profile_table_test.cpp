@@ -3,7 +3,8 @@
 // with mono AAC) and a stereo one of odd size and low rates (321x239 at 25,
 // MPEG-4 with stereo 22.05 kHz MP3). Each output must decode with the ffmpeg
 // tool without a single error line, and carry the profile's streams, size
-// and rates over the source's whole length.
+// and rates over the source's whole length. The process holds the media
+// graph's filter kit as the programs do.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -24,6 +25,7 @@ extern "C" {
 #include "engine/job_list.h"
 #include "engine/profile_applier.h"
 #include "engine/source_file_adder.h"
+#include "platform/dshow/filter_kit.h"
 #include "platform/outside/codec_names.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/media_fixtures.h"
@@ -126,6 +128,9 @@ class ProfileTableTest : public ::testing::TestWithParam<TableCase> {
  protected:
   void SetUp() override {
     QuietFfmpeg();
+    // As at the programs' start-up: the filter kit's decoders (and the
+    // libraries behind them) share the process with the encoders.
+    RegisterMediaGraphClasses();
     setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
     SetProfileFolder(VELK_RESOURCES_DIR);
     SavePathInUse = output_.Path().string();
