@@ -40,6 +40,10 @@ class AudioStream {
   bool EncodeAmrFrame(const AVFrame& frame, PacketSink& sink, std::string& error);
   bool Drain(PacketSink& sink, std::string& error);
   bool LeadIn(std::string& error);
+  // A new encoder context opened with these settings into encoder_; the
+  // libavcodec result (encoder_ empty on failure).
+  int OpenEncoder(const AVCodec& codec, int sampleRate, AVSampleFormat sampleFormat, const AVChannelLayout& layout,
+                  int64_t bitRate, bool globalHeader);
 
   CodecContextPtr encoder_;
   AmrNbEncoder amr_;
