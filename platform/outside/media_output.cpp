@@ -120,7 +120,13 @@ struct MediaOutput::State : PacketSink {
     packet.stream_index = streamIndex;
     const int result = av_interleaved_write_frame(format, &packet);
     if (result < 0) {
-      error = "cannot write '" + Path() + "': " + AvErrorText(result);
+      error = "cannot write '" + Path() + "': ";
+      if (result == AVERROR_PATCHWELCOME && plan.muxer == "rm") {
+        // Only a picture too detailed even for the coarsest quantizer.
+        error += "a picture coded to more than the 64 kB a RealMedia packet holds";
+      } else {
+        error += AvErrorText(result);
+      }
       return false;
     }
     if (format->pb) bytesWritten = std::max(bytesWritten, avio_tell(format->pb));

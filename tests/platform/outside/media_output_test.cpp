@@ -351,6 +351,54 @@ TEST_F(MediaOutputTest, FlvPicturesStayOnTheirFrameClockAfterTheSoundsPriming) {
   }
 }
 
+// A detailed planar 4:2:0 picture: grain of +-24 around mid grey, the same
+// for a given index.
+std::vector<uint8_t> GrainPicture(int width, int height, int index) {
+  std::vector<uint8_t> picture(size_t(width) * height * 3 / 2, 128);
+  uint32_t state = 2463534242u + uint32_t(index);
+  for (size_t i = 0; i < size_t(width) * height; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    picture[i] = uint8_t(104 + state % 49);
+  }
+  return picture;
+}
+
+// RealVideo 2.0 codes a 1920x1080 picture (its sides need only be
+// multiples of 4), but the RealMedia muxer takes no packet above 64 kB, and
+// a detailed key picture at the HD profile's rate comes well above that.
+TEST_F(MediaOutputTest, RealMediaHdPicturesFitTheMuxersPacketLimit) {
+  EncodeOptions options = Options("hd.rm");
+  options.container = "rm";
+  options.videoCodec = "rv20";
+  options.audioCodec = "ac3";
+  options.width = 1920;
+  options.height = 1080;
+  options.frameRate = 25;
+  options.videoBitRate = 5'616'000;
+  options.audioBitRate = 384'000;
+  MediaOutput output;
+  std::string error;
+  SourceFormat source{.width = 1920, .height = 1080, .frameRate = 25, .channels = 2, .sampleRate = 44100};
+  ASSERT_TRUE(output.Open(options, source, error)) << error;
+  for (int frame = 0; frame < 10; ++frame) {
+    const std::vector<uint8_t> picture = GrainPicture(1920, 1080, frame);
+    ASSERT_TRUE(output.WriteVideoYuv420(picture.data(), int(picture.size()), 1920, 1080, frame * kSecond / 25, error))
+        << error;
+    const std::vector<uint8_t> pcm = SineBlock(2, 44100, int64_t(frame) * 1764, 1764);
+    ASSERT_TRUE(output.WriteAudioPcm16(pcm.data(), int(pcm.size()), 2, 44100, frame * kSecond / 25, error)) << error;
+  }
+  ASSERT_TRUE(output.Close(error)) << error;
+  const FileFacts facts = Inspect(options.outputPath);
+  ASSERT_NE(facts.First(AVMEDIA_TYPE_VIDEO), nullptr);
+  EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->codec, "rv20");
+  EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->width, 1920);
+  EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->height, 1080);
+  EXPECT_NEAR(facts.seconds, 0.4, 0.1);
+  EXPECT_EQ(FfmpegDecodeErrors(options.outputPath), std::vector<std::string>{});
+}
+
 TEST_F(MediaOutputTest, SoundBlocksOfOddSizesAndChangingFormats) {
   // AMR takes 160-sample frames of 8 kHz mono; the blocks fit none of that.
   EncodeOptions options = Options("speech.amr");
