@@ -120,6 +120,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallProductValues(ConverterProductValues());
   int forcedMode = 0;
   int category = -1;
   int profile = 0;

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "converter/product_constants.h"
 #include "engine/ascii_text.h"
 #include "engine/conversion_flags.h"
 #include "engine/device_profiles.h"
+#include "engine/product_values.h"
 #include "engine/profile_applier.h"
 #include "engine/encoder_arguments.h"
 #include "engine/ffmpeg_front_end.h"
@@ -328,6 +328,6 @@ void ConvertJobHandler::OnProfileChanged() {
   }
   ports_.controls.UpdateQuickOptionCombos();
   if (ports_.controls.IsSettingsPanelVisible()) ports_.controls.SendSettingsPanel(1, 0);
-  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentCategory), "CurrentFormat");
-  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentProfileIndex), "CurrentProfile");
+  win::WriteRegistryString(RunningProduct().settingsKeyPath, std::to_string(CurrentCategory), "CurrentFormat");
+  win::WriteRegistryString(RunningProduct().settingsKeyPath, std::to_string(CurrentProfileIndex), "CurrentProfile");
 }

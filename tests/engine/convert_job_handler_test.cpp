@@ -256,6 +256,7 @@ class ConvertJobHandlerTest : public ::testing::Test {
 
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     JobList.RemoveAll();
     SourceInfoList.RemoveAll();

@@ -87,6 +87,7 @@ class InProcessConversionTest : public ::testing::TestWithParam<ProfileCase> {
   void SetUp() override {
     QuietFfmpeg();
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     JobList.RemoveAll();
     SourceInfoList.RemoveAll();

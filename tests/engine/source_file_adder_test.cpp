@@ -162,6 +162,7 @@ class JobArgumentsTest : public ::testing::Test {
   void SetUp() override {
     ClearJobs();
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     SetProfileFolder("");
   }

@@ -33,6 +33,7 @@ class GraphConversionTest : public ::testing::Test {
   void SetUp() override {
     QuietFfmpeg();
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     JobList.RemoveAll();
     SourceInfoList.RemoveAll();
