@@ -115,26 +115,27 @@ HRESULT CAvSplitter::OpenStream(IAsyncReader* reader) {
   reader_ = reader;
   ioPosition_ = 0;
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-  io_ = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, this, &ReadPacket, nullptr, &SeekPacket) : nullptr;
+  io_.reset(buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, this, &ReadPacket, nullptr, &SeekPacket) : nullptr);
   if (!io_) {
     av_free(buffer);
     reader_.Reset();
     return E_OUTOFMEMORY;
   }
-  format_ = avformat_alloc_context();
-  if (!format_) {
+  AVFormatContext* opening = avformat_alloc_context();
+  if (!opening) {
     CloseStream();
     return E_OUTOFMEMORY;
   }
-  format_->pb = io_;
-  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-  // The name is empty: everything comes through our reader.
-  if (avformat_open_input(&format_, "", nullptr, nullptr) < 0) {
-    format_ = nullptr;  // freed by the failed open
+  opening->pb = io_.get();
+  opening->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // The name is empty: everything comes through our reader. A failed open
+  // frees the context.
+  if (avformat_open_input(&opening, "", nullptr, nullptr) < 0) {
     CloseStream();
     return VFW_E_UNKNOWN_FILE_TYPE;
   }
-  if (avformat_find_stream_info(format_, nullptr) < 0) {
+  format_.reset(opening);
+  if (avformat_find_stream_info(format_.get(), nullptr) < 0) {
     CloseStream();
     return VFW_E_INVALID_FILE_FORMAT;
   }
@@ -180,11 +181,8 @@ void CAvSplitter::CloseStream() {
     retired_.push_back(std::move(pin));
   }
   outputs_.clear();
-  if (format_) avformat_close_input(&format_);
-  if (io_) {
-    av_freep(&io_->buffer);
-    avio_context_free(&io_);
-  }
+  format_.reset();
+  io_.reset();
   reader_.Reset();
 }
 
@@ -239,16 +237,17 @@ bool CAvSplitter::WaitForSpace(CSplitterOutputPin* pin) {
 void CAvSplitter::FeedMain(bool seek) {
   if (seek) {
     std::int64_t target = (start_ + fileStart_) / 10;
-    if (av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
-      av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    if (av_seek_frame(format_.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+      av_seek_frame(format_.get(), -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
   }
   for (auto& pin : outputs_) {
     pin->ended = !pin->IsConnected();
     pin->first = true;
   }
-  AVPacket* packet = av_packet_alloc();
+  const av::PacketPtr owned(av_packet_alloc());
+  AVPacket* packet = owned.get();
   while (packet && !stopFeeding_) {
-    if (av_read_frame(format_, packet) < 0) break;
+    if (av_read_frame(format_.get(), packet) < 0) break;
     CSplitterOutputPin* pin = nullptr;
     for (auto& p : outputs_)
       if (p->Stream() == packet->stream_index) pin = p.get();
@@ -289,7 +288,6 @@ void CAvSplitter::FeedMain(bool seek) {
     if (!WaitForSpace(pin)) break;
     pin->Push(std::move(queued));
   }
-  av_packet_free(&packet);
   if (stopFeeding_) return;
   for (auto& pin : outputs_) {
     if (pin->ended) continue;
