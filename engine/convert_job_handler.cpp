@@ -18,6 +18,7 @@
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
 #include "engine/writer_records.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/win/settings/settings_store.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kOutputColumn = 4;
 constexpr int kStatusColumn = 5;
-constexpr double kUnitsPerSecond = 10000000.0;
 
 // Sources that the graph cannot take either: a failed in-process run of
 // these is not retried.
@@ -149,8 +149,7 @@ void ConvertJobHandler::StartGraphJob() {
   SourceVideoFormat = graph.GetVideoFormat();
   SourceAudioFormat = graph.GetAudioFormat();
   if (graph.IsFileSource() && graph.MediaLoadState() == kMediaLoaded) {
-    graph.RunRange(static_cast<int64_t>(CurrentJob.trimStart * kUnitsPerSecond),
-                   static_cast<int64_t>(CurrentJob.trimEnd * kUnitsPerSecond));
+    graph.RunRange(SecondsToReferenceTime(CurrentJob.trimStart), SecondsToReferenceTime(CurrentJob.trimEnd));
   }
   ActiveConversionMode = kConversionGraph;
   if (!BuildSarvexArguments(ports_.prompts, backends_.inProcessEncoder, error)) {

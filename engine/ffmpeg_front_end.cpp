@@ -21,6 +21,7 @@ extern "C" {
 #include "engine/param_container.h"
 #include "engine/path_utils.h"
 #include "platform/av/av_handles.h"
+#include "platform/av/av_time.h"
 #include "platform/outside/codec_names.h"
 
 TranscodeProgressCallback FfmpegProgressCallback;
@@ -29,7 +30,6 @@ TranscodeProgress FfmpegProgressRecord;
 namespace {
 
 constexpr const char* kDefaultProgramName = "ffmpeg";
-constexpr AVRational kHundredNanoseconds = {1, 10000000};
 constexpr int64_t kReportIntervalMicros = 500000;
 
 // The report clock is the process's, not the run's: the first report of the
@@ -65,7 +65,7 @@ int64_t FrameStart(const AVFrame* frame, AVRational timeBase) {
   int64_t stamp = frame->best_effort_timestamp;
   if (stamp == AV_NOPTS_VALUE) stamp = frame->pts;
   if (stamp == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-  return av_rescale_q(stamp, timeBase, kHundredNanoseconds);
+  return av::ToReferenceTime(stamp, timeBase);
 }
 
 int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
@@ -74,11 +74,11 @@ int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
 #else
   const int64_t duration = frame->pkt_duration;
 #endif
-  return duration > 0 ? av_rescale_q(duration, timeBase, kHundredNanoseconds) : 0;
+  return duration > 0 ? av::ToReferenceTime(duration, timeBase) : 0;
 }
 
 int64_t SamplesToHundredNanoseconds(int64_t samples, int sampleRate) {
-  return sampleRate > 0 ? av_rescale(samples, 10000000, sampleRate) : 0;
+  return sampleRate > 0 ? av_rescale(samples, kUnitsPerSecond, sampleRate) : 0;
 }
 
 // count samples of frame from offset on, as a frame of their own.
@@ -288,13 +288,13 @@ bool FfmpegRun::OpenInput() {
 
   // -ss counts from the start of the file, which need not be time 0.
   const int64_t fileStart =
-      format->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(format->start_time, AV_TIME_BASE_Q, kHundredNanoseconds);
+      format->start_time == AV_NOPTS_VALUE ? 0 : av::ToReferenceTime(format->start_time, AV_TIME_BASE_Q);
   input.rangeStart = fileStart;
   if (options_.startSeconds > 0) {
-    input.rangeStart += static_cast<int64_t>(options_.startSeconds * 1e7 + 0.5);
+    input.rangeStart += static_cast<int64_t>(options_.startSeconds * kUnitsPerSecond + 0.5);
     // To the key frame at or before the start; the frames between it and
     // the start are decoded and dropped, so the cut is exact.
-    const int64_t target = av_rescale_q(input.rangeStart, kHundredNanoseconds, AV_TIME_BASE_Q);
+    const int64_t target = av::FromReferenceTime(input.rangeStart, AV_TIME_BASE_Q);
     result = avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
     if (result < 0) {
       // Reading on from where the demuxer stands still gives an exact cut,
@@ -304,7 +304,7 @@ bool FfmpegRun::OpenInput() {
     }
   }
   if (options_.durationSeconds >= 0) {
-    input.rangeLength = static_cast<int64_t>(options_.durationSeconds * 1e7 + 0.5);
+    input.rangeLength = static_cast<int64_t>(options_.durationSeconds * kUnitsPerSecond + 0.5);
   }
   return true;
 }
@@ -431,7 +431,7 @@ bool FfmpegRun::HandleVideoFrame(AVFrame* frame) {
   if (start == AV_NOPTS_VALUE) start = video.nextStart == AV_NOPTS_VALUE ? input.rangeStart : video.nextStart;
   int64_t duration = FrameDuration(frame, video.timeBase);
   if (duration <= 0 && input.frameRate.num > 0) {
-    duration = av_rescale_q(1, av_inv_q(input.frameRate), kHundredNanoseconds);
+    duration = av::ToReferenceTime(1, av_inv_q(input.frameRate));
   }
   video.nextStart = start + duration;
 
@@ -476,10 +476,10 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
   // The samples inside the range: a block that straddles its start or its
   // end is cut to the sample.
   int first = 0;
-  if (relative < 0) first = static_cast<int>(std::min<int64_t>(av_rescale(-relative, sampleRate, 10000000), samples));
+  if (relative < 0) first = static_cast<int>(std::min<int64_t>(av_rescale(-relative, sampleRate, kUnitsPerSecond), samples));
   int last = samples;
   if (input.rangeLength >= 0 && relativeEnd > input.rangeLength) {
-    last = static_cast<int>(std::min<int64_t>(av_rescale(input.rangeLength - relative, sampleRate, 10000000), samples));
+    last = static_cast<int>(std::min<int64_t>(av_rescale(input.rangeLength - relative, sampleRate, kUnitsPerSecond), samples));
     audio.done = true;
   }
   const int count = last - first;

@@ -7,13 +7,13 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include "platform/av/av_time.h"
 #include "platform/outside/coded_side_data.h"
 #include "platform/outside/encoder_limits.h"
 
 namespace outside {
 namespace {
 
-constexpr AVRational kHundredNanoseconds{1, 10'000'000};
 
 // Frame size fed to encoders that take any size (PCM, Vorbis's wrapper...).
 constexpr int kAnyFrameSize = 1024;
@@ -179,7 +179,7 @@ bool AudioStream::Encode(const AVFrame& block, int64_t start, PacketSink& sink, 
     return false;
   }
   if (!started_) {
-    nextPts_ = av_rescale_q_rnd(std::max<int64_t>(start, 0), kHundredNanoseconds, timeBase_,
+    nextPts_ = av_rescale_q_rnd(std::max<int64_t>(start, 0), av::kReferenceTimeBase, timeBase_,
                                 static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     started_ = true;
   }

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/outside/audio_stream.h"
 #include "platform/av/av_handles.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/output_plan.h"
 #include "platform/outside/packet_sink.h"
 #include "platform/outside/video_stream.h"
@@ -24,13 +25,12 @@ extern "C" {
 namespace outside {
 namespace {
 
-constexpr int64_t kSecond = 10'000'000;  // 100 ns units
 
 // Until every stream has shown its first data the header cannot be written
 // (the output's size, rates and channels may come from that data), so
 // frames wait. A stream that has not shown up after this much of the other
 // is left out of the file.
-constexpr int64_t kMaxWaitSpan = 3 * kSecond;
+constexpr int64_t kMaxWaitSpan = 3 * kUnitsPerSecond;
 constexpr size_t kMaxWaitBytes = size_t(256) << 20;
 
 // Without a rate from the options or the source, the rate is read from the
@@ -41,7 +41,7 @@ constexpr int kRateIntervals = 4;
 // The frame rate of pictures start times apart, snapped to the common rates
 // when near one.
 double RateFromInterval(int64_t interval) {
-  const double rate = double(kSecond) / double(interval);
+  const double rate = double(kUnitsPerSecond) / double(interval);
   static constexpr double kCommon[] = {8, 10, 12, 12.5, 15, 20, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50,
                                        60000.0 / 1001, 60};
   for (double common : kCommon) {

@@ -6,13 +6,13 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "platform/av/av_time.h"
 #include "platform/outside/coded_side_data.h"
 #include "platform/outside/encoder_limits.h"
 
 namespace outside {
 namespace {
 
-constexpr AVRational kHundredNanoseconds{1, 10'000'000};
 
 }  // namespace
 
@@ -112,7 +112,7 @@ bool VideoStream::Encode(const AVFrame& picture, int64_t start, PacketSink& sink
     return false;
   }
   const int64_t pts =
-      av_rescale_q_rnd(std::max<int64_t>(start, 0), kHundredNanoseconds, encoder_->time_base,
+      av_rescale_q_rnd(std::max<int64_t>(start, 0), av::kReferenceTimeBase, encoder_->time_base,
                        static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
   if (pts <= lastPts_) return true;
   av::FramePtr fitted = fitter_.Fit(picture, error);

@@ -16,6 +16,7 @@
 #include "engine/ring_feed_pipeline.h"
 #include "engine/sample_rings.h"
 #include "engine/source_formats.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/messages/message_loop.h"
 #include "tests/support/encoded_media.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int64_t kSecond = 10'000'000;
+constexpr int64_t kSecond = kUnitsPerSecond;
 constexpr int kWidth = 16, kHeight = 16;
 constexpr int kPictureBytes = kWidth * kHeight * 3 / 2;
 

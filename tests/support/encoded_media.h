@@ -17,10 +17,11 @@ extern "C" {
 }
 
 #include "platform/av/av_handles.h"
+#include "platform/com/reference_time.h"
 
 namespace encoded_media {
 
-constexpr int64_t kSecond = 10'000'000;  // 100 ns units
+constexpr int64_t kSecond = kUnitsPerSecond;
 
 // The encoders and muxers talk a lot at their default level.
 inline void QuietFfmpeg() { av_log_set_level(AV_LOG_ERROR); }

@@ -134,14 +134,14 @@ HRESULT CAvAudioDecoder::ConvertFrame(AVFrame* frame) {
   // within a millisecond keeps the running clock (no rounding jitter).
   REFERENCE_TIME stamped = frame->best_effort_timestamp;
   REFERENCE_TIME start = haveNext_ ? next_ : (stamped != AV_NOPTS_VALUE ? stamped : 0);
-  if (haveNext_ && stamped != AV_NOPTS_VALUE && std::llabs(stamped - next_) > 10'000 && stamped > next_) start = stamped;
+  if (haveNext_ && stamped != AV_NOPTS_VALUE && std::llabs(stamped - next_) > kUnitsPerMillisecond && stamped > next_) start = stamped;
   return DeliverPcm(pcm_.data(), samples, start);
 }
 
 HRESULT CAvAudioDecoder::DeliverPcm(const std::uint8_t* data, int samples, REFERENCE_TIME start) {
   int channels = 0, rate = 0;
   InputFormat(&channels, &rate);
-  next_ = start + std::int64_t(samples) * 10'000'000 / rate;
+  next_ = start + std::int64_t(samples) * kUnitsPerSecond / rate;
   haveNext_ = true;
   PcmRun run;
   run.samples = reinterpret_cast<const std::int16_t*>(data);

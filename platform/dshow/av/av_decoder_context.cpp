@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/av/av_time.h"
 #include "platform/dshow/av/av_media_types.h"
 
 bool AvDecoderContext::CanDecode(const CMediaType& mt) {
@@ -19,7 +20,7 @@ bool AvDecoderContext::Open(const CMediaType& mt) {
     Close();
     return false;
   }
-  ctx_->pkt_timebase = AVRational{1, 10'000'000};
+  ctx_->pkt_timebase = av::kReferenceTimeBase;
   ctx_->thread_count = 0;  // as many as the machine offers
   if (avcodec_open2(ctx_.get(), codec, nullptr) < 0) {
     Close();

@@ -7,10 +7,10 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#include "platform/av/av_time.h"
 #include "platform/dshow/av/av_media_types.h"
 
 namespace {
-constexpr AVRational kUnits100ns{1, 10'000'000};
 constexpr std::size_t kQueueFullCount = 48;
 constexpr std::size_t kQueueFullBytes = 16u << 20;
 // Beyond this one stream may not run ahead however starved the others are.
@@ -139,8 +139,8 @@ HRESULT CAvSplitter::OpenStream(IAsyncReader* reader) {
     CloseStream();
     return VFW_E_INVALID_FILE_FORMAT;
   }
-  fileStart_ = format_->start_time != AV_NOPTS_VALUE ? format_->start_time * 10 : 0;
-  duration_ = format_->duration != AV_NOPTS_VALUE ? format_->duration * 10 : 0;
+  fileStart_ = format_->start_time != AV_NOPTS_VALUE ? format_->start_time * kUnitsPerMicrosecond : 0;
+  duration_ = format_->duration != AV_NOPTS_VALUE ? format_->duration * kUnitsPerMicrosecond : 0;
   int videos = 0, audios = 0;
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     AVStream* st = format_->streams[i];
@@ -236,7 +236,7 @@ bool CAvSplitter::WaitForSpace(CSplitterOutputPin* pin) {
 
 void CAvSplitter::FeedMain(bool seek) {
   if (seek) {
-    std::int64_t target = (start_ + fileStart_) / 10;
+    std::int64_t target = (start_ + fileStart_) / kUnitsPerMicrosecond;
     if (av_seek_frame(format_.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0)
       av_seek_frame(format_.get(), -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
   }
@@ -261,7 +261,7 @@ void CAvSplitter::FeedMain(bool seek) {
     QueuedPacket queued;
     if (dts != AV_NOPTS_VALUE && stopSet_) {
       // Decode order reaches every frame shown before the stop first.
-      REFERENCE_TIME decodeTime = av_rescale_q(dts, st->time_base, kUnits100ns) - fileStart_;
+      REFERENCE_TIME decodeTime = av::ToReferenceTime(dts, st->time_base) - fileStart_;
       if (decodeTime >= stop_) {
         pin->ended = true;
         QueuedPacket eos;
@@ -274,10 +274,10 @@ void CAvSplitter::FeedMain(bool seek) {
     }
     if (pts != AV_NOPTS_VALUE) {
       queued.timed = true;
-      queued.start = av_rescale_q(pts, st->time_base, kUnits100ns) - fileStart_ - start_;
+      queued.start = av::ToReferenceTime(pts, st->time_base) - fileStart_ - start_;
       if (packet->duration > 0) {
         queued.hasStop = true;
-        queued.stop = queued.start + av_rescale_q(packet->duration, st->time_base, kUnits100ns);
+        queued.stop = queued.start + av::ToReferenceTime(packet->duration, st->time_base);
       }
     }
     queued.sync = (packet->flags & AV_PKT_FLAG_KEY) != 0;

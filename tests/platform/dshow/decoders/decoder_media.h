@@ -19,11 +19,12 @@ extern "C" {
 }
 
 #include "platform/av/av_handles.h"
+#include "platform/com/reference_time.h"
 #include "platform/dshow/decoders/audio_decoder.h"
 
 namespace decoder_media {
 
-constexpr int64_t kSecond = 10'000'000;  // 100 ns units
+constexpr int64_t kSecond = kUnitsPerSecond;
 constexpr double kToneHz = 440;
 constexpr double kToneSeconds = 1.0;
 // lavfi's sine source plays at one eighth of full scale, and spreading the
