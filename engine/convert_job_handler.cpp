@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <chrono>
-#include <thread>
 
 #include "engine/ascii_text.h"
 #include "engine/conversion_flags.h"
@@ -216,7 +214,7 @@ void ConvertJobHandler::EndGraphJob() {
   graph.Stop();
   graph.AttachSampleCallbacks(false);
   graph.CloseMedia();
-  while (feedStarted_ && !FeedDoneFlag) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (feedStarted_) FeedDoneFlag.WaitUntilSet();
   if (feedStarted_) {
     // The feed thread cannot touch the window: its outcome is shown here.
     const int index = CurrentJobIndex;
