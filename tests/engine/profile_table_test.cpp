@@ -27,6 +27,7 @@ extern "C" {
 #include "engine/source_file_adder.h"
 #include "platform/dshow/filter_kit.h"
 #include "platform/outside/codec_names.h"
+#include "tests/support/dialog_port_fakes.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -90,26 +91,13 @@ std::vector<TableCase> Cases() {
   return cases;
 }
 
-class QuietPorts : public JobListPort, public PromptsPort {
+// No message may reach the user while a job is added and prepared.
+class FailingPrompts : public FakePrompts {
  public:
-  int RowCount() const override { return JobList.Size(); }
-  int ColumnCount() const override { return 6; }
-  bool IsRowChecked(int) const override { return true; }
-  void SetCellText(int, int, const std::string&) override {}
-  void SetJobRowText(int, const std::string&, const std::string&, int, int, const std::string&) override {}
-  void SelectJob(int, int) override {}
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int, int) override {}
-  void ShowRowProgress(int) override {}
-  void SetRowProgress(int) override {}
-  void ClearCurrentRowProgress() override {}
-  int ShowMessageBox(const std::string&, bool, const std::string& text, unsigned) override {
+  int ShowMessageBox(const std::string& caption, bool owner, const std::string& text, unsigned style) override {
     ADD_FAILURE() << "unexpected message: " << text;
-    return 1;
+    return FakePrompts::ShowMessageBox(caption, owner, text, style);
   }
-  void ShowSystemMessageBox(const std::string&, const std::string&) override {}
-  int RunShutDownDialog() override { return 0; }
-  void PowerOffComputer() override {}
 };
 
 // The name libavformat reports for the codec a job's encoder name stands for.
@@ -139,6 +127,7 @@ class ProfileTableTest : public ::testing::TestWithParam<TableCase> {
     CurrentJobIndex = -1;
     CurrentJob = CONVERT_PARAM{};
     encoder_.SetFrontEnd(&frontEnd_);
+    jobList_.followsJobList = true;
   }
   void TearDown() override {
     JobList.RemoveAll();
@@ -168,7 +157,8 @@ class ProfileTableTest : public ::testing::TestWithParam<TableCase> {
   }
 
   TempFolder config_, output_, media_;
-  QuietPorts ports_;
+  FakeJobList jobList_;
+  FailingPrompts prompts_;
   InProcessFrontEnd frontEnd_;
   CIpodEncoder encoder_;
 };
@@ -192,9 +182,9 @@ TEST_P(ProfileTableTest, OutputDecodesCleanWithTheProfilesStreamsAndTheSourcesLe
 
   MEDIAFILEINFO probe;
   CurrentJob.conversionMode = kConversionInProcess;
-  ASSERT_TRUE(AddJobForFile(clip, "out", probe, ports_, ports_));
+  ASSERT_TRUE(AddJobForFile(clip, "out", probe, jobList_, prompts_));
   std::string error;
-  ASSERT_TRUE(BuildSarvexArguments(ports_, encoder_, error)) << error;
+  ASSERT_TRUE(BuildSarvexArguments(prompts_, encoder_, error)) << error;
   ASSERT_TRUE(encoder_.BuildArguments());
   ASSERT_EQ(encoder_.Encode(), 0) << GetArgumentText();
 

@@ -87,7 +87,7 @@ TEST_F(RealMediaQueueTest, SeveralJobsInARowAllWriteTheirPictures) {
     ASSERT_TRUE(queue.AddGraphJob(sources[i], "job" + std::to_string(i)));
   }
   ASSERT_TRUE(queue.RunQueue());
-  EXPECT_TRUE(queue.messages.empty()) << ::testing::PrintToString(queue.messages);
+  EXPECT_TRUE(queue.Messages().empty()) << ::testing::PrintToString(queue.Messages());
 
   for (int row = 0; row < static_cast<int>(sources.size()); ++row) {
     SCOPED_TRACE(sources[static_cast<size_t>(row)]);
