@@ -361,4 +361,3 @@ inline constexpr IID IID_IBasicAudio = IBasicAudio::kIid;
 inline constexpr IID IID_IVideoWindow = IVideoWindow::kIid;
 inline constexpr IID IID_IBasicVideo = IBasicVideo::kIid;
 
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
