@@ -153,4 +153,22 @@ bool CopyWithLinkedVobs(const fs::path& dest) {
   return true;
 }
 
+fs::path MakeIsoImage(const fs::path& folder, const std::string& volumeLabel) {
+  const fs::path& source = Folder();
+  if (source.empty()) return {};
+  std::error_code error;
+  fs::create_directories(folder, error);
+  const fs::path image = folder / "disc.iso";
+  std::string why;
+  const int code = Run({"/usr/bin/genisoimage", "-quiet", "-dvd-video", "-V", volumeLabel, "-o", image.string(),
+                        source.string()},
+                       folder / "genisoimage.log", why);
+  if (code != 0 || !fs::is_regular_file(image, error)) {
+    ADD_FAILURE() << "cannot make an image of the DVD fixture: "
+                  << (why.empty() ? Tail(folder / "genisoimage.log") : why);
+    return {};
+  }
+  return image;
+}
+
 }  // namespace dvd_fixture

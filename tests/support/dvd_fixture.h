@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // The DVD-Video folder the DVD tests play, made by dvd_fixture.sh (ffmpeg,
 // spumux and dvdauthor) the first time a test asks for it and kept in the
@@ -17,6 +18,11 @@ const std::filesystem::path& Folder();
 // VOB files as symbolic links to the cached ones, so a test can damage any
 // file by replacing it. False (with a test failure) when it cannot be made.
 bool CopyWithLinkedVobs(const std::filesystem::path& dest);
+
+// An ISO 9660/UDF image of the fixture, as a disc would be copied, made in
+// `folder` with genisoimage and the given volume label. Its path; empty
+// (with a test failure) when it cannot be made.
+std::filesystem::path MakeIsoImage(const std::filesystem::path& folder, const std::string& volumeLabel);
 
 inline constexpr int kTitles = 3;
 // Title 1: the main title, black and silent, 30 cells of one minute.

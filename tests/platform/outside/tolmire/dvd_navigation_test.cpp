@@ -7,6 +7,7 @@
 #include "platform/dshow/preview/preview_video_renderer.h"
 #include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -364,6 +365,32 @@ TEST_F(DvdNavigationTest, StopWithResetStartsAgainAtFirstPlay) {
   ASSERT_EQ(S_OK, graph_.control->Run());
   ASSERT_TRUE(graph_.WaitFor([&] { return graph_.Domain() == DVD_DOMAIN_VideoManagerMenu; }));
   EXPECT_EQ(DVD_DOMAIN_FirstPlay, graph_.Events()[seen].param1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DvdImageTest, AnIsoImagePlaysAndNamesItsVolume) {
+  TempFolder temp;
+  const std::filesystem::path image = dvd_fixture::MakeIsoImage(temp.Path(), "FIXTURE_DISC");
+  ASSERT_FALSE(image.empty());
+  GraphUnderTest graph(image);
+  ASSERT_TRUE(graph.Opened());
+  graph.Deliver();
+  wchar_t text[1024];
+  ULONG actual = 0;
+  ASSERT_EQ(S_OK, graph.info->GetVolumeLabel(text, 1024, &actual));
+  EXPECT_EQ(L"FIXTURE_DISC", std::wstring(text));
+  ASSERT_EQ(S_OK, graph.info->GetDVDDirectory(text, 1024, &actual));
+  EXPECT_EQ(image.wstring(), std::wstring(text));
+  ASSERT_TRUE(graph.PlayTitle(dvd_fixture::kShortTitle));
+  EXPECT_TRUE(graph.WaitFor([] { return Recorder::Instance().PictureCount() > 10; }));
+  // A folder has no volume label.
+  GraphUnderTest folder;
+  ASSERT_TRUE(folder.Opened());
+  ASSERT_EQ(S_OK, folder.info->GetVolumeLabel(text, 1024, &actual));
+  EXPECT_EQ(L"", std::wstring(text));
 }
 
 }  // namespace
