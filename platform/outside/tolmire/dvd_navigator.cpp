@@ -390,10 +390,23 @@ void CDvdNavigator::HandleNavPacket(const NavEvent& event) {
   if (wantedBackwards_ && domain == DVD_DOMAIN_Title) {
     const double speed = std::max(1.0, wantedSpeed_.load());
     const std::int64_t target = titleTime - std::int64_t(speed * 5'000'000) - 5'000'000;
-    std::lock_guard guard(navLock_);
-    if (target <= 0 || !session_->TimeSearch(std::uint64_t(std::max<std::int64_t>(target, 0)) * 9 / 1000)) {
-      wantedBackwards_ = false;  // at the start: play on from there
-      session_->TimeSearch(0);
+    bool searched;
+    {
+      std::lock_guard guard(navLock_);
+      searched = target > 0 && session_->TimeSearch(std::uint64_t(target) * 9 / 1000);
+      if (!searched) session_->TimeSearch(0);
+    }
+    if (!searched) {
+      // At the title's start the scan ends: normal play from there.
+      wantedSpeed_ = 1.0;
+      wantedBackwards_ = false;
+      timeLine_.SetSpeed(1.0);
+      {
+        std::lock_guard guard(stateLock_);
+        state_.speed = 1.0;
+        state_.backwards = false;
+      }
+      Post(EC_DVD_PLAYBACK_RATE_CHANGE, 10000);
     }
   }
 }
@@ -479,8 +492,7 @@ void CDvdNavigator::UpdateStreams(bool announce) {
     const auto& physical = wide ? title->subpictureWide : title->subpictureNarrow;
     for (int n = 0; n < 32; ++n)
       if (physical[n] >= 0) subCount = n + 1;
-    const int vmSub = -1;
-    sub = chosenSub >= 0 && chosenSub < 32 && physical[chosenSub] >= 0 ? chosenSub : vmSub;
+    sub = chosenSub >= 0 && chosenSub < 32 && physical[chosenSub] >= 0 ? chosenSub : -1;
     if (sub < 0)
       for (int n = 0; n < 32 && sub < 0; ++n)
         if (physical[n] >= 0) sub = n;

@@ -354,6 +354,28 @@ TEST_F(DvdNavigationTest, ScansRunTheTitleTimeFasterForwardsAndBackwards) {
   EXPECT_EQ(E_INVALIDARG, graph_.dvd->PlayForwards(0.0, DVD_CMD_FLAG_None));
 }
 
+TEST_F(DvdNavigationTest, ABackwardScanThatReachesTheStartPlaysOnFromThere) {
+  ComPtr<CVirtualClock> clock(new CVirtualClock());
+  clock->SetMode(CVirtualClock::kRealTimeTimes8);
+  ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock.Get()));
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
+  const DVD_HMSF_TIMECODE at{0, 0, 20, 0};
+  ASSERT_EQ(S_OK, graph_.dvd->PlayAtTime(&at, DVD_CMD_FLAG_Block));
+  ASSERT_EQ(S_OK, graph_.dvd->PlayBackwards(8.0, DVD_CMD_FLAG_None));
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, 10000));
+  graph_.PumpEvents();
+  const std::size_t seen = graph_.Events().size();
+  // Forwards from the start again: the title time climbs past 0:02.
+  ASSERT_TRUE(graph_.WaitFor([&] {
+    for (std::size_t i = seen; i < graph_.Events().size(); ++i)
+      if (graph_.Events()[i].code == EC_DVD_CURRENT_HMSF_TIME &&
+          HmsfSeconds(UnpackHmsfTimecode(graph_.Events()[i].param1)) == 2)
+        return true;
+    return false;
+  }));
+  EXPECT_EQ(ULONG(dvd_fixture::kSoundTitle), graph_.Location().TitleNum);
+}
+
 TEST_F(DvdNavigationTest, StopWithResetStartsAgainAtFirstPlay) {
   ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
   ASSERT_EQ(S_OK, graph_.dvd->SetOption(DVD_ResetOnStop, TRUE));
