@@ -2,6 +2,10 @@
 
 #include "platform/dshow/base/media_type.h"
 
+// The class ids of the DVD graph's filters and the media types that pass
+// between them: the navigator's two streams and the decoders' pictures.
+// Values only; any thread.
+
 namespace tolmire {
 
 // Class ids of the DVD graph's own filters.
