@@ -42,8 +42,12 @@ class DvdDeliveryTest : public ::testing::Test {
   void ExpectContinuous(const std::vector<Picture>& pictures, std::size_t from) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       ASSERT_NE(0, pictures[i].second) << i;
-      if (i > 0) ASSERT_GT(pictures[i].second, pictures[i - 1].second) << i;
-      if (i > from) ASSERT_EQ(kFrame, pictures[i].second - pictures[i - 1].second) << "picture " << i;
+      if (i > 0) {
+        ASSERT_GT(pictures[i].second, pictures[i - 1].second) << i;
+      }
+      if (i > from) {
+        ASSERT_EQ(kFrame, pictures[i].second - pictures[i - 1].second) << "picture " << i;
+      }
     }
   }
 
@@ -63,7 +67,9 @@ TEST_F(DvdDeliveryTest, StreamTimesRunOnWithoutABreakAcrossCellsAndChapters) {
                {dvd_fixture::kSoundTitle, {0, 1, 27, 0}, 93}};      // the second chapter's start
   for (const Seam& seam : seams) {
     SCOPED_TRACE(seam.title);
-    if (graph_.Location().TitleNum != seam.title) ASSERT_TRUE(graph_.PlayTitle(seam.title));
+    if (graph_.Location().TitleNum != seam.title) {
+      ASSERT_TRUE(graph_.PlayTitle(seam.title));
+    }
     ASSERT_EQ(S_OK, graph_.dvd->PlayAtTime(&seam.before, DVD_CMD_FLAG_Block));
     const std::size_t jumped = Recorder::Instance().PictureCount();
     graph_.PumpEvents();

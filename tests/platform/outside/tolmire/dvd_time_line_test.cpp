@@ -29,7 +29,9 @@ TEST(DvdTimeLineTest, GoesOnWithoutAStepAcrossDiscontinuities) {
       const std::uint32_t start = 48600 + vobu * 43200, end = start + 43200;
       const bool fresh = line.OnVobu(start, end);
       EXPECT_EQ(vobu == 0, fresh) << cell << "/" << vobu;
-      if (vobu == 0 && cell > 0) EXPECT_EQ(lastEnd, *line.ToStream(start)) << "cell " << cell;
+      if (vobu == 0 && cell > 0) {
+        EXPECT_EQ(lastEnd, *line.ToStream(start)) << "cell " << cell;
+      }
       lastEnd = *line.ToStream(end);
     }
   }
