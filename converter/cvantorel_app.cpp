@@ -12,6 +12,7 @@ CvantorelApp::CvantorelApp(MainDialogRun runMainDialog, ConverterStartUp startUp
     : Application(ProductName), run_main_dialog_(std::move(runMainDialog)), start_up_(std::move(startUp)) {}
 
 bool CvantorelApp::InitInstance() {
+  InstallProductValues(ConverterProductValues());
   MakerSiteInUse = ConverterSite(start_up_.site);
   LoadAppConfig();
   AppTitle = std::string(ProductName) + " " + VersionInUse;

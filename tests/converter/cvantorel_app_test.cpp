@@ -85,6 +85,7 @@ TEST_F(StartUpTest, AFirstStartWritesEveryValueWithItsDefaultBeforeTheMainWindow
     EXPECT_EQ(AppTitle, "Velk Video Converter 5.4.2");
     EXPECT_EQ(VersionInUse, "5.4.2");
     EXPECT_EQ(ShutDownInUse, "0");
+    EXPECT_EQ(RunningProduct().settingsKeyPath, SettingsKeyPath) << "the engine writes under the converter's key";
     EXPECT_EQ(SavePathInUse, (config_.Path() / "Videos" / "Velk Video Converter").string());
     EXPECT_EQ(CurrentCategory, 0);
     EXPECT_EQ(CurrentProfileIndex, 0);
