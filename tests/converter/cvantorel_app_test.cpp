@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -123,6 +125,7 @@ struct HelpCase {
   std::string site;
   std::string stored;
   std::string inUse;
+  friend void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HelpPageRule : public StartUpTest, public ::testing::WithParamInterface<HelpCase> {};
@@ -149,6 +152,7 @@ struct IndexCase {
   std::string stored;
   int inUse;
   std::string storedAfter;
+  friend void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CurrentFormatValues : public StartUpTest, public ::testing::WithParamInterface<IndexCase> {};
