@@ -217,7 +217,12 @@ void CAvSplitter::StopFeeding() {
     stopFeeding_ = true;
     space_.notify_all();
   }
-  if (feeder_.joinable()) feeder_.join();
+  if (!feeder_.joinable()) return;
+  // A reader of a live stream may hold the feeder in a read that waits for
+  // data; its flush lets go of it.
+  if (reader_) reader_->BeginFlush();
+  feeder_.join();
+  if (reader_) reader_->EndFlush();
 }
 
 bool CAvSplitter::WaitForSpace(CSplitterOutputPin* pin) {
