@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "graph/fg_manager_player.h"
 #include "graph/graph_routines.h"
@@ -9,11 +10,13 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
 #include "platform/dshow/base/enumerators.h"
+#include "platform/dshow/av/av_udp_reader.h"
 #include "platform/dshow/filter_kit.h"
 #include "platform/dshow/kit/avi2ac3_filter.h"
 #include "platform/dshow/kit/kit_audio_decoder_filter.h"
 #include "tests/graph/graph_manager_fixture.h"
 #include "tests/graph/renderer_test_support.h"
+#include "tests/support/loopback_sender.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -264,6 +267,40 @@ TEST_F(PlayerGraphTest, AviAc3AndDtsReachTheirDecoderThroughTheTransform) {
     }
     EXPECT_EQ(CUnknown::LiveObjects(), baseline);
   }
+}
+
+// A udp:// address opens through the internal UDP source; its stream is
+// split and decoded into both renderers.
+TEST_F(PlayerGraphTest, UdpAddressRendersThroughTheUdpSource) {
+  const std::string clip = MakeMediaClip(folder_->Path(), "live.ts", ClipKind::kVideoAudio, 2.0);
+  ASSERT_FALSE(clip.empty());
+  std::ifstream in(clip, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const int port = FreeLoopbackUdpPort();
+  ASSERT_NE(port, 0);
+  const long baseline = CUnknown::LiveObjects();
+  {
+    // The source binds inside RenderFile: the clip goes out again and again
+    // (a bounded number of times) so that its start is received.
+    LoopbackSender sender(port, bytes, 100);
+    ComPtr<IGraphBuilder2> graph;
+    ASSERT_EQ(CreateFGManagerPlayer(0, graph.Put()), S_OK);
+    const std::wstring url = L"udp://127.0.0.1:" + std::to_wstring(port) + L"?timeout=2000000";
+    ASSERT_EQ(graph->RenderFile(url.c_str(), nullptr), S_OK);
+    SCOPED_TRACE(DescribeGraph(graph.Get()));
+    GraphShape shape = ShapeOf(graph.Get());
+    EXPECT_EQ(shape.sources, 1);
+    EXPECT_TRUE(shape.videoRendered);
+    EXPECT_TRUE(shape.audioRendered);
+    int udpSources = 0;
+    for (const ComPtr<IBaseFilter>& filter : ListFilters(graph.Get())) {
+      CLSID clsid{};
+      filter->GetClassID(&clsid);
+      if (clsid == CLSID_UDPReader) ++udpSources;
+    }
+    EXPECT_EQ(udpSources, 1);
+  }
+  EXPECT_EQ(CUnknown::LiveObjects(), baseline);
 }
 
 TEST_F(PlayerGraphTest, FilesThatCannotBeRenderedFailCleanly) {
