@@ -54,8 +54,7 @@ HRESULT CFilterGraph::LoadSource(const std::wstring& file, const std::wstring& n
   std::vector<SourceCandidate> candidates;
   HRESULT hr = FindSourceCandidates(file, &candidates);
   if (FAILED(hr)) return hr;
-  const std::wstring local = LocalPathOf(file);
-  const std::wstring& loadPath = local.empty() ? file : local;
+  const std::wstring loadPath = IsNetworkPath(file) ? file : LocalPathOf(file);
   HRESULT result = VFW_E_CANNOT_LOAD_SOURCE_FILTER;
   for (const SourceCandidate& candidate : candidates) {
     ComPtr<IBaseFilter> source;

@@ -153,10 +153,12 @@ HRESULT IntelligentConnect::ConnectAt(IPin* out, IPin* in, int depth) {
       continue;
     const std::size_t mark = journal_.size();
     if (!ConnectToFilter(out, filter.Get())) continue;
-    if (SUCCEEDED(GoOnFrom(filter.Get(), in, depth + 1))) return S_OK;
+    const HRESULT hr = GoOnFrom(filter.Get(), in, depth + 1);
+    if (SUCCEEDED(hr)) return hr;
     Undo(mark);
   }
-  return SUCCEEDED(TryRegistered(out, in, depth)) ? S_OK : failure;
+  const HRESULT hr = TryRegistered(out, in, depth);
+  return SUCCEEDED(hr) ? hr : failure;
 }
 
 HRESULT IntelligentConnect::TryRegistered(IPin* out, IPin* in, int depth) {
@@ -182,7 +184,10 @@ HRESULT IntelligentConnect::TryRegistered(IPin* out, IPin* in, int depth) {
     const std::size_t mark = journal_.size();
     if (FAILED(graph_->AddFilter(filter.Get(), name.c_str()))) continue;
     journal_.push_back({filter, {}});
-    if (ConnectToFilter(out, filter.Get()) && SUCCEEDED(GoOnFrom(filter.Get(), in, depth + 1))) return S_OK;
+    if (ConnectToFilter(out, filter.Get())) {
+      const HRESULT hr = GoOnFrom(filter.Get(), in, depth + 1);
+      if (SUCCEEDED(hr)) return hr;
+    }
     Undo(mark);
   }
   return E_FAIL;
@@ -204,9 +209,13 @@ HRESULT IntelligentConnect::RenderOutputsAt(IBaseFilter* filter, int depth) {
   // A renderer, or a filter whose outputs are all taken already: done.
   if (free.empty()) return S_OK;
   std::size_t rendered = 0;
-  for (const ComPtr<IPin>& pin : free)
-    if (SUCCEEDED(ConnectAt(pin.Get(), nullptr, depth))) ++rendered;
-  if (rendered == free.size()) return S_OK;
+  bool partly = false;  // a stream further down found no way
+  for (const ComPtr<IPin>& pin : free) {
+    const HRESULT hr = ConnectAt(pin.Get(), nullptr, depth);
+    if (SUCCEEDED(hr)) ++rendered;
+    if (hr == VFW_S_PARTIAL_RENDER) partly = true;
+  }
+  if (rendered == free.size() && !partly) return S_OK;
   return rendered ? VFW_S_PARTIAL_RENDER : VFW_E_CANNOT_RENDER;
 }
 

@@ -26,10 +26,11 @@ class IntelligentConnect {
   explicit IntelligentConnect(IFilterGraph* graph);
 
   // Joins out to in (directly or through filters); with in null, renders
-  // out. VFW_E_CANNOT_CONNECT / VFW_E_CANNOT_RENDER when nothing works.
+  // out (VFW_S_PARTIAL_RENDER when a stream further down found no way).
+  // VFW_E_CANNOT_CONNECT / VFW_E_CANNOT_RENDER when nothing works.
   HRESULT Connect(IPin* out, IPin* in);
   // Renders every free output pin whose name does not start with "~":
-  // S_OK when all were, VFW_S_PARTIAL_RENDER when some were,
+  // S_OK when every stream was, VFW_S_PARTIAL_RENDER when some were,
   // VFW_E_CANNOT_RENDER when none was (S_OK for a filter without any).
   HRESULT RenderOutputs(IBaseFilter* filter);
   // Connects out straight to a renderer already in the graph.

@@ -82,14 +82,18 @@ void AddOnce(std::vector<SourceCandidate>* list, const SourceCandidate& candidat
 
 }  // namespace
 
-std::wstring LocalPathOf(const std::wstring& path) {
+bool IsNetworkPath(const std::wstring& path) {
   const std::wstring protocol = ProtocolOf(path);
-  if (protocol == L"file") {
+  // One letter before the colon is a drive, not a protocol.
+  return protocol.size() > 1 && protocol != L"file";
+}
+
+std::wstring LocalPathOf(const std::wstring& path) {
+  if (IsNetworkPath(path)) return {};
+  if (ProtocolOf(path) == L"file") {
     std::wstring rest = path.substr(5);
     return rest.rfind(L"//", 0) == 0 ? rest.substr(2) : rest;
   }
-  // One letter before the colon is a drive, not a protocol.
-  if (protocol.size() > 1) return {};
   return path;
 }
 
@@ -130,8 +134,7 @@ HRESULT FindSourceCandidates(const std::wstring& path, std::vector<SourceCandida
   candidates->clear();
   const FilterRegistry& registry = FilterRegistry::Instance();
   const std::wstring extension = ExtensionOf(path);
-  const std::wstring local = LocalPathOf(path);
-  if (local.empty()) {
+  if (IsNetworkPath(path)) {
     const std::wstring protocol = ProtocolOf(path);
     if (auto source = registry.FindProtocol(protocol)) {
       for (const auto& [ext, clsid] : source->extensions)
@@ -141,7 +144,7 @@ HRESULT FindSourceCandidates(const std::wstring& path, std::vector<SourceCandida
     AddOnce(candidates, {CLSID_URLReader, MEDIATYPE_Stream, GUID_NULL});
     return S_OK;
   }
-  const int fd = ::open(WideToUtf8(local).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(WideToUtf8(LocalPathOf(path)).c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st{};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) ::close(fd);

@@ -24,6 +24,8 @@ struct SourceCandidate {
 // regular file.
 HRESULT FindSourceCandidates(const std::wstring& path, std::vector<SourceCandidate>* candidates);
 
+// Whether the path is a URL: a protocol of two letters or more, not "file".
+bool IsNetworkPath(const std::wstring& path);
 // The path a local file is opened by ("file://" taken off); empty for a URL.
 std::wstring LocalPathOf(const std::wstring& path);
 
