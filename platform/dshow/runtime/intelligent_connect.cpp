@@ -145,10 +145,11 @@ HRESULT IntelligentConnect::ConnectAt(IPin* out, IPin* in, int depth) {
   }
   const HRESULT failure = in ? VFW_E_CANNOT_CONNECT : VFW_E_CANNOT_RENDER;
   if (depth >= kMaxDepth) return failure;
+  // Rendering may end in (or pass through) a filter the graph holds already;
+  // joining two pins takes only new filters between them, so that the
+  // graph's other filters keep the connections their owner planned.
   const auto chain = ChainAbove(out);
-  const ComPtr<IBaseFilter> target = in ? OwnerOf(in) : ComPtr<IBaseFilter>();
-  for (const ComPtr<IBaseFilter>& filter : ListFilters(graph_)) {
-    if (target && IsSameObject(target.Get(), filter.Get())) continue;
+  for (const ComPtr<IBaseFilter>& filter : in ? std::vector<ComPtr<IBaseFilter>>() : ListFilters(graph_)) {
     if (std::any_of(chain.begin(), chain.end(), [&](auto& f) { return IsSameObject(f.Get(), filter.Get()); }))
       continue;
     const std::size_t mark = journal_.size();

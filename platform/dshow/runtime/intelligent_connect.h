@@ -8,11 +8,11 @@
 #include "platform/dshow/runtime/filter_mapper.h"
 
 // Intelligent connect of the system filter graph. An output pin is joined
-// to an input pin, or rendered, first through filters already in the graph
-// (their free input pins), then through registered filters that take one of
+// to an input pin directly or through registered filters that take one of
 // its media types, highest merit first, each added under its registered
-// name; rendering goes on from each new filter's outputs until filters
-// without outputs (renderers) end every stream. A filter class already
+// name. Rendering a pin tries the free input pins of filters already in the
+// graph first, then registered filters, and goes on from each filter's
+// outputs until filters without outputs (renderers) end every stream. A filter class already
 // upstream of the pin is not tried again, and the chain is at most
 // kMaxDepth filters deep. Whatever an attempt added or connected is undone
 // when it fails.
