@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kUnits = 10'000'000;
 // A stamped sample this far from the running clock moves it.
-constexpr REFERENCE_TIME kResyncUnits = 10'000;
+constexpr REFERENCE_TIME kResyncUnits = kUnitsPerMillisecond;
 // Whole blocks handed to libavcodec at once.
 constexpr long kBlocksPerPacket = 16;
 
@@ -26,14 +25,11 @@ const WAVEFORMATEX* WaveFormatOf(const CMediaType& mt) {
 }  // namespace
 
 CPs2AudioDecoder::CPs2AudioDecoder(IUnknown* outer, HRESULT* hr) : CTransformFilter(CLSID_KitPs2AudioDecoder, outer) {
-  frame_ = av_frame_alloc();
+  frame_.reset(av_frame_alloc());
   if (hr) *hr = frame_ ? S_OK : E_OUTOFMEMORY;
 }
 
-CPs2AudioDecoder::~CPs2AudioDecoder() {
-  Stop();
-  av_frame_free(&frame_);
-}
+CPs2AudioDecoder::~CPs2AudioDecoder() { Stop(); }
 
 long CPs2AudioDecoder::BlockBytesOf(const CMediaType& mt) {
   const WAVEFORMATEX* wfx = WaveFormatOf(mt);
@@ -152,7 +148,7 @@ HRESULT CPs2AudioDecoder::Receive(IMediaSample* sample) {
     // waiting to be decoded come just before it.
     const std::int64_t waitingSamples =
         static_cast<std::int64_t>(before) / (kFrameBytes * channels) * kFrameSamples;
-    const REFERENCE_TIME stamped = start - waitingSamples * kUnits / rate;
+    const REFERENCE_TIME stamped = start - waitingSamples * kUnitsPerSecond / rate;
     if (!haveClock_ || std::llabs(stamped - Clock(rate)) > kResyncUnits) {
       base_ = stamped;
       decoded_ = 0;
@@ -179,9 +175,9 @@ HRESULT CPs2AudioDecoder::DecodeBlocks() {
     int r = decoder_.Send(pending_.data() + used, bytes, false, 0, true);
     used += static_cast<std::size_t>(bytes);
     if (r < 0 && r != AVERROR(EAGAIN)) continue;  // a bad packet: libavcodec has dropped it
-    while (decoder_.Receive(frame_) == 0) {
-      HRESULT hr = DeliverFrame(frame_);
-      av_frame_unref(frame_);
+    while (decoder_.Receive(frame_.get()) == 0) {
+      HRESULT hr = DeliverFrame(frame_.get());
+      av_frame_unref(frame_.get());
       if (hr != S_OK) {
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
         return hr;
@@ -192,7 +188,7 @@ HRESULT CPs2AudioDecoder::DecodeBlocks() {
   return S_OK;
 }
 
-REFERENCE_TIME CPs2AudioDecoder::Clock(int rate) const { return base_ + decoded_ * kUnits / rate; }
+REFERENCE_TIME CPs2AudioDecoder::Clock(int rate) const { return base_ + decoded_ * kUnitsPerSecond / rate; }
 
 HRESULT CPs2AudioDecoder::DeliverFrame(const AVFrame* frame) {
   int channels = 0, rate = 0;

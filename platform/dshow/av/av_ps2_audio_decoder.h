@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/av/av_decoder_context.h"
 #include "platform/dshow/base/pcm_delivery.h"
 #include "platform/dshow/base/transform_filter.h"
@@ -55,7 +56,7 @@ class CPs2AudioDecoder final : public CTransformFilter {
   REFERENCE_TIME Clock(int rate) const;
 
   AvDecoderContext decoder_;
-  AVFrame* frame_ = nullptr;
+  av::FramePtr frame_;
   std::vector<std::uint8_t> pending_;       // gathered, not yet decoded
   std::vector<std::int16_t> interleaved_;
   // The time of pending_'s first byte: base_ plus decoded_ samples (counted

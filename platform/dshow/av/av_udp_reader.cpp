@@ -81,7 +81,6 @@ CUDPReader::~CUDPReader() {
     arrived_.notify_all();
   }
   if (receiver_.joinable()) receiver_.join();
-  avio_closep(&io_);
 }
 
 HRESULT CUDPReader::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
@@ -140,12 +139,11 @@ HRESULT CUDPReader::Load(LPCWSTR url, const AM_MEDIA_TYPE* mt) {
   av_dict_set(&options, "protocol_whitelist", "udp", 0);
   av_dict_set_int(&options, "rw_timeout", IdleLimitOf(address), 0);
   const AVIOInterruptCB interrupt{&CUDPReader::Interrupted, this};
-  const int result = avio_open2(&io_, address.c_str(), AVIO_FLAG_READ, &interrupt, &options);
+  AVIOContext* opened = nullptr;
+  const int result = avio_open2(&opened, address.c_str(), AVIO_FLAG_READ, &interrupt, &options);
   av_dict_free(&options);
-  if (result < 0 || !io_) {
-    io_ = nullptr;
-    return E_FAIL;
-  }
+  if (result < 0 || !opened) return E_FAIL;
+  io_.reset(opened);
   url_ = given;
   type_ = CMediaType(MEDIATYPE_Stream, GUID_NULL);
   if (mt && mt->majortype == MEDIATYPE_Stream) type_.subtype = mt->subtype;
@@ -173,7 +171,7 @@ CMediaType CUDPReader::StreamType() const {
 void CUDPReader::ReceiveMain() {
   std::vector<std::uint8_t> chunk(kReceiveChunk);
   while (!stopping_) {
-    const int n = avio_read_partial(io_, chunk.data(), kReceiveChunk);
+    const int n = avio_read_partial(io_.get(), chunk.data(), kReceiveChunk);
     if (n == AVERROR(EAGAIN)) continue;
     // Idle past the limit, interrupted, or the socket failed: the end.
     if (n <= 0) break;

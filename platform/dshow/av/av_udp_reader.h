@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/base/base_filter.h"
 #include "platform/dshow/base/base_pin.h"
 
-struct AVIOContext;
 class CUDPReader;
 
 inline constexpr CLSID CLSID_UDPReader = MakeGuid("{0E4221A9-9718-48D5-A5CF-4493DAD4A015}");
@@ -58,7 +58,7 @@ class CUdpOutputPin final : public CBasePin, public IAsyncReader {
 class CUDPReader final : public CBaseFilter, public IFileSourceFilter, public IAMFilterMiscFlags {
  public:
   static constexpr std::size_t kWindowBytes = std::size_t{32} << 20;
-  static constexpr std::int64_t kDefaultIdleMicroseconds = 10'000'000;
+  static constexpr std::int64_t kDefaultIdleMicroseconds = 10 * 1'000'000;
 
   explicit CUDPReader(IUnknown* outer = nullptr, HRESULT* hr = nullptr);
   ~CUDPReader() override;
@@ -94,7 +94,7 @@ class CUDPReader final : public CBaseFilter, public IFileSourceFilter, public IA
   CUdpOutputPin pin_;
   std::wstring url_;
   CMediaType type_;
-  AVIOContext* io_ = nullptr;
+  av::OpenedIoPtr io_;
   std::thread receiver_;
   std::atomic<bool> stopping_{false};
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10'000'000;
 // Guards against a dead-lock hanging the run; not a speed limit.
 constexpr LONG kCompletionGuardMs = 60'000;
 
@@ -187,7 +186,7 @@ TEST_P(Ps2FileTest, DecodesAnAdsFileAsTheFfmpegToolDoes) {
   ASSERT_FALSE(blocks.empty());
   EXPECT_EQ(blocks.front().start, 0);
   const double seconds = double(decoded.size()) / (2.0 * c.channels * c.rate);
-  EXPECT_NEAR(double(blocks.back().stop) / kSecond, seconds, 0.001);
+  EXPECT_NEAR(double(blocks.back().stop) / kUnitsPerSecond, seconds, 0.001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Ps2FileTest,
@@ -241,7 +240,7 @@ TEST(Ps2AudioDecoderTest, DecodesPesPacketsThatSplitBlocksOnOneClock) {
   for (std::size_t at = 0; at < stream.size(); at += kPayload) {
     const std::size_t size = std::min(kPayload, stream.size() - at);
     // The packet's time is that of its first byte (a whole frame or not).
-    const REFERENCE_TIME start = static_cast<REFERENCE_TIME>(at / frameBytes) * psx::kFrameSamples * kSecond / kRate;
+    const REFERENCE_TIME start = static_cast<REFERENCE_TIME>(at / frameBytes) * psx::kFrameSamples * kUnitsPerSecond / kRate;
     QueuedPacket packet;
     packet.data = PesPacket(stream.data() + at, size, start);
     packet.timed = (at % frameBytes) == 0;
@@ -266,7 +265,7 @@ TEST(Ps2AudioDecoderTest, DecodesPesPacketsThatSplitBlocksOnOneClock) {
   ASSERT_FALSE(blocks.empty());
   EXPECT_EQ(blocks.front().start, 0);
   for (std::size_t i = 1; i < blocks.size(); ++i) EXPECT_LE(std::llabs(blocks[i].start - blocks[i - 1].stop), 1) << i;
-  EXPECT_NEAR(double(blocks.back().stop) / kSecond, double(expected / kChannels) / kRate, 0.0001);
+  EXPECT_NEAR(double(blocks.back().stop) / kUnitsPerSecond, double(expected / kChannels) / kRate, 0.0001);
 }
 
 }  // namespace
