@@ -40,7 +40,7 @@ long CPs2AudioDecoder::BlockBytesOf(const CMediaType& mt) {
   if (tail >= sizeof(std::uint32_t)) {
     std::uint32_t interleave = 0;
     std::memcpy(&interleave, mt.pbFormat + sizeof(WAVEFORMATEX), sizeof(interleave));
-    if (interleave == 0 || interleave % kFrameBytes != 0 || interleave > kMaxInterleaveBytes) return 0;
+    if (interleave == 0 || interleave % kFrameBytes != 0 || interleave > kMaxBlockAlign / wfx->nChannels) return 0;
     return static_cast<long>(interleave) * wfx->nChannels;
   }
   if (wfx->nBlockAlign != 0)
@@ -103,12 +103,10 @@ HRESULT CPs2AudioDecoder::StartStreaming() {
   wfx.wFormatTag = static_cast<WORD>(MEDIASUBTYPE_PS2_ADPCM.Data1);
   wfx.nChannels = static_cast<WORD>(channels);
   wfx.nSamplesPerSec = static_cast<DWORD>(rate);
-  wfx.nBlockAlign = static_cast<WORD>(std::min<long>(block, 0xFFFF));
+  wfx.nBlockAlign = static_cast<WORD>(block);
   wfx.wBitsPerSample = 4;
   if (!elementary.SetFormat(&wfx, sizeof(wfx))) return E_OUTOFMEMORY;
   if (!decoder_.Open(elementary)) return VFW_E_TYPE_NOT_ACCEPTED;
-  // Blocks wider than the 16-bit field still decode: set the context itself.
-  decoder_.Context()->block_align = static_cast<int>(block);
   pending_.clear();
   haveClock_ = false;
   discontinuity_ = true;

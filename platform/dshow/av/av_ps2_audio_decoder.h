@@ -29,7 +29,8 @@ class CPs2AudioDecoder final : public CTransformFilter {
   static constexpr int kFrameBytes = 16;     // one ADPCM frame of one channel
   static constexpr int kFrameSamples = 28;   // samples it decodes to
   static constexpr int kMaxChannels = 8;
-  static constexpr long kMaxInterleaveBytes = 1 << 20;
+  // A block travels to libavcodec as a 16-bit block alignment.
+  static constexpr long kMaxBlockAlign = 0xFFFF;
 
   explicit CPs2AudioDecoder(IUnknown* outer = nullptr, HRESULT* hr = nullptr);
   ~CPs2AudioDecoder() override;

@@ -100,6 +100,7 @@ TEST(Ps2AudioDecoderTest, TakesPs2AudioOnlyWithAUsableInterleave) {
       {"the interleave word wins", Ps2Type(MEDIATYPE_MPEG2_PACK, 2, 48000, 0x20, 0x40), 0x80, true},
       {"stereo without a layout", Ps2Type(MEDIATYPE_Audio, 2, 48000, 0), 0, false},
       {"interleave not whole frames", Ps2Type(MEDIATYPE_Audio, 2, 48000, 0, 24), 0, false},
+      {"blocks past 64 KiB", Ps2Type(MEDIATYPE_Audio, 2, 48000, 0, 0x8000), 0, false},
       {"block alignment not whole frames", Ps2Type(MEDIATYPE_Audio, 2, 48000, 48), 0, false},
       {"no rate", Ps2Type(MEDIATYPE_Audio, 1, 0, 0), 16, false},
       {"too many channels", Ps2Type(MEDIATYPE_Audio, 9, 48000, 9 * 16), 0, false},
