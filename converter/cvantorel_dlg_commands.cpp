@@ -7,6 +7,7 @@
 #include "converter/cvantorel_dlg.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
+#include "converter/shared/directory_path.h"
 #include "converter/shared/show_message_box.h"
 #include "engine/ascii_text.h"
 #include "engine/conversion_flags.h"
@@ -141,13 +142,10 @@ void CvantorelDlg::RemoveJobs(bool all) {
 }
 
 bool CvantorelDlg::MakeOutputFolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (!error && std::filesystem::is_directory(folder, error)) return true;
-  ShowMessageBox("Error", true,
-                 "Cannot create the output folder " + folder + ": " +
-                     (error ? error.message() : std::string("a file of that name is in the way")),
-                 0x10);
+  std::string path = folder;
+  std::string error;
+  if (CreateDirectoryPath(path, &error)) return true;
+  ShowMessageBox("Error", true, "Cannot create the output folder " + folder + ": " + error, 0x10);
   return false;
 }
 

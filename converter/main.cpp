@@ -1,23 +1,29 @@
-// Quorvix: the batch video converter. Opens its main window on the desktop
-// and runs it until the user closes it.
+// Quorvix, the batch video converter.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "converter/cvantorel_app.h"
 #include "converter/cvantorel_dlg.h"
-#include "converter/product_constants.h"
-#include "platform/app/wnd.h"
 #include "platform/win/backend/display_backend.h"
-#include "platform/win/drawing/skin_resources.h"
-#include "platform/win/settings/settings_store.h"
-#include "skin/skin_table.h"
 
 namespace {
 
-// A real display unless VELK_DISPLAY=headless asks for none; without one
-// the program has nothing to show and says so.
+// The main window, run modally; the program ends when it closes.
+void RunMainDialog(CvantorelApp& application) {
+  CvantorelDlg window;
+  application.SetMainWindow(&window);
+  const int result = window.DoModal();
+  application.SetMainWindow(nullptr);
+  if (result < 0) {
+    std::fprintf(stderr, "Quorvix: the main window could not be made.\n");
+    application.SetExitCode(1);
+  }
+}
+
+// A real display unless VELK_DISPLAY=headless asks for none: without one
+// the program has nothing to show, and says so.
 bool OpenDisplay() {
   const char* asked = std::getenv("VELK_DISPLAY");
   const win::DisplayKind kind =
@@ -28,27 +34,12 @@ bool OpenDisplay() {
   return false;
 }
 
-std::string ReadSetting(const char* name, const std::string& fallback) {
-  std::string value;
-  if (win::ReadRegistryString(SettingsKeyPath, name, value) && !value.empty()) return value;
-  win::WriteRegistryString(SettingsKeyPath, fallback, name);
-  return fallback;
-}
-
 }  // namespace
+
+// The application object, built before main as the program's one instance.
+CvantorelApp theApp(RunMainDialog);
 
 int main() {
   if (!OpenDisplay()) return 1;
-  const std::filesystem::path skin = win::ProgramFolder() / "skin" / "converter";
-  win::SetSkinFolder(std::filesystem::exists(skin) ? skin : std::filesystem::path(VELK_SOURCE_SKIN_DIR));
-  if (!skin::FillSkinTable(skin::kConverterSkinNumbers)) std::fprintf(stderr, "Quorvix: some skin pictures are missing\n");
-
-  SavePathInUse = ReadSetting("SavePath", DefaultSavePath());
-  ShutDownInUse = ReadSetting("ShutDown", DefaultShutDown);
-  VersionInUse = ProductVersion;
-
-  CvantorelDlg window;
-  const int result = window.DoModal();
-  skin::ReleaseSkinTable();
-  return result < 0 ? 1 : 0;
+  return theApp.Run();
 }

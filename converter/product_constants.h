@@ -4,6 +4,7 @@
 #include <string>
 
 #include "converter/shared/maker_site.h"
+#include "engine/product_values.h"
 
 // What identifies the converter everywhere: name, version, where its settings
 // live and where its files go by default.
@@ -20,12 +21,14 @@ inline std::string DefaultSavePath() {
   return std::string(home && *home ? home : ".") + "/Videos/" + ProductName;
 }
 
-// The configuration values in use, filled at start-up from the settings store.
-inline std::string SavePathInUse;
+// What the shared engine needs of the converter: start-up installs it first.
+inline ProductValues ConverterProductValues() { return {SettingsKeyPath, DefaultSavePath()}; }
+
+// The configuration values in use, filled at start-up from the settings store
+// (the output folder and AppTitle live with the engine's product values).
 inline std::string ShutDownInUse;
 inline std::string VersionInUse;
 inline std::string SupportInUse;
-inline std::string AppTitle;
 
 // The maker's site is a setting of the build (VELK_CONVERTER_SITE, empty
 // unless named): with none, no help page opens, no update check runs and no

@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kTicksPerMillisecond = 10'000;
-
 // How far a frame ahead of the clock lets it jump: the further the graph
 // waits, the bigger the step, up to 70 ms.
 REFERENCE_TIME StepFor(REFERENCE_TIME ahead) {
@@ -24,14 +22,14 @@ REFERENCE_TIME StepFor(REFERENCE_TIME ahead) {
 
 CVirtualClock::CVirtualClock(ReferenceClockSetup setup) : CBaseReferenceClock(nullptr, nullptr, std::move(setup)) {
   lastTick_ = Milliseconds().Now();
-  time_ = static_cast<REFERENCE_TIME>(lastTick_) * kTicksPerMillisecond;
+  time_ = static_cast<REFERENCE_TIME>(lastTick_) * kUnitsPerMillisecond;
 }
 
 CVirtualClock::~CVirtualClock() { StopAdviseThread(); }
 
 void CVirtualClock::AddRealTime(int factor) {
   const DWORD now = Milliseconds().Now();
-  time_ += static_cast<REFERENCE_TIME>(MillisecondsBetween(lastTick_, now)) * kTicksPerMillisecond * factor;
+  time_ += static_cast<REFERENCE_TIME>(MillisecondsBetween(lastTick_, now)) * kUnitsPerMillisecond * factor;
   lastTick_ = now;
 }
 
@@ -94,7 +92,7 @@ void CVirtualClock::CatchUpToAdvise() {
   std::lock_guard guard(lock_);
   if (Scheduler().PendingCount() == 0) return;
   const REFERENCE_TIME next = Scheduler().NextAdviseTime();
-  constexpr REFERENCE_TIME kReach = 10'000'000;
+  constexpr REFERENCE_TIME kReach = kUnitsPerSecond;
   if (next == 0 || next == AdviseScheduler::kNoAdvise || next > time_ + kReach || next < time_ - kReach) return;
   if (time_ < next) {
     time_ = next + 50'000;

@@ -21,9 +21,10 @@
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
+#include "tests/support/app_fixture.h"
 
-// The converter's windows on a headless screen with the program's skin,
-// input the way a user makes it, and a hand that answers the next message
+// The converter's windows on the headless app fixture's screen with the
+// program's skin, and a hand that answers the next message
 // box from inside its modal loop.
 
 namespace convtest {
@@ -82,38 +83,21 @@ class BoxHand : public win::Window {
   bool wait_ = false;
 };
 
-class ConverterWindowTest : public ::testing::Test {
+class ConverterWindowTest : public AppTest {
  protected:
   static constexpr win::Size kScreen{1024, 768};
 
   void SetUp() override {
+    AppTest::SetUp();
     win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>(kScreen));
     win::SetSkinFolder(SkinOf("converter"));
     InstallMessageBoxLook(kConverterMessageBoxLook);
   }
   void TearDown() override {
-    win::ReleaseCapture();
-    win::SetFocus(0);
     InstallMessageBoxLook(kConverterMessageBoxLook);
     win::SetSkinFolder(win::ProgramFolder() / "skin");
-    win::SetDisplayBackend(nullptr);
+    AppTest::TearDown();
   }
-
- public:
-  static win::Point Center(win::WindowHandle window) {
-    const win::Rect r = win::GetWindowRect(window);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
-  static void Click(win::Point screen) {
-    win::RouteMouseMove(screen);
-    win::RouteMouseButton(screen, win::MouseButton::kLeft, true);
-    win::RouteMouseButton(screen, win::MouseButton::kLeft, false);
-  }
-  static void Key(unsigned key) {
-    win::RouteKey(key, true);
-    win::RouteKey(key, false);
-  }
-  static void Pump() { win::MessageLoop::ForCurrentThread().PumpWaiting(); }
 };
 
 }  // namespace convtest

@@ -277,6 +277,7 @@ inline void MainWindowTest::SetUp() {
     return true;
   });
 
+  InstallProductValues(ConverterProductValues());
   JobList.RemoveAll();
   SourceInfoList.RemoveAll();
   CurrentJobIndex = -1;

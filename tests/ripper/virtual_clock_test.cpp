@@ -46,7 +46,7 @@ struct VirtualClockTest : ::testing::Test {
 };
 
 TEST_F(VirtualClockTest, StartsAtTheMillisecondCounterAndRunsInRealTime) {
-  EXPECT_EQ(clock->PeekTime(), 50'000LL * 10'000);
+  EXPECT_EQ(clock->PeekTime(), 50'000LL * kUnitsPerMillisecond);
   EXPECT_EQ(clock->Mode(), CVirtualClock::kRealTime);
   ms.Advance(40);
   EXPECT_EQ(Read(), 400'000);
@@ -57,7 +57,7 @@ TEST_F(VirtualClockTest, RealTimeSurvivesTheCounterWrap) {
   ms.Set(0xFFFF'FFF0u);
   Read();  // catches up with the jump the test made
   ms.Advance(0x20);
-  EXPECT_EQ(Read(), 0x20 * 10'000);
+  EXPECT_EQ(Read(), 0x20 * kUnitsPerMillisecond);
 }
 
 TEST_F(VirtualClockTest, ModeOneRunsEightTimesRealTime) {
@@ -193,11 +193,11 @@ TEST_F(VirtualClockTest, CatchUpIgnoresAdvisesFurtherThanASecondOrBehind) {
     REFERENCE_TIME offset;  // of the advise from the clock's time
     REFERENCE_TIME moved;
   } cases[] = {
-      {20'000'000, 0},                    // 2 s ahead
-      {10'000'001, 0},                    // just past a second
-      {10'000'000, 10'000'000 + 50'000},  // a second exactly
-      {-5'000'000, 0},                    // behind: the clock is there already
-      {-10'000'001, 0},
+      {2 * kUnitsPerSecond, 0},                     // 2 s ahead
+      {kUnitsPerSecond + 1, 0},                     // just past a second
+      {kUnitsPerSecond, kUnitsPerSecond + 50'000},  // a second exactly
+      {-kUnitsPerSecond / 2, 0},                    // behind: the clock is there already
+      {-(kUnitsPerSecond + 1), 0},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -9,7 +9,7 @@ CBaseReferenceClock::CBaseReferenceClock(IUnknown* outer, HRESULT* hr, Reference
       milliseconds_(setup.milliseconds ? setup.milliseconds : &SystemMilliseconds()),
       useThread_(setup.adviseThread),
       lastTick_(milliseconds_->Now()),
-      privateTime_(static_cast<REFERENCE_TIME>(lastTick_) * 10'000) {
+      privateTime_(static_cast<REFERENCE_TIME>(lastTick_) * kUnitsPerMillisecond) {
   if (hr) *hr = S_OK;
 }
 
@@ -31,7 +31,7 @@ ULONG CBaseReferenceClock::NonDelegatingRelease() {
 REFERENCE_TIME CBaseReferenceClock::GetPrivateTime() {
   std::lock_guard guard(timeLock_);
   const DWORD now = milliseconds_->Now();
-  privateTime_ += static_cast<REFERENCE_TIME>(MillisecondsBetween(lastTick_, now)) * 10'000;
+  privateTime_ += static_cast<REFERENCE_TIME>(MillisecondsBetween(lastTick_, now)) * kUnitsPerMillisecond;
   lastTick_ = now;
   return privateTime_;
 }

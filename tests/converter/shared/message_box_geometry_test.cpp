@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -28,6 +30,7 @@ struct WidthCase {
   std::vector<win::Size> lines;
   int textWidth;
   int textHeight;
+  friend void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageBoxTextArea : public ::testing::TestWithParam<WidthCase> {};

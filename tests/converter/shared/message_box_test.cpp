@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -34,6 +36,7 @@ struct BoxCase {
   int iconKind;  // error, warning, question, information
   std::string first;
   std::string second;  // empty: hidden
+  friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageBoxVariants : public ConverterWindowTest, public ::testing::WithParamInterface<BoxCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -18,6 +20,7 @@ struct WrapCase {
   std::string text;
   int maxWidth;
   std::string wrapped;
+  friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WrapMessageTextTest : public ::testing::TestWithParam<WrapCase> {};

@@ -6,7 +6,7 @@
 
 #include "platform/win/backend/screenshot.h"
 #include "platform/win/drawing/paint.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

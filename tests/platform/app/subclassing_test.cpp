@@ -12,7 +12,7 @@
 #include "platform/app/edit.h"
 #include "platform/app/scroll_bar.h"
 #include "platform/app/static_control.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

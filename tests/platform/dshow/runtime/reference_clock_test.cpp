@@ -13,7 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr REFERENCE_TIME kMs = 10'000;
+constexpr REFERENCE_TIME kMs = kUnitsPerMillisecond;
 // Guards against a lost wake hanging the run; not a speed limit.
 constexpr auto kGuard = 10s;
 
