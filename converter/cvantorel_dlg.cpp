@@ -155,7 +155,6 @@ void CvantorelDlg::ShowControl(int id, bool show) {
 }
 
 bool CvantorelDlg::OnInitDialog() {
-  icon_ = win::LoadIconResource(kAppIcon);
   MainDialogPointer = this;
   OpenHelpOnFirstRun();
   AppTitle = std::string(ProductName) + " Version " + (VersionInUse.empty() ? ProductVersion : VersionInUse);
@@ -163,6 +162,8 @@ bool CvantorelDlg::OnInitDialog() {
   Send(WM_CONVERT_JOB, CJ_PROFILE, 0);
   BuildControls();
   PlaceWindow();
+  icon_ = std::make_shared<const win::Bitmap>(win::LoadIconResource(kAppIcon));
+  if (!icon_->IsEmpty()) win::SetWindowIcon(Handle(), icon_);
   SetText(ProductName);
   if (companions_.startUpdateCheck) companions_.startUpdateCheck(*this);
   return true;

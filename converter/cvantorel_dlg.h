@@ -211,7 +211,7 @@ class CvantorelDlg : public skin::CMagDialog,
   skin::SkComboBox channels_;
 
   win::Bitmap background_;
-  win::Bitmap icon_;
+  std::shared_ptr<const win::Bitmap> icon_;
   win::Font bold_font_;
   win::Brush hollow_ = win::Brush::Hollow();
 

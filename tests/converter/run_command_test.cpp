@@ -149,6 +149,16 @@ TEST(RunCommand, MapsItsShapedMainWindowUnderTheProductsName) {
   XRectangle* rectangles = XShapeGetRectangles(x, window, ShapeBounding, &count, &ordering);
   if (rectangles) XFree(rectangles);
   EXPECT_GT(count, 4);
+  // The task bar's icon.
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(x, "_NET_WM_ICON", False);
+  XGetWindowProperty(x, window, icon, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data);
+  ASSERT_EQ(items, 2u) << "no icon";
+  EXPECT_EQ(reinterpret_cast<unsigned long*>(data)[0], 32u);
+  XFree(data);
   XCloseDisplay(x);
 }
 

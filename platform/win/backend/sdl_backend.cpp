@@ -147,6 +147,21 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
     SDL_SetWindowTitle(shown.sdl, title.c_str());
   }
 
+  if (auto icon = GetWindowIcon(window); icon != shown.icon) {
+    shown.icon = icon;
+    if (icon && !icon->IsEmpty()) {
+      cairo_surface_t* pixels = icon->Surface();
+      cairo_surface_flush(pixels);
+      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+          cairo_image_surface_get_data(pixels), icon->Width(), icon->Height(), 32,
+          cairo_image_surface_get_stride(pixels), SDL_PIXELFORMAT_ARGB8888);
+      if (picture) {
+        SDL_SetWindowIcon(shown.sdl, picture);
+        SDL_FreeSurface(picture);
+      }
+    }
+  }
+
   auto shape = GetWindowRgn(window);
   if (shape != shown.shape) {
     shown.shape = std::move(shape);

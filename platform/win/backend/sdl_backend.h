@@ -65,6 +65,7 @@ class SdlBackend : public DisplayBackend {
     std::optional<Region> shape;
     std::uint8_t alpha = 255;
     std::string title;
+    std::shared_ptr<const Bitmap> icon;
   };
   void ApplyShape(WindowHandle window, Shown& shown);
   void Restack();

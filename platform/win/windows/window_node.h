@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct WindowNode {
   bool began_paint = false;            // BeginPaint ran during the current WM_PAINT
   Bitmap surface;                      // top-levels: what they and their children look like
   Rect unpresented;                    // top-levels: surface area drawn since the last present
+  std::shared_ptr<const Bitmap> icon;  // top-levels: shown on the task bar
 };
 
 // Operations on the tree that the layer's files share.

@@ -381,6 +381,19 @@ bool SetWindowText(WindowHandle window, const std::string& text) {
   return SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str())) != 0;
 }
 
+bool SetWindowIcon(WindowHandle window, std::shared_ptr<const Bitmap> icon) {
+  Window* w = WindowTree::FindCreated(window);
+  if (!w || !WindowTree::IsTopLevel(*w)) return false;
+  w->Node().icon = std::move(icon);
+  Display().TopLevelChanged(window);
+  return true;
+}
+
+std::shared_ptr<const Bitmap> GetWindowIcon(WindowHandle window) {
+  Window* w = WindowTree::FindCreated(window);
+  return w ? w->Node().icon : nullptr;
+}
+
 std::string GetWindowText(WindowHandle window) {
   if (!IsWindow(window)) return {};
   const LResult length = SendMessage(window, WM_GETTEXTLENGTH, 0, 0);

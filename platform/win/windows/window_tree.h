@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/win/drawing/bitmap.h"
 #include "platform/win/drawing/color.h"
 #include "platform/win/drawing/geometry.h"
 #include "platform/win/windows/window.h"
@@ -74,5 +76,10 @@ bool SetWindowExStyle(WindowHandle window, std::uint32_t exStyle);
 // own way. UTF-8.
 bool SetWindowText(WindowHandle window, const std::string& text);
 std::string GetWindowText(WindowHandle window);
+
+// A top-level window's icon, which the desktop shows for it (task bar,
+// window switcher). Null for none.
+bool SetWindowIcon(WindowHandle window, std::shared_ptr<const Bitmap> icon);
+std::shared_ptr<const Bitmap> GetWindowIcon(WindowHandle window);
 
 }  // namespace win
