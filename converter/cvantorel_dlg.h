@@ -39,7 +39,8 @@
 // pictures then). Every way of closing it (Exit, Enter, the window
 // manager's close) first stops a running job, so no job's graph or thread
 // outlives the window. The window's commands are split by concern:
-// cvantorel_dlg.cpp (building, painting, window commands),
+// cvantorel_dlg.cpp (building, painting, input),
+// cvantorel_dlg_window_commands.cpp (Exit, Minimize, Help, the quick options),
 // cvantorel_dlg_jobs.cpp (the list and the trim slider),
 // cvantorel_dlg_commands.cpp (the queue's commands) and
 // cvantorel_dlg_ports.cpp (the engine's ports).
