@@ -9,8 +9,10 @@
 
 #include "platform/dshow/base/base_filter.h"
 #include "platform/dshow/base/queued_output_pin.h"
+#include "platform/dshow/av/packet_time_guard.h"
 
 struct AVFormatContext;
+struct AVPacket;
 struct AVIOContext;
 class CAvSplitter;
 
@@ -39,6 +41,9 @@ class CSplitterOutputPin final : public CQueuedOutputPin {
   int Stream() const { return stream_; }
   bool ended = false;  // feeder thread only
   bool first = true;   // feeder thread only
+  // Takes the time off a packet whose time stamp is plainly damaged; made
+  // anew each time feeding starts. Feeder thread only.
+  std::unique_ptr<PacketTimeGuard> guard;
 
  private:
   CAvSplitter* splitter_;
@@ -89,6 +94,9 @@ class CAvSplitter final : public CBaseFilter, public IMediaSeeking {
   void StartFeeding();
   void StopFeeding();
   void FeedMain(bool seek);
+  // Queues one packet to its pin, or ends the pin at the stop position;
+  // false when reading is over.
+  bool QueuePacket(CSplitterOutputPin* pin, AVPacket& packet);
   bool WaitForSpace(CSplitterOutputPin* pin);
   static int ReadPacket(void* opaque, std::uint8_t* buffer, int size);
   static std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence);
