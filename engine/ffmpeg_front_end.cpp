@@ -233,6 +233,8 @@ void FfmpegRun::FfmpegResetOptions() {
   outputHadVideo_ = false;
   failed_ = false;
   failure_.clear();
+  lastMessage_.clear();
+  codecErrorReported_ = false;
   videoFramesEncoded_ = 0;
   audioFramesEncoded_ = 0;
   picturesSkipped_ = 0;
@@ -269,7 +271,9 @@ bool FfmpegRun::ParseArguments(int argc, char** argv, int& result) {
 }
 
 void FfmpegRun::Fail(const std::string& message) {
-  WriteError(message);
+  // The encoding core repeats its first error when the output is closed.
+  if (message != lastMessage_) WriteError(message);
+  lastMessage_ = message;
   failed_ = true;
   if (failure_.empty()) {
     failure_ = message;
@@ -279,7 +283,8 @@ void FfmpegRun::Fail(const std::string& message) {
 
 void FfmpegRun::FailWithOutputError(const std::string& error, const char* fallback) {
   const int stream = output_ ? output_->EncoderFailedStream() : -1;
-  if (stream >= 0) {
+  if (stream >= 0 && !codecErrorReported_) {
+    codecErrorReported_ = true;
     // The front end's own words first, then what went wrong.
     Fail(FormatArgument("Error while opening codec for output stream #0.%d - maybe incorrect parameters such as "
                         "bit_rate, rate, width or height",

@@ -123,6 +123,8 @@ class FfmpegRun {
   bool outputHadVideo_ = false;
   bool failed_ = false;
   std::string failure_;
+  std::string lastMessage_;
+  bool codecErrorReported_ = false;
   int64_t videoFramesEncoded_ = 0;
   int64_t audioFramesEncoded_ = 0;
   // Pictures the source gave twice or out of order, which are not shown.
