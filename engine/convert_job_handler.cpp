@@ -19,6 +19,7 @@
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
+#include "engine/range_shortfall.h"
 #include "engine/writer_records.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/win/settings/settings_store.h"
@@ -197,7 +198,15 @@ void ConvertJobHandler::StartInProcessJob() {
   FfmpegProgressCallback = {OnFfmpegProgress, &dialog_};
   CIpodEncoder& encoder = backends_.inProcessEncoder;
   encoder.BuildArguments();
+  lastRunShortfall_.clear();
   lastRunResult_ = encoder.Encode();
+  // The run knows the source only as the container tells it; the job's
+  // range is what the user was promised.
+  const double reached = encoder.LastReachedSeconds();
+  const double length = CurrentJob.trimEnd - CurrentJob.trimStart;
+  if (lastRunResult_ == 0 && !UserStopFlag && reached >= 0 && FallsWellShort(reached, length)) {
+    lastRunShortfall_ = CurrentJob.sourcePath + ": " + ShortfallText(reached, length);
+  }
 
   GetJobAt(CurrentJobIndex).status = 1;
   ports_.jobList.RefreshJobList();
@@ -218,7 +227,8 @@ void ConvertJobHandler::EndCurrentJob() {
     const std::string outcome = InProcessOutcomeText(job);
     ports_.jobList.SetCellText(index, kStatusColumn, outcome);
     if (outcome == kFailedText) {
-      std::string reason = backends_.inProcessEncoder.LastFailure();
+      std::string reason =
+          lastRunShortfall_.empty() ? backends_.inProcessEncoder.LastFailure() : lastRunShortfall_;
       if (reason.empty()) reason = "The conversion of \"" + job.sourcePath + "\" failed.";
       ReportFailedJob(index, reason);
     }
@@ -303,6 +313,7 @@ bool ConvertJobHandler::RetryInGraphMode(int index) {
 std::string ConvertJobHandler::InProcessOutcomeText(const CONVERT_PARAM& job) const {
   if (UserStopFlag) return kStoppedText;
   if (job.outputKilobytes == 0 || (lastRunResult_ != 0 && lastRunResult_ != kRunStopped)) return kFailedText;
+  if (!lastRunShortfall_.empty()) return kFailedText;
   return kCompleteText;
 }
 

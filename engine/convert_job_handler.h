@@ -90,6 +90,8 @@ class ConvertJobHandler {
   // Result of the last in-process run; 255 means it was stopped.
   static constexpr int kRunStopped = 255;
   int lastRunResult_ = 0;
+  // Why the last in-process run fell short of its job's range ("" if not).
+  std::string lastRunShortfall_;
 
   std::atomic<uint8_t> IsConverting_{0};
   std::atomic<uint8_t> IsJobRunning_{0};

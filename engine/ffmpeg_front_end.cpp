@@ -29,6 +29,7 @@ extern "C" {
 TranscodeProgressCallback FfmpegProgressCallback;
 TranscodeProgress FfmpegProgressRecord;
 std::string FfmpegFailureText;
+double FfmpegReachedSeconds = 0;
 
 namespace {
 
@@ -242,6 +243,7 @@ void FfmpegRun::FfmpegResetOptions() {
   runStartCpuMicros_ = 0;
   FfmpegProgressRecord = TranscodeProgress();
   FfmpegFailureText.clear();
+  FfmpegReachedSeconds = 0;
   FfmpegStopSignal = 0;
 }
 
@@ -477,6 +479,8 @@ void FfmpegRun::FfmpegTranscode() {
     Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), AvErrorText(readError).c_str()));
   }
 
+  FfmpegReachedSeconds =
+      static_cast<double>(std::max<int64_t>({input.video.lastWrittenEnd, input.audio.lastWrittenEnd, 0})) / 1e7;
   std::string error;
   outputHadVideo_ = output_->HasVideo();
   if (!output_->Close(error)) FailWithOutputError(error, "cannot finish the output");
@@ -509,8 +513,7 @@ void FfmpegRun::JudgeFinishedOutput() {
     return;
   }
   const double expected = ExpectedSeconds();
-  const double reached =
-      static_cast<double>(std::max(input.video.lastWrittenEnd, input.audio.lastWrittenEnd)) / 1e7;
+  const double reached = FfmpegReachedSeconds;
   if (expected > 0 && FallsWellShort(reached, expected)) Fail(source + ": " + ShortfallText(reached, expected));
 }
 

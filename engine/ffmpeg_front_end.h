@@ -48,6 +48,9 @@ extern TranscodeProgress FfmpegProgressRecord;
 // Why the last run failed, in the words it wrote to standard error first;
 // "" after a run that did not fail. UI thread only.
 extern std::string FfmpegFailureText;
+// How far into its range the last run converted, in seconds: the end of
+// the last frame of either kind handed to the output. UI thread only.
+extern double FfmpegReachedSeconds;
 
 // Runs one transcode from an argument vector (argv[0] is the program-name
 // position). 0 after a completed run, 255 after a stopped one, 1 when the
@@ -138,4 +141,5 @@ class InProcessFrontEnd : public FfmpegFrontEnd {
  public:
   int Run(int argc, char** argv) override;
   std::string LastFailure() const override { return FfmpegFailureText; }
+  double LastReachedSeconds() const override { return FfmpegReachedSeconds; }
 };

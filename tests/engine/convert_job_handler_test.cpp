@@ -232,7 +232,9 @@ class FakeFrontEnd : public FfmpegFrontEnd {
   std::function<void()> duringRun;
   std::vector<std::string> arguments;
 
+  double reached = -1;  // seconds of the range converted, -1 unknown
   std::string LastFailure() const override { return failure; }
+  double LastReachedSeconds() const override { return reached; }
   int Run(int argc, char** argv) override {
     arguments.assign(argv, argv + argc);
     FfmpegStopSignal = 0;  // every run starts from a reset, as the real one does
@@ -646,6 +648,27 @@ TEST_F(ConvertJobHandlerTest, AFailedInProcessRunShowsItsReasonAndLeavesNoPartia
   EXPECT_TRUE(Contains(log, "box Error: cannot write 'movie.mp4': No space left on device")) << log.size();
   EXPECT_FALSE(FileExists(GetJobAt(0).outputPath));
   EXPECT_EQ(Count(kFinishBox), 1);
+}
+
+TEST_F(ConvertJobHandlerTest, AnInProcessRunThatStoppedWellShortOfTheJobsRangeFails) {
+  struct Case {
+    double reached;
+    const char* status;
+  };
+  for (const Case& c : {Case{20, kFailedText}, Case{58.5, kCompleteText}, Case{61, kCompleteText}}) {
+    SCOPED_TRACE(c.reached);
+    SetUp();
+    log.clear();
+    jobList.checked.clear();
+    AddJob("cut.avi", kConversionInProcess, true, 60);
+    frontEnd.reached = c.reached;
+    frontEnd.duringRun = [&] { std::ofstream(GetJobAt(0).outputPath) << "the first third"; };
+    StartQueue();
+    EXPECT_EQ(Status(0), c.status);
+    const bool failed = std::string(c.status) == kFailedText;
+    EXPECT_EQ(Contains(log, "box Error: /media/cut.avi: The source stopped at 20 s of 60 s."), failed);
+    EXPECT_EQ(FileExists(GetJobAt(0).outputPath), !failed);
+  }
 }
 
 TEST_F(ConvertJobHandlerTest, AStoppedInProcessRunKeepsItsOutput) {
