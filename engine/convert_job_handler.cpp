@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
-#include "converter/product_constants.h"
 #include "engine/ascii_text.h"
 #include "engine/conversion_flags.h"
 #include "engine/device_profiles.h"
+#include "engine/product_values.h"
 #include "engine/profile_applier.h"
 #include "engine/encoder_arguments.h"
 #include "engine/ffmpeg_front_end.h"
@@ -21,6 +19,7 @@
 #include "engine/path_utils.h"
 #include "engine/range_shortfall.h"
 #include "engine/writer_records.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/win/settings/settings_store.h"
 
@@ -28,7 +27,6 @@ namespace {
 
 constexpr int kOutputColumn = 4;
 constexpr int kStatusColumn = 5;
-constexpr double kUnitsPerSecond = 10000000.0;
 // The message box style of a job's failure: an error icon and OK.
 constexpr unsigned kErrorBoxStyle = 0x10;
 
@@ -154,9 +152,9 @@ void ConvertJobHandler::StartGraphJob() {
   SourceVideoFormat = graph.GetVideoFormat();
   SourceAudioFormat = graph.GetAudioFormat();
   if (graph.IsFileSource() && graph.MediaLoadState() == kMediaLoaded) {
-    const int64_t stop = CurrentJob.RangeEndsAtSourceEnd() ? kRunToSourceEnd
-                                                           : static_cast<int64_t>(CurrentJob.trimEnd * kUnitsPerSecond);
-    graph.RunRange(static_cast<int64_t>(CurrentJob.trimStart * kUnitsPerSecond), stop);
+    const REFERENCE_TIME stop =
+        CurrentJob.RangeEndsAtSourceEnd() ? kRunToSourceEnd : SecondsToReferenceTime(CurrentJob.trimEnd);
+    graph.RunRange(SecondsToReferenceTime(CurrentJob.trimStart), stop);
   }
   ActiveConversionMode = kConversionGraph;
   if (!BuildSarvexArguments(ports_.prompts, backends_.inProcessEncoder, error)) {
@@ -255,7 +253,7 @@ void ConvertJobHandler::EndGraphJob() {
   graph.Stop();
   graph.AttachSampleCallbacks(false);
   graph.CloseMedia();
-  while (feedStarted_ && !FeedDoneFlag) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (feedStarted_) FeedDoneFlag.WaitUntilSet();
   const int index = CurrentJobIndex;
   std::string failure = failedStartText_;
   failedStartText_.clear();
@@ -375,6 +373,6 @@ void ConvertJobHandler::OnProfileChanged() {
   }
   ports_.controls.UpdateQuickOptionCombos();
   if (ports_.controls.IsSettingsPanelVisible()) ports_.controls.SendSettingsPanel(1, 0);
-  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentCategory), "CurrentFormat");
-  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentProfileIndex), "CurrentProfile");
+  win::WriteRegistryString(RunningProduct().settingsKeyPath, std::to_string(CurrentCategory), "CurrentFormat");
+  win::WriteRegistryString(RunningProduct().settingsKeyPath, std::to_string(CurrentProfileIndex), "CurrentProfile");
 }

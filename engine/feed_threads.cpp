@@ -11,6 +11,7 @@
 #include "engine/range_shortfall.h"
 #include "engine/sample_rings.h"
 #include "engine/writer_records.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/outside/outside_libraries.h"
 
@@ -20,7 +21,6 @@ std::atomic<double> FeedJobRemaining{0};
 
 namespace {
 
-constexpr int64_t kUnitsPerSecond = 10'000'000;
 constexpr int kStatusColumn = 5;
 constexpr int kStallCheckEvery = 20;  // wall-clock seconds
 constexpr int kFirstWaitPassMilliseconds = 10;
@@ -40,6 +40,8 @@ class FeedWriter {
   virtual ~FeedWriter() = default;
   // Whether the first wait needs a picture and a sound block both.
   virtual bool NeedsBothStreams() const = 0;
+  // Whether the job's output carries pictures when the source has them.
+  virtual bool WritesPictures(const CONVERT_PARAM& job) const { return !job.audioOnly; }
   // Opens the output from the first samples (either may be absent).
   virtual bool Open(const RingEntry* video, const RingEntry* audio, std::string& error) = 0;
   virtual int Video(const RingEntry& entry) = 0;
@@ -89,9 +91,13 @@ template <typename Record, int (outside::OutsideEncoders::*Command)(int, Record*
           bool (*Fill)(Record&, WriterRecordTexts&, const CONVERT_PARAM&, const WriterSourceFacts&, std::string&)>
 class RecordWriter : public FeedWriter {
  public:
-  RecordWriter(const FeedThreadContext& context, Record& record, WriterRecordTexts& texts, const char* name)
-      : FeedWriter(context), record_(record), texts_(texts), name_(name) {}
+  RecordWriter(const FeedThreadContext& context, Record& record, WriterRecordTexts& texts, const char* name,
+               bool alwaysPictures = false)
+      : FeedWriter(context), record_(record), texts_(texts), name_(name), alwaysPictures_(alwaysPictures) {}
   bool NeedsBothStreams() const override { return true; }
+  bool WritesPictures(const CONVERT_PARAM& job) const override {
+    return alwaysPictures_ || FeedWriter::WritesPictures(job);
+  }
   bool Open(const RingEntry* video, const RingEntry* audio, std::string& error) override {
     if (!Fill(record_, texts_, context_.job, Facts(video, audio), error)) return false;
     if ((writers_.*Command)(outside::kWriterOpen, &record_) != 0) {
@@ -114,6 +120,7 @@ class RecordWriter : public FeedWriter {
   Record& record_;
   WriterRecordTexts& texts_;
   const char* name_;
+  bool alwaysPictures_;
 };
 
 using QuendleWriter = RecordWriter<QUENDLE_CmdPara_t, &outside::OutsideEncoders::QUENDLECMD, &FillQuendleOpenFields>;
@@ -122,14 +129,16 @@ using MorvaneWriter = RecordWriter<MORVANE_Cmd_t, &outside::OutsideEncoders::mor
 class FeedLoop {
  public:
   FeedLoop(const FeedThreadContext& context, FeedWriter& writer) : context_(context), writer_(writer) {
-    // A source the renderers report without pictures (or an audio-only job)
-    // is fed from its sound alone, one without sound from its pictures alone.
-    hasVideo_ = !context.job.audioOnly && context.videoFormat.width > 0 && context.videoFormat.height > 0;
+    // A source the renderers report without pictures (or a job whose output
+    // has none) is fed from its sound alone, one without sound from its
+    // pictures alone. Otherwise the writer opens from a picture and a sound
+    // block both, whichever stream's first sample is decoded first.
+    hasVideo_ = writer.WritesPictures(context.job) && context.videoFormat.width > 0 && context.videoFormat.height > 0;
     hasAudio_ = context.audioFormat.channels > 0;
     if (!hasVideo_ && !hasAudio_) hasVideo_ = true;
     // The output should hold each kind the source has and the job takes,
     // whether or not the graph managed to decode it.
-    expectsVideo_ = !context.job.audioOnly && (hasVideo_ || context.probeHasVideo);
+    expectsVideo_ = writer.WritesPictures(context.job) && (hasVideo_ || context.probeHasVideo);
     expectsAudio_ = hasAudio_ || context.probeHasAudio;
   }
 
@@ -251,7 +260,7 @@ class FeedLoop {
     const std::optional<int> second = context_.clock.wallSecond();
     if (!second || *second % kStallCheckEvery != 0 || *second == StallCheckSecond.load()) return false;
     StallCheckSecond = *second;
-    const double marker = static_cast<double>(std::max(LastVideoStopTime(), LastAudioStopTime())) / kUnitsPerSecond;
+    const double marker = ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
     if (marker == StallCheckPosition.load()) return true;
     StallCheckPosition = marker;
     return false;
@@ -282,7 +291,7 @@ class FeedLoop {
       return;
     }
     const double length = context_.job.trimEnd - context_.job.trimStart;
-    const double reached = static_cast<double>(std::max(LastVideoStopTime(), LastAudioStopTime())) / kUnitsPerSecond;
+    const double reached = ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
     if (FallsWellShort(reached, length)) Fail(ShortfallText(reached, length));
   }
 
@@ -365,7 +374,9 @@ int QuendleFeedThread(const FeedThreadContext& context) {
 
 int MorvaneFeedThread(const FeedThreadContext& context) {
   if (!context.writers) return EndWithoutWriter(context);
-  MorvaneWriter writer(context, MorvaneRecord, MorvaneRecordTexts, "morvane");
+  // RealMedia files always carry RealVideo. The profiles leave the codec to
+  // the container, so the argument builder marks these jobs sound-only.
+  MorvaneWriter writer(context, MorvaneRecord, MorvaneRecordTexts, "morvane", true);
   return RunFeed(context, writer);
 }
 

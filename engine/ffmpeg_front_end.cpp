@@ -23,7 +23,9 @@ extern "C" {
 #include "engine/param_container.h"
 #include "engine/path_utils.h"
 #include "engine/range_shortfall.h"
-#include "platform/dshow/av/packet_time_guard.h"
+#include "platform/av/av_handles.h"
+#include "platform/av/av_time.h"
+#include "platform/av/packet_time_guard.h"
 #include "platform/outside/codec_names.h"
 
 TranscodeProgressCallback FfmpegProgressCallback;
@@ -34,7 +36,6 @@ double FfmpegReachedSeconds = 0;
 namespace {
 
 constexpr const char* kDefaultProgramName = "ffmpeg";
-constexpr AVRational kHundredNanoseconds = {1, 10000000};
 constexpr int64_t kReportIntervalMicros = 500000;
 // A frame past the end of the range ends its stream only when this many
 // in a row are past it: one damaged time stamp must not cut off the good
@@ -45,28 +46,9 @@ constexpr int kFramesPastEndToFinish = 16;
 // process only notes the time.
 int64_t LastReportMicros = -1;
 
-struct FormatContextCloser {
-  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecContextFreer {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextCloser>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-
-std::string AvErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof(text));
-  return text;
-}
+using av::CodecContextPtr;
+using av::FramePtr;
+using av::PacketPtr;
 
 void WriteError(const std::string& message) {
   std::fputs(message.c_str(), stderr);
@@ -76,7 +58,7 @@ void WriteError(const std::string& message) {
 // Opens a file for reading as a plain file: "file:" keeps a name with a
 // colon or a leading '-' from being taken as a protocol, and the whitelist
 // keeps a playlist-like source from reaching out to anything but files.
-int OpenInputFile(const std::string& path, FormatContextPtr& context) {
+int OpenInputFile(const std::string& path, av::InputFormatPtr& context) {
   AVDictionary* openOptions = nullptr;
   av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
   AVFormatContext* raw = nullptr;
@@ -93,7 +75,7 @@ int64_t FrameStart(const AVFrame* frame, AVRational timeBase) {
   int64_t stamp = frame->best_effort_timestamp;
   if (stamp == AV_NOPTS_VALUE) stamp = frame->pts;
   if (stamp == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-  return av_rescale_q(stamp, timeBase, kHundredNanoseconds);
+  return av::ToReferenceTime(stamp, timeBase);
 }
 
 int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
@@ -102,7 +84,7 @@ int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
 #else
   const int64_t duration = frame->pkt_duration;
 #endif
-  return duration > 0 ? av_rescale_q(duration, timeBase, kHundredNanoseconds) : 0;
+  return duration > 0 ? av::ToReferenceTime(duration, timeBase) : 0;
 }
 
 // Processor time this process has spent in user mode, microseconds.
@@ -113,7 +95,7 @@ int64_t UserCpuMicros() {
 }
 
 int64_t SamplesToHundredNanoseconds(int64_t samples, int sampleRate) {
-  return sampleRate > 0 ? av_rescale(samples, 10000000, sampleRate) : 0;
+  return sampleRate > 0 ? av_rescale(samples, kUnitsPerSecond, sampleRate) : 0;
 }
 
 // count samples of frame from offset on, as a frame of their own.
@@ -159,7 +141,7 @@ struct PayloadSizes {
 
 PayloadSizes MeasurePayload(const std::string& path) {
   PayloadSizes sizes;
-  FormatContextPtr context;
+  av::InputFormatPtr context;
   if (OpenInputFile(path, context) < 0) return sizes;
   PacketPtr packet(av_packet_alloc());
   if (!packet) return sizes;
@@ -194,7 +176,7 @@ struct FfmpegRun::Input {
     // Frames in a row that started past the end of the range.
     int framesPastEnd = 0;
     // Takes the time off a packet whose time stamp is plainly damaged.
-    std::unique_ptr<PacketTimeGuard> guard;
+    std::unique_ptr<av::PacketTimeGuard> guard;
 
     // Notes a frame that starts past the end of the range; true once the
     // stream is taken as ended there.
@@ -206,7 +188,7 @@ struct FfmpegRun::Input {
     bool IsOpen() const { return codec != nullptr; }
   };
 
-  FormatContextPtr format;
+  av::InputFormatPtr format;
   Decoder video;
   Decoder audio;
   PacketPtr packet{av_packet_alloc()};
@@ -300,12 +282,12 @@ bool FfmpegRun::OpenInput() {
   Input& input = *input_;
   const std::string& path = options_.inputPath;
   if (!input.packet || !input.frame) {
-    Fail(path + ": " + AvErrorText(AVERROR(ENOMEM)));
+    Fail(path + ": " + av::ErrorText(AVERROR(ENOMEM)));
     return false;
   }
   int result = OpenInputFile(path, input.format);
   if (result < 0) {
-    Fail(path + ": " + AvErrorText(result));
+    Fail(path + ": " + av::ErrorText(result));
     return false;
   }
   AVFormatContext* format = input.format.get();
@@ -341,7 +323,7 @@ bool FfmpegRun::OpenInput() {
     }
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
-      Fail(path + ": " + AvErrorText(AVERROR(ENOMEM)));
+      Fail(path + ": " + av::ErrorText(AVERROR(ENOMEM)));
       return false;
     }
     context->pkt_timebase = stream->time_base;
@@ -349,7 +331,7 @@ bool FfmpegRun::OpenInput() {
     result = avcodec_open2(context.get(), codec, nullptr);
     if (result < 0) {
       Fail(FormatArgument("%s: error while opening decoder for input stream #0.%d: %s", path.c_str(),
-                          decoder->streamIndex, AvErrorText(result).c_str()));
+                          decoder->streamIndex, av::ErrorText(result).c_str()));
       return false;
     }
     decoder->codec = std::move(context);
@@ -359,33 +341,33 @@ bool FfmpegRun::OpenInput() {
     input.frameRate = av_guess_frame_rate(format, format->streams[input.video.streamIndex], nullptr);
   }
   if (format->duration > 0 && format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
-    input.sourceLength = av_rescale_q(format->duration, AV_TIME_BASE_Q, kHundredNanoseconds);
+    input.sourceLength = av::ToReferenceTime(format->duration, AV_TIME_BASE_Q);
   }
 
   // -ss counts from the start of the file, which need not be time 0.
   const int64_t fileStart =
-      format->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(format->start_time, AV_TIME_BASE_Q, kHundredNanoseconds);
+      format->start_time == AV_NOPTS_VALUE ? 0 : av::ToReferenceTime(format->start_time, AV_TIME_BASE_Q);
   input.rangeStart = fileStart;
   if (options_.startSeconds > 0) {
-    input.rangeStart += static_cast<int64_t>(options_.startSeconds * 1e7 + 0.5);
+    input.rangeStart += static_cast<int64_t>(options_.startSeconds * kUnitsPerSecond + 0.5);
     // To the key frame at or before the start; the frames between it and
     // the start are decoded and dropped, so the cut is exact.
-    const int64_t target = av_rescale_q(input.rangeStart, kHundredNanoseconds, AV_TIME_BASE_Q);
+    const int64_t target = av::FromReferenceTime(input.rangeStart, AV_TIME_BASE_Q);
     result = avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
     if (result < 0) {
       // Reading on from where the demuxer stands still gives an exact cut,
       // only slower.
       WriteError(FormatArgument("%s: could not seek to position %0.3f: %s", path.c_str(), options_.startSeconds,
-                                AvErrorText(result).c_str()));
+                                av::ErrorText(result).c_str()));
     }
   }
   if (options_.durationSeconds >= 0) {
-    input.rangeLength = static_cast<int64_t>(options_.durationSeconds * 1e7 + 0.5);
+    input.rangeLength = static_cast<int64_t>(options_.durationSeconds * kUnitsPerSecond + 0.5);
   }
   for (Input::Decoder* decoder : {&input.video, &input.audio}) {
     if (!decoder->IsOpen()) continue;
-    decoder->guard = std::make_unique<PacketTimeGuard>(
-        decoder->timeBase, av_rescale_q(input.rangeStart, kHundredNanoseconds, decoder->timeBase));
+    decoder->guard = std::make_unique<av::PacketTimeGuard>(decoder->timeBase,
+                                                           av::FromReferenceTime(input.rangeStart, decoder->timeBase));
   }
   return true;
 }
@@ -476,11 +458,11 @@ void FfmpegRun::FfmpegTranscode() {
   }
   // A source that breaks off is an error: the job did not convert it.
   if (readError < 0) {
-    Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), AvErrorText(readError).c_str()));
+    Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), av::ErrorText(readError).c_str()));
   }
 
   FfmpegReachedSeconds =
-      static_cast<double>(std::max<int64_t>({input.video.lastWrittenEnd, input.audio.lastWrittenEnd, 0})) / 1e7;
+      ReferenceTimeToSeconds(std::max<int64_t>({input.video.lastWrittenEnd, input.audio.lastWrittenEnd, 0}));
   std::string error;
   outputHadVideo_ = output_->HasVideo();
   if (!output_->Close(error)) FailWithOutputError(error, "cannot finish the output");
@@ -523,12 +505,12 @@ double FfmpegRun::ExpectedSeconds() const {
   if (input.sourceLength > 0) {
     const int64_t fileStart = input.format->start_time == AV_NOPTS_VALUE
                                   ? 0
-                                  : av_rescale_q(input.format->start_time, AV_TIME_BASE_Q, kHundredNanoseconds);
+                                  : av::ToReferenceTime(input.format->start_time, AV_TIME_BASE_Q);
     length = std::max<int64_t>(input.sourceLength - (input.rangeStart - fileStart), 0);
   }
   // A range that runs past the source's end asks for no more than the source.
   if (input.rangeLength >= 0) length = length < 0 ? input.rangeLength : std::min(length, input.rangeLength);
-  return length > 0 ? static_cast<double>(length) / 1e7 : 0;
+  return length > 0 ? ReferenceTimeToSeconds(length) : 0;
 }
 
 void FfmpegRun::RemoveFailedOutput() {
@@ -549,7 +531,7 @@ bool FfmpegRun::DecodePacket(int streamIndex, const AVPacket* packet) {
   const int sent = avcodec_send_packet(decoder.codec.get(), packet);
   if (sent < 0 && sent != AVERROR_EOF) {
     // A damaged packet costs its frames, not the run.
-    WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, AvErrorText(sent).c_str()));
+    WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, av::ErrorText(sent).c_str()));
     return true;
   }
   AVFrame* frame = input.frame.get();
@@ -557,7 +539,7 @@ bool FfmpegRun::DecodePacket(int streamIndex, const AVPacket* packet) {
     const int received = avcodec_receive_frame(decoder.codec.get(), frame);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) {
-      WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, AvErrorText(received).c_str()));
+      WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, av::ErrorText(received).c_str()));
       break;
     }
     const bool handled = isVideo ? HandleVideoFrame(frame) : HandleAudioFrame(frame);
@@ -574,7 +556,7 @@ bool FfmpegRun::HandleVideoFrame(AVFrame* frame) {
   if (start == AV_NOPTS_VALUE) start = video.nextStart == AV_NOPTS_VALUE ? input.rangeStart : video.nextStart;
   int64_t duration = FrameDuration(frame, video.timeBase);
   if (duration <= 0 && input.frameRate.num > 0) {
-    duration = av_rescale_q(1, av_inv_q(input.frameRate), kHundredNanoseconds);
+    duration = av::ToReferenceTime(1, av_inv_q(input.frameRate));
   }
   video.nextStart = start + duration;
 
@@ -627,10 +609,10 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
   // The samples inside the range: a block that straddles its start or its
   // end is cut to the sample.
   int first = 0;
-  if (relative < 0) first = static_cast<int>(std::min<int64_t>(av_rescale(-relative, sampleRate, 10000000), samples));
+  if (relative < 0) first = static_cast<int>(std::min<int64_t>(av_rescale(-relative, sampleRate, kUnitsPerSecond), samples));
   int last = samples;
   if (input.rangeLength >= 0 && relativeEnd > input.rangeLength) {
-    last = static_cast<int>(std::min<int64_t>(av_rescale(input.rangeLength - relative, sampleRate, 10000000), samples));
+    last = static_cast<int>(std::min<int64_t>(av_rescale(input.rangeLength - relative, sampleRate, kUnitsPerSecond), samples));
     audio.done = true;
   }
   const int count = last - first;
@@ -641,7 +623,7 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
   if (first > 0 || count < samples) {
     slice = SliceAudio(frame, first, count);
     if (!slice) {
-      Fail(options_.inputPath + ": " + AvErrorText(AVERROR(ENOMEM)));
+      Fail(options_.inputPath + ": " + av::ErrorText(AVERROR(ENOMEM)));
       return false;
     }
     block = slice.get();

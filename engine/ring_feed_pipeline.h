@@ -32,8 +32,6 @@ class RingFeedPipeline : public FeedPipeline {
   void Join();
   // Passes of 10 ms in the first wait of the threads started from now on.
   void SetFirstWaitPasses(int passes) { firstWaitPasses_ = passes; }
-  // The clock of the threads started from now on.
-  void SetClock(FeedClock clock) { clock_ = std::move(clock); }
 
  private:
   win::WindowHandle dialog_;

@@ -63,9 +63,10 @@ bool Dialog::Build(WindowHandle owner, bool modal) {
   return true;
 }
 
-bool Dialog::CreateModeless(WindowHandle owner) { return Build(owner, false); }
+bool Dialog::CreateModeless(WindowHandle owner) { return Build(owner ? owner : owner_, false); }
 
 int Dialog::DoModal(WindowHandle owner) {
+  if (!owner) owner = owner_;
   win::ModalLoop loop;
   modal_ = &loop;
   result_ = -1;

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,14 +15,16 @@
 #include "engine/ring_feed_pipeline.h"
 #include "engine/sample_rings.h"
 #include "engine/source_formats.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/messages/message_loop.h"
+#include "tests/support/dialog_port_fakes.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-constexpr int64_t kSecond = 10'000'000;
+constexpr int64_t kSecond = kUnitsPerSecond;
 constexpr int kWidth = 16, kHeight = 16;
 constexpr int kPictureBytes = kWidth * kHeight * 3 / 2;
 
@@ -102,23 +103,12 @@ class TestDialog : public win::Window {
   }
 };
 
-class FakeJobList : public JobListPort {
- public:
-  int rows = 3, columns = 6;
-  std::map<std::pair<int, int>, std::string> cells;
-  int progressCleared = 0;
-  int RowCount() const override { return rows; }
-  int ColumnCount() const override { return columns; }
-  bool IsRowChecked(int) const override { return true; }
-  void SetCellText(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
-  void SetJobRowText(int, const std::string&, const std::string&, int, int, const std::string&) override {}
-  void SelectJob(int, int) override {}
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int, int) override {}
-  void ShowRowProgress(int) override {}
-  void SetRowProgress(int) override {}
-  void ClearCurrentRowProgress() override { ++progressCleared; }
-};
+// The job list the outcome is marked in: three rows.
+FakeJobList ThreeRowList() {
+  FakeJobList list;
+  list.checked.assign(3, true);
+  return list;
+}
 
 // A wall clock the test moves: -1 reads as "the time cannot be had".
 struct TestClock {
@@ -280,6 +270,26 @@ TEST_F(FeedThreadsTest, AsfWriterOpensFromTheFirstSamplesThenTakesCommands) {
 
 // ---- the first wait ---------------------------------------------------------------
 
+// The streaming threads race: the sound's first block often comes before
+// the first decoded picture. The RealMedia writer must still open from the
+// picture's size, never from a picture it has not seen.
+TEST_F(FeedThreadsTest, RealMediaWriterOpensFromAPictureThatComesAfterTheSound) {
+  Job().audioOnly = 1;  // as the argument builder marks every RealMedia job
+  clock.realSleep = true;
+  PushBlock(0);
+  Start(JobWriter::kRealMedia);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(writers.Calls().empty()) << "opened before any picture: " << Written();
+  PushPicture(0);
+  while (!FeedDoneFlag && (VideoRing.Count() > 0 || AudioRing.Count() > 0)) std::this_thread::yield();
+  StopAndJoin();
+  const std::vector<WriterCall> calls = writers.Calls();
+  ASSERT_EQ(Written(), "O V0 A0");
+  EXPECT_EQ(calls[0].width, kWidth);
+  EXPECT_EQ(calls[0].height, 2);  // the first block's channels
+  EXPECT_EQ(FeedJobOutcome.load(), kFeedComplete);
+}
+
 struct WaitCase {
   const char* name;
   JobWriter writer;
@@ -326,7 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"asf_on_sound_of_an_audio_only_job", JobWriter::kAsf, true, true, true, false, true, true},
         WaitCase{"realmedia_on_pictures_of_a_source_without_sound", JobWriter::kRealMedia, true, false, false, true,
                  false, true},
-        WaitCase{"realmedia_not_on_sound_alone", JobWriter::kRealMedia, true, true, false, false, true, false}),
+        WaitCase{"realmedia_not_on_sound_alone", JobWriter::kRealMedia, true, true, false, false, true, false},
+        // RealMedia profiles leave the video codec to the container, so their
+        // jobs carry the sound-only mark; the file still gets pictures.
+        WaitCase{"realmedia_not_on_sound_alone_of_a_job_marked_sound_only", JobWriter::kRealMedia, true, true, true,
+                 false, true, false},
+        WaitCase{"realmedia_on_both_of_a_job_marked_sound_only", JobWriter::kRealMedia, true, true, true, true, true,
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedThreadsTest, NothingWithinSixtySecondsFailsTheJobWithTheReason) {
@@ -350,7 +366,7 @@ TEST_F(FeedThreadsTest, NothingWithinSixtySecondsFailsTheJobWithTheReason) {
     EXPECT_EQ(dialog.messages, (std::vector<std::pair<int, int>>{{CJ_FINISH, 0}}));
     EXPECT_EQ(FeedFailureText(),
               std::string("The source \"/media/clip.avi\" gave ") + c.missing + " within 60 seconds.");
-    FakeJobList list;
+    FakeJobList list = ThreeRowList();
     MarkFeedOutcomeRow(list, 0);
     EXPECT_EQ(list.cells[std::make_pair(0, 5)], "Failed");
     EXPECT_TRUE(writers.Calls().empty());
@@ -385,7 +401,7 @@ TEST_P(FeedStallTest, StoppedSourceEndsTheJobAndShortOnesFail) {
   EXPECT_EQ(FeedJobOutcome.load(), c.outcome) << FeedFailureText();
   EXPECT_EQ(dialog.Count(CJ_FINISH), 1);
   EXPECT_EQ(Written(), "V10 V20");
-  FakeJobList list;
+  FakeJobList list = ThreeRowList();
   MarkFeedOutcomeRow(list, 0);
   EXPECT_EQ(list.cells[std::make_pair(0, 5)], c.outcome == kFeedFailed ? "Failed" : "Complete");
   EXPECT_EQ(list.progressCleared, 1);
@@ -427,7 +443,7 @@ TEST_P(FeedKindTest, AnOutputWithoutAKindItShouldHoldFails) {
   while (StallCheckSecond.load() != 0) std::this_thread::yield();
   clock.second = 20;
   WaitUntilDone();
-  FakeJobList list;
+  FakeJobList list = ThreeRowList();
   MarkFeedOutcomeRow(list, 0);
   if (*c.failure == '\0') {
     EXPECT_EQ(FeedJobOutcome.load(), kFeedComplete) << FeedFailureText();
@@ -543,7 +559,7 @@ TEST(FeedOutcomeRowTest, MarksTheRowOnlyWhenTheJobRanAndTheRowExists) {
                                    {kFeedNoSamples, 1, 6, "Failed"},  {kFeedComplete, 3, 6, ""},
                                    {kFeedComplete, 1, 5, ""},         {kFeedFailed, -1, 6, ""}};
   for (const Case& c : cases) {
-    FakeJobList list;
+    FakeJobList list = ThreeRowList();
     list.columns = c.columns;
     FeedJobOutcome = c.outcome;
     MarkFeedOutcomeRow(list, c.row);

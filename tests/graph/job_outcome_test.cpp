@@ -53,7 +53,7 @@ class JobOutcomeTest : public ::testing::Test {
     CurrentJob.conversionMode = mode;
     MEDIAFILEINFO probe;
     return AddJobForFile(source, std::filesystem::path(source).stem().string() + "." + CurrentJob.container, probe,
-                         queue, queue);
+                         queue.jobList, queue.prompts);
   }
 
   static bool Exists(const std::string& path) {
@@ -83,7 +83,7 @@ TEST_F(JobOutcomeTest, AWildTimeStampKeepsEveryPictureInBothModes) {
       queue.ChooseProfile(kCategory, kProfile);
       ASSERT_TRUE(AddJob(queue, c.source, mode));
       ASSERT_TRUE(queue.RunQueue());
-      ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.messages);
+      ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.Messages());
       const std::string& out = GetJobAt(0).outputPath;
       const DecodedStream pictures = DecodeStream(out, AVMEDIA_TYPE_VIDEO);
       ASSERT_TRUE(pictures.opened) << out;
@@ -116,7 +116,7 @@ TEST_F(JobOutcomeTest, AnUntrimmedJobRunsToTheSourcesRealEnd) {
       ASSERT_TRUE(AddJob(queue, c.source, mode));
       EXPECT_EQ(GetJobAt(0).trimEnd, c.probedSeconds);
       ASSERT_TRUE(queue.RunQueue());
-      ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.messages);
+      ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.Messages());
       EXPECT_EQ(GetJobAt(0).trimEnd, c.probedSeconds) << "the record keeps its whole seconds";
       EXPECT_NEAR(Inspect(GetJobAt(0).outputPath).seconds, c.seconds, 0.1);
       std::filesystem::remove(GetJobAt(0).outputPath);
@@ -127,12 +127,11 @@ TEST_F(JobOutcomeTest, AnUntrimmedJobRunsToTheSourcesRealEnd) {
 TEST_F(JobOutcomeTest, AJobThatGetsNoSamplesReadsFailedWithTheReason) {
   const std::string clip = MakeMediaClip(media.Path(), "clip.mp4", ClipKind::kVideoAudio, 2.0);
   ASSERT_FALSE(clip.empty());
-  QueueHarness queue;
   // The first wait's 60 seconds pass at once.
   FeedClock instant;
   instant.sleep = [](std::chrono::milliseconds) {};
   instant.wallSecond = []() -> std::optional<int> { return std::nullopt; };
-  queue.feeds.SetClock(instant);
+  QueueHarness queue(instant);
   queue.ChooseProfile(kCategory, kProfile);
   ASSERT_TRUE(AddJob(queue, clip, kConversionGraph));
   // A range the source does not reach: nothing will come.
@@ -140,8 +139,8 @@ TEST_F(JobOutcomeTest, AJobThatGetsNoSamplesReadsFailedWithTheReason) {
   GetJobAt(0).trimEnd = 32;
   ASSERT_TRUE(queue.RunQueue());
   EXPECT_EQ(queue.Status(0), kFailedText);
-  ASSERT_EQ(queue.messages.size(), 1u);
-  EXPECT_EQ(queue.messages[0], "Error: The source \"" + clip + "\" gave no picture within 60 seconds.");
+  ASSERT_EQ(queue.Messages().size(), 1u);
+  EXPECT_EQ(queue.Messages()[0], "Error: The source \"" + clip + "\" gave no picture within 60 seconds.");
   EXPECT_FALSE(Exists(GetJobAt(0).outputPath));
 }
 
@@ -161,8 +160,8 @@ TEST_F(JobOutcomeTest, AFullDiskFailsTheJobAndLeavesNoPartialFile) {
     SavePathInUse = output.Path().string();
     EXPECT_EQ(queue.Status(0), kFailedText);
     const std::string cause = full.IsMounted() ? "No space left on device" : "File too large";
-    ASSERT_EQ(queue.messages.size(), 1u);
-    EXPECT_NE(queue.messages[0].find(cause), std::string::npos) << queue.messages[0];
+    ASSERT_EQ(queue.Messages().size(), 1u);
+    EXPECT_NE(queue.Messages()[0].find(cause), std::string::npos) << queue.Messages()[0];
     EXPECT_FALSE(Exists(GetJobAt(0).outputPath)) << GetJobAt(0).outputPath;
   }
 }
@@ -191,9 +190,9 @@ TEST_F(JobOutcomeTest, AnUnwritableOutputFolderIsNamedAsTheCauseInBothModes) {
       ASSERT_TRUE(queue.RunQueue());
       SavePathInUse = output.Path().string();
       EXPECT_EQ(queue.Status(0), kFailedText);
-      ASSERT_EQ(queue.messages.size(), 1u);
+      ASSERT_EQ(queue.Messages().size(), 1u);
       const std::string expected = "cannot create '" + GetJobAt(0).outputPath + "': " + place.cause;
-      EXPECT_NE(queue.messages[0].find(expected), std::string::npos) << queue.messages[0];
+      EXPECT_NE(queue.Messages()[0].find(expected), std::string::npos) << queue.Messages()[0];
     }
   }
 }
@@ -244,7 +243,7 @@ TEST_F(JobOutcomeTest, StopLeavesAFileThatPlaysUpToTheStopInBothModes) {
     ASSERT_TRUE(queue.RunQueue());
     EXPECT_TRUE(stop.Pressed());
     EXPECT_EQ(queue.Status(0), kStoppedText);
-    EXPECT_TRUE(queue.messages.empty()) << ::testing::PrintToString(queue.messages);
+    EXPECT_TRUE(queue.Messages().empty()) << ::testing::PrintToString(queue.Messages());
     const std::string& out = GetJobAt(0).outputPath;
     const DecodedStream pictures = DecodeStream(out, AVMEDIA_TYPE_VIDEO);
     const DecodedStream sound = DecodeStream(out, AVMEDIA_TYPE_AUDIO);
@@ -271,8 +270,8 @@ TEST_F(JobOutcomeTest, ASourceCutShortOfWhatItsHeadPromisesFailsInBothModes) {
     ASSERT_EQ(GetJobAt(0).trimEnd, 8);
     ASSERT_TRUE(queue.RunQueue());
     EXPECT_EQ(queue.Status(0), kFailedText);
-    ASSERT_EQ(queue.messages.size(), 1u);
-    EXPECT_NE(queue.messages[0].find("The source stopped at 3 s of 8 s."), std::string::npos) << queue.messages[0];
+    ASSERT_EQ(queue.Messages().size(), 1u);
+    EXPECT_NE(queue.Messages()[0].find("The source stopped at 3 s of 8 s."), std::string::npos) << queue.Messages()[0];
     EXPECT_FALSE(Exists(GetJobAt(0).outputPath));
   }
 }

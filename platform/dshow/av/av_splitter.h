@@ -7,13 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/base/base_filter.h"
 #include "platform/dshow/base/queued_output_pin.h"
-#include "platform/dshow/av/packet_time_guard.h"
+#include "platform/av/packet_time_guard.h"
 
-struct AVFormatContext;
-struct AVPacket;
-struct AVIOContext;
 class CAvSplitter;
 
 class CSplitterInputPin final : public CBasePin {
@@ -43,7 +41,7 @@ class CSplitterOutputPin final : public CQueuedOutputPin {
   bool first = true;   // feeder thread only
   // Takes the time off a packet whose time stamp is plainly damaged; made
   // anew each time feeding starts. Feeder thread only.
-  std::unique_ptr<PacketTimeGuard> guard;
+  std::unique_ptr<av::PacketTimeGuard> guard;
 
  private:
   CAvSplitter* splitter_;
@@ -107,8 +105,9 @@ class CAvSplitter final : public CBaseFilter, public IMediaSeeking {
   std::vector<std::unique_ptr<CSplitterOutputPin>> retired_;
   ComPtr<IAsyncReader> reader_;
   std::int64_t ioPosition_ = 0;
-  AVFormatContext* format_ = nullptr;
-  AVIOContext* io_ = nullptr;
+  // The reader first: the demuxer reads through it until it is closed.
+  av::IoContextPtr io_;
+  av::InputFormatPtr format_;
   REFERENCE_TIME fileStart_ = 0;  // container start time, 100 ns
   REFERENCE_TIME duration_ = 0;
   REFERENCE_TIME start_ = 0;

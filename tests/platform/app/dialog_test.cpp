@@ -5,7 +5,7 @@
 #include "platform/app/button.h"
 #include "platform/app/combo_box.h"
 #include "platform/app/edit.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/dshow/av/packet_time_guard.h"
+#include "platform/av/packet_time_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@ extern "C" {
 #include <vector>
 
 namespace {
+
+using av::PacketTimeGuard;
 
 constexpr int64_t kNone = AV_NOPTS_VALUE;
 
