@@ -97,6 +97,30 @@ class ConsoleDialog : public win::Window, public MediaSessionHost {
   void SetWindowTitle(const std::string&) override {}
 };
 
+// The run's private settings folder under the temporary folder ($TMPDIR or
+// /tmp); removed however the run ends.
+class PrivateSettingsFolder {
+ public:
+  PrivateSettingsFolder() {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "convert-job-XXXXXX").string();
+    if (error) pattern = "/tmp/convert-job-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~PrivateSettingsFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateSettingsFolder(const PrivateSettingsFolder&) = delete;
+  PrivateSettingsFolder& operator=(const PrivateSettingsFolder&) = delete;
+
+  // Empty when the folder could not be made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 int Usage() {
   std::fprintf(stderr,
                "usage: convert-job [--mode graph|inprocess] [--window [--shots DIR]] --category N --profile K --out DIR "
@@ -152,17 +176,15 @@ int main(int argc, char** argv) {
   if (!shots.empty() && !window) return Usage();
 
   // Settings go to a private store, never the user's.
-  char configTemplate[] = "/tmp/convert-job-XXXXXX";
-  if (!mkdtemp(configTemplate)) {
+  const PrivateSettingsFolder settings;
+  if (settings.Path().empty()) {
     std::perror("convert-job: temporary settings folder");
     return 1;
   }
-  setenv("XDG_CONFIG_HOME", configTemplate, 1);
+  setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
   if (window) {
-    const int result = bench::RunConvertJobInWindow(
+    return bench::RunConvertJobInWindow(
         bench::WindowJobRun{category, profile, forcedMode, std::filesystem::absolute(out).string(), files, shots});
-    std::filesystem::remove_all(configTemplate);
-    return result;
   }
   std::filesystem::create_directories(out);
   SavePathInUse = std::filesystem::absolute(out).string();
@@ -204,6 +226,5 @@ int main(int argc, char** argv) {
   win::MessageLoop::ForCurrentThread().RunUntil([&] { return dialog.prompts.queueEnded; });
 
   const bool allWritten = bench::PrintJobLines(dialog.jobList.times);
-  std::filesystem::remove_all(configTemplate);
   return allWritten ? 0 : 1;
 }
