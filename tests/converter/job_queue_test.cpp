@@ -38,9 +38,9 @@ TEST_F(JobQueueTest, TwoAddedFilesConvertAndBothRowsReadComplete) {
     SCOPED_TRACE(row);
     EXPECT_EQ(Status(row), "Complete");
     EXPECT_FALSE(window_->JobListCtrl().RowProgress(row)->progressOn);
-    // The job's last report stands at the end of its range: 100 %.
+    // All of the job's range was converted: 100 %.
     const CONVERT_PARAM& job = GetJobAt(row);
-    EXPECT_NEAR(job.position / (job.trimEnd - job.trimStart), 1.0, 0.05);
+    EXPECT_NEAR(DurationOf(job.outputPath), job.trimEnd - job.trimStart, 0.3);
     EXPECT_TRUE(Plays(GetJobAt(row).outputPath)) << GetJobAt(row).outputPath;
     EXPECT_EQ(window_->JobListCtrl().GetItemText(row, 4),
               std::filesystem::path(GetJobAt(row).outputPath).filename().string());
