@@ -46,6 +46,40 @@ TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceShownOrHiddenAsTheWindowStart
   Shoot("main-window-start");
 }
 
+TEST_F(MainWindowTest, TheButtonsPicturesShowAtTheirPlacesOverTheBackground) {
+  OpenWindow();
+  const win::Bitmap picture = win::CaptureWindow(window_->Handle());
+  ASSERT_EQ(picture.Dimensions(), kWindow);
+  for (const ImageButtonPlace& place : kImageButtons) {
+    if (place.id == kStopId) continue;  // hidden under Start
+    SCOPED_TRACE(place.id);
+    const win::Bitmap normal = win::LoadBitmapResource(place.normalBitmap);
+    ASSERT_FALSE(normal.IsEmpty());
+    // A pixel of the picture that is not the transparent green.
+    int checked = 0;
+    for (int y = 2; y < normal.Height() - 2 && checked < 3; ++y) {
+      const int x = normal.Width() / 2;
+      const win::COLORREF expected = normal.PixelColor(x, y);
+      if (expected == win::RGB(0, 255, 0)) continue;
+      EXPECT_EQ(picture.PixelColor(place.rect.left + x, place.rect.top + y), expected) << "row " << y;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  }
+  for (const SkinButtonPlace& place : kSkinButtons) {
+    SCOPED_TRACE(place.id);
+    const win::Bitmap normal = win::LoadBitmapResource(place.normalBitmap);
+    EXPECT_EQ(picture.PixelColor(place.rect.left + 3, place.rect.top + place.rect.Height() / 2),
+              normal.PixelColor(3, place.rect.Height() / 2));
+  }
+  // The slider's track over the preview card, and the window's background
+  // where no control stands.
+  const win::Bitmap track = win::LoadBitmapResource(kTrimTrackBitmap);
+  EXPECT_EQ(picture.PixelColor(kTrimSlider.left + 2, kTrimSlider.top + 5), track.PixelColor(2, 5));
+  const win::Bitmap background = win::LoadBitmapResource(kBackgroundBitmap);
+  EXPECT_EQ(picture.PixelColor(300, 30), background.PixelColor(300, 30));
+}
+
 TEST_F(MainWindowTest, OpensCentredShapedAndNamedWithTheProduct) {
   OpenWindow();
   const win::Rect r = win::GetWindowRect(window_->Handle());

@@ -139,6 +139,7 @@ TEST(RunCommand, MapsItsShapedMainWindowUnderTheProductsName) {
   ASSERT_NE(window, 0u) << "no mapped window named \"Velk Video Converter...\"";
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RecordProperty("SecondsToMap", std::to_string(seconds));
+  EXPECT_LT(seconds, 5.0) << "the window should show within a second or two";
 
   XWindowAttributes attributes{};
   ASSERT_TRUE(XGetWindowAttributes(x, window, &attributes));
