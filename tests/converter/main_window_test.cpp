@@ -125,6 +125,17 @@ TEST_F(MainWindowTest, AQuickOptionChoiceReachesTheCurrentJob) {
   EXPECT_GT(GetJobAt(0).videoBitRate, lowest) << "the job's own bit rate follows the choice";
 }
 
+TEST_F(MainWindowTest, DraggingTheBodyMovesTheWindow) {
+  OpenWindow();
+  const win::Rect before = win::GetWindowRect(window_->Handle());
+  const win::Point grab = win::ClientToScreen(window_->Handle(), {300, 60});
+  win::RouteMouseMove(grab);
+  win::RouteMouseButton(grab, win::MouseButton::kLeft, true);
+  win::RouteMouseMove({grab.x + 40, grab.y + 25});
+  win::RouteMouseButton({grab.x + 40, grab.y + 25}, win::MouseButton::kLeft, false);
+  EXPECT_EQ(win::GetWindowRect(window_->Handle()), before.Offset(40, 25));
+}
+
 TEST_F(MainWindowTest, EscapeMinimisesAndNeverCloses) {
   OpenWindow();
   win::SetFocus(window_->Handle());
