@@ -1,0 +1,60 @@
+#include "converter/shared/maker_site.h"
+
+#include <cctype>
+
+namespace {
+
+std::string Below(const std::string& address, const std::string& path) {
+  if (address.empty()) return {};
+  return address + path;
+}
+
+// "https://www.example.com:8080" -> "www.example.com".
+std::string HostOf(const std::string& address) {
+  std::string host = address;
+  const auto scheme = host.find("://");
+  if (scheme != std::string::npos) host.erase(0, scheme + 3);
+  const auto end = host.find_first_of(":/");
+  if (end != std::string::npos) host.erase(end);
+  return host;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MakerSite::HomePage() const { return Below(address, "/"); }
+std::string MakerSite::HelpPage() const { return Below(address, helpPath); }
+std::string MakerSite::DownloadPage() const { return Below(address, downloadPath); }
+std::string MakerSite::UpdateInfo() const { return Below(address, "/softinfo.ini"); }
+
+std::string MakerSite::SupportMail() const {
+  const std::string host = HostOf(address);
+  if (host.empty()) return {};
+  return "mailto:" + supportMailbox + "@" + host;
+}
+
+bool IsWebAddress(const std::string& address) {
+  std::size_t rest = 0;
+  if (StartsWithNoCase(address, "http://")) {
+    rest = 7;
+  } else if (StartsWithNoCase(address, "https://")) {
+    rest = 8;
+  } else {
+    return false;
+  }
+  if (rest >= address.size()) return false;
+  // A host must follow; control characters and spaces never belong in one.
+  const char first = address[rest];
+  if (first == '/' || first == ':') return false;
+  for (char c : address) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
