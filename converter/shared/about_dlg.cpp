@@ -1,5 +1,7 @@
 #include "converter/shared/about_dlg.h"
 
+#include "converter/shared/masked_picture.h"
+
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/windows/window_placement.h"
@@ -11,7 +13,6 @@ constexpr int kOkHoverBitmap = 366;
 constexpr int kOkMaskBitmap = 362;
 constexpr int kCloseNormalBitmap = 346;
 constexpr int kCloseHotBitmap = 343;
-constexpr win::COLORREF kMagenta = win::RGB(255, 0, 255);
 
 app::DialogLayout AboutLayout() {
   app::DialogLayout layout;
@@ -23,18 +24,6 @@ app::DialogLayout AboutLayout() {
       {app::IDOK, "Button", win::Rect::FromSize(151, 244, 70, 22), win::WS_VISIBLE | win::WS_TABSTOP, "OK"},
   };
   return layout;
-}
-
-// The picture with what lies outside the mask's shape turned magenta, the
-// key colour the button leaves out.
-win::Bitmap Masked(win::Bitmap picture, const win::Bitmap& mask) {
-  if (!picture || !mask) return picture;
-  for (int y = 0; y < picture.Height() && y < mask.Height(); ++y) {
-    for (int x = 0; x < picture.Width() && x < mask.Width(); ++x) {
-      if (mask.PixelColor(x, y) == kMagenta) picture.SetPixel(x, y, kMagenta);
-    }
-  }
-  return picture;
 }
 
 }  // namespace
@@ -61,8 +50,8 @@ bool CAboutDlg::OnInitDialog() {
   close_.SetBitmaps(win::LoadBitmapResource(kCloseHotBitmap), std::nullopt, win::LoadBitmapResource(kCloseNormalBitmap),
                     std::nullopt);
   const win::Bitmap mask = win::LoadBitmapResource(kOkMaskBitmap);
-  ok_.SetBitmaps(Masked(win::LoadBitmapResource(kOkHoverBitmap), mask), kMagenta,
-                 Masked(win::LoadBitmapResource(kOkNormalBitmap), mask), kMagenta);
+  ok_.SetBitmaps(MaskedPicture(win::LoadBitmapResource(kOkHoverBitmap), mask), kMaskKeyColor,
+                 MaskedPicture(win::LoadBitmapResource(kOkNormalBitmap), mask), kMaskKeyColor);
   ok_.DrawTransparent(true);
 
   const win::Rect screen = win::GetScreenRect();
