@@ -165,6 +165,42 @@ TEST_F(ShutDownTest, ARefusedPowerOffLeavesTheComputerOnAndSaysWhy) {
   EXPECT_EQ(manager->calls, 1);
 }
 
+// Moves the clock on by one period each time its own timer fires; after
+// `quietTicks` it also presses Escape, which answers whatever box is up.
+class ClockDriver : public app::Wnd {
+ public:
+  ClockDriver(FakeClock& clock, int quietTicks) : clock_(clock), quietTicks_(quietTicks) {
+    CreateEx("ClockDriver", "", win::WS_POPUP, 0, {0, 0, 1, 1}, 0);
+    win::SetTimer(Handle(), 1, CShutDownDlg::kTickMs);
+  }
+
+ protected:
+  win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override {
+    if (message == win::kTimerMessage) {
+      clock_.Advance(std::chrono::milliseconds(CShutDownDlg::kTickMs));
+      if (++ticks_ > quietTicks_ && ticks_ < quietTicks_ + 40) AppTest::Key(win::VK_ESCAPE);
+      return 0;
+    }
+    return app::Wnd::OnMessage(message, wParam, lParam);
+  }
+
+ private:
+  FakeClock& clock_;
+  int quietTicks_;
+  int ticks_ = 0;
+};
+
+TEST_F(ShutDownTest, ARefusalAfterAFullCountIsToldAndTheComputerStaysOn) {
+  auto manager = std::make_shared<FakePowerManager>(win::PowerOffAnswer{false, "the login manager said no"});
+  win::SetPowerManager(manager);
+  ClockDriver driver(*clock_, 30);
+  clock_->Advance(std::chrono::milliseconds(CShutDownDlg::kTickMs));
+  const ShutDownOutcome outcome = RunShutDownCountdown();
+  EXPECT_FALSE(outcome.poweredOff);
+  EXPECT_EQ(outcome.message, std::string(kPowerOffFailedText) + "the login manager said no");
+  EXPECT_EQ(manager->calls, 1);
+}
+
 TEST_F(ShutDownTest, CancelInTheFlowAsksNothingOfThePowerManager) {
   auto manager = std::make_shared<FakePowerManager>(win::PowerOffAnswer{true, {}});
   win::SetPowerManager(manager);
