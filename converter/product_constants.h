@@ -21,7 +21,7 @@ inline std::string DefaultSavePath() {
   return std::string(home && *home ? home : ".") + "/Videos/" + ProductName;
 }
 
-// What the shared engine needs of the converter: main() installs it first.
+// What the shared engine needs of the converter: start-up installs it first.
 inline ProductValues ConverterProductValues() { return {SettingsKeyPath, DefaultSavePath()}; }
 
 // The configuration values in use, filled at start-up from the settings store

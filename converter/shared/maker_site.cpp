@@ -4,10 +4,6 @@
 
 namespace {
 
-std::string Below(const std::string& address, const std::string& path) {
-  if (address.empty()) return {};
-  return address + path;
-}
 
 // "https://www.example.com:8080" -> "www.example.com".
 std::string HostOf(const std::string& address) {
@@ -29,15 +25,16 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-std::string MakerSite::HomePage() const { return Below(address, "/"); }
-std::string MakerSite::HelpPage() const { return Below(address, helpPath); }
-std::string MakerSite::DownloadPage() const { return Below(address, downloadPath); }
-std::string MakerSite::UpdateInfo() const { return Below(address, "/softinfo.ini"); }
+bool MakerSite::HasSite() const { return IsWebAddress(address); }
+
+std::string MakerSite::HomePage() const { return HasSite() ? address + "/" : std::string(); }
+std::string MakerSite::HelpPage() const { return HasSite() ? address + helpPath : std::string(); }
+std::string MakerSite::DownloadPage() const { return HasSite() ? address + downloadPath : std::string(); }
+std::string MakerSite::UpdateInfo() const { return HasSite() ? address + "/softinfo.ini" : std::string(); }
 
 std::string MakerSite::SupportMail() const {
-  const std::string host = HostOf(address);
-  if (host.empty()) return {};
-  return "mailto:" + supportMailbox + "@" + host;
+  if (!HasSite()) return {};
+  return "mailto:" + supportMailbox + "@" + HostOf(address);
 }
 
 bool IsWebAddress(const std::string& address) {

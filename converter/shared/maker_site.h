@@ -24,8 +24,9 @@ struct MakerSite {
   // The support mailbox's local part; the host is the site's.
   std::string supportMailbox = "support";
 
-  bool HasSite() const { return !address.empty(); }
-  // Each is empty when the site is.
+  // An address that is not an http(s) one counts as no site.
+  bool HasSite() const;
+  // Each is empty without a site.
   std::string HomePage() const;      // address + "/"
   std::string HelpPage() const;      // address + helpPath
   std::string DownloadPage() const;  // address + downloadPath

@@ -47,3 +47,9 @@ inline constexpr int MessageBoxCloseResult(unsigned style) {
 }
 
 int ShowMessageBox(const std::string& caption, win::WindowHandle owner, const std::string& text, unsigned style);
+
+// The same box for dialogs that give no rectangle to centre over: it
+// centres over `owner` while that shows, else over the screen (the ripper's
+// settings dialogs).
+int ShowMessageBoxUncentred(const std::string& caption, win::WindowHandle owner, const std::string& text,
+                            unsigned style);
