@@ -1,6 +1,5 @@
 #include "converter/setting_dlg.h"
 
-#include "converter/shared/masked_picture.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
 #include "engine/profile_applier.h"
@@ -91,10 +90,9 @@ CSettingDlg::~CSettingDlg() {
 
 bool CSettingDlg::OnInitDialog() {
   background_ = win::LoadBitmapResource(kBackgroundBitmap);
-  const win::Bitmap mask = win::LoadBitmapResource(kCloseMaskBitmap);
-  close_.SetBitmaps(MaskedPicture(win::LoadBitmapResource(kCloseHotBitmap), mask), kMaskKeyColor,
-                    MaskedPicture(win::LoadBitmapResource(kCloseNormalBitmap), mask), kMaskKeyColor);
-  close_.DrawTransparent(true);
+  const win::Bitmap closeHot = win::LoadBitmapResource(kCloseHotBitmap);
+  close_.SetSkin(win::LoadBitmapResource(kCloseNormalBitmap), closeHot.Clone(), closeHot.Clone(),
+                 win::LoadBitmapResource(kCloseMaskBitmap));
   if (background_) win::SetWindowRgn(Handle(), win::BitmapToRegion(background_));
   PlaceBesideOwner();
   const win::Rect client = ClientRect();

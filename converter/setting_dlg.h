@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/app/image_button.h"
+#include "converter/shared/cx_skin_button.h"
 #include "platform/app/option_tree.h"
 #include "platform/win/drawing/bitmap.h"
 #include "skin/mag_dialog.h"
@@ -73,7 +73,7 @@ class CSettingDlg : public skin::CMagDialog {
   Ports ports_;
   win::WindowHandle owner_;
   win::Bitmap background_;
-  app::ImageButton close_;
+  CxSkinButton close_;
   app::OptionTree tree_;
   // By option code - 1; valid from one build of the tree to the next.
   std::array<skin::COptionTreeItemComboBox*, 13> rows_{};

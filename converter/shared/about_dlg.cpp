@@ -1,6 +1,5 @@
 #include "converter/shared/about_dlg.h"
 
-#include "converter/shared/masked_picture.h"
 
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/skin_resources.h"
@@ -47,12 +46,11 @@ bool CAboutDlg::OnInitDialog() {
   title_.SetFont(font, false);
   title_.SetText(appTitle_);
 
-  close_.SetBitmaps(win::LoadBitmapResource(kCloseHotBitmap), std::nullopt, win::LoadBitmapResource(kCloseNormalBitmap),
-                    std::nullopt);
-  const win::Bitmap mask = win::LoadBitmapResource(kOkMaskBitmap);
-  ok_.SetBitmaps(MaskedPicture(win::LoadBitmapResource(kOkHoverBitmap), mask), kMaskKeyColor,
-                 MaskedPicture(win::LoadBitmapResource(kOkNormalBitmap), mask), kMaskKeyColor);
-  ok_.DrawTransparent(true);
+  const win::Bitmap closeHot = win::LoadBitmapResource(kCloseHotBitmap);
+  close_.SetSkin(win::LoadBitmapResource(kCloseNormalBitmap), closeHot.Clone(), closeHot.Clone());
+  const win::Bitmap okHover = win::LoadBitmapResource(kOkHoverBitmap);
+  const win::Bitmap okNormal = win::LoadBitmapResource(kOkNormalBitmap);
+  ok_.SetSkin(okNormal.Clone(), okNormal.Clone(), okHover.Clone(), win::LoadBitmapResource(kOkMaskBitmap));
 
   const win::Rect screen = win::GetScreenRect();
   win::MoveWindow(Handle(), screen.left + (screen.Width() - kWidth) / 2, screen.top + (screen.Height() - kHeight) / 2,

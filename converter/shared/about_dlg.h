@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/app/dialog.h"
-#include "platform/app/image_button.h"
+#include "converter/shared/cx_skin_button.h"
 #include "platform/app/static_control.h"
 #include "platform/win/drawing/bitmap.h"
 
@@ -37,7 +37,7 @@ class CAboutDlg : public app::Dialog {
   int backgroundBitmap_;
   win::Bitmap background_;
   app::StaticControl title_;
-  app::ImageButton ok_;
-  app::ImageButton close_;
+  CxSkinButton ok_;
+  CxSkinButton close_;
   win::Brush hollow_ = win::Brush::Hollow();
 };
