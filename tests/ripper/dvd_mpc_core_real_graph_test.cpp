@@ -67,9 +67,14 @@ class LoggingOwner final : public IDvdMpcCallback {
 
   std::vector<std::string> log;
   int statusUpdates = 0;
+  // Runs after each logged notification (an owner may delete the core there).
+  std::function<void(const std::string&)> after;
 
  private:
-  void Add(std::string entry) { log.push_back(std::move(entry)); }
+  void Add(std::string entry) {
+    log.push_back(entry);
+    if (after) after(entry);
+  }
 };
 
 class DvdCoreRealGraphTest : public ::testing::Test {
@@ -400,6 +405,22 @@ TEST_F(DvdCoreClockModeTest, ModeOneRunsTheTitleEightTimesFasterThanModeZero) {
   ASSERT_GT(eightTimes, 0);
   EXPECT_NEAR(eightTimes, 2'000, kStep1 + 40) << "mode 1: eight title seconds per second";
   EXPECT_NEAR(double(realTime) / 4 / (double(eightTimes) / 16), 8.0, 0.5);
+}
+
+TEST_F(DvdCoreRealGraphTest, TheOwnerMayCloseTheCoreFromInsideANotification) {
+  Open();
+  ASSERT_TRUE(SUCCEEDED(core->Play()));
+  core->Clock()->SetMode(CVirtualClock::kRealTimeTimes8);
+  // Title, chapter and time events follow the title change in the queue.
+  owner.after = [&](const std::string& entry) {
+    if (entry == "title 2") core.reset();
+  };
+  ASSERT_TRUE(core->PlayTitle(dvd_fixture::kSoundTitle, 1));
+  ASSERT_TRUE(WaitFor([&] { return core == nullptr; })) << owner.Joined();
+  const std::size_t told = owner.log.size();
+  WaitFor([] { return false; }, 300ms);  // what the graph posted before it went
+  EXPECT_EQ(owner.log.size(), told) << "nothing reaches the owner after the core went: " << owner.Joined();
+  EXPECT_EQ(owner.log.back(), "title 2");
 }
 
 TEST_F(DvdCoreRealGraphTest, CloseAndReopenLeaveNoObjectOrThreadBehind) {
