@@ -19,6 +19,7 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
+#include "ripper/about_dlg.h"
 #include "ripper/chapter_dlg.h"
 #include "ripper/dlg_about.h"
 #include "ripper/go_to_commands.h"
@@ -324,6 +325,18 @@ TEST_F(GoToTest, TheAboutBoxShowsTheProgramTitleAndEndsByOkOrClose) {
     EXPECT_EQ(dialog.DoModal(host->Handle()), app::IDOK) << button;
     EXPECT_EQ(title, "Velk DVD Ripper 4.3.2");
   }
+}
+
+TEST_F(GoToTest, ThePlainAboutBoxNamesTheVersionAndEndsByOk) {
+  CAboutDlg dialog;
+  std::string text;
+  later.Then([&] {
+    text = dialog.VersionText();
+    win::SaveWindowPng(dialog.Handle(), ShotPath("about-plain"));
+    Click(dialog.Item(app::IDOK));
+  });
+  EXPECT_EQ(dialog.DoModal(host->Handle()), app::IDOK);
+  EXPECT_EQ(text, "mirrendal Version 1.0");
 }
 
 }  // namespace
