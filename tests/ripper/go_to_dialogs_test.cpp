@@ -339,4 +339,33 @@ TEST_F(GoToTest, ThePlainAboutBoxNamesTheVersionAndEndsByOk) {
   EXPECT_EQ(text, "mirrendal Version 1.0");
 }
 
+// The choosers are painted by the small dialogs' skinned background (band
+// over body, light frame above and left, dark below and right) and dragged
+// by any point of their body.
+TEST_F(GoToTest, TheChoosersWearTheSkinnedBackgroundAndAreDraggedByTheirBody) {
+  CTimeDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.CreateModeless(host->Handle()));
+  win::ShowWindow(dialog.Handle(), win::SW_SHOW);
+  const win::Bitmap picture = win::CaptureWindow(dialog.Handle());
+  ASSERT_EQ(picture.Width(), CGoToDialog::kWidth);
+  ASSERT_EQ(picture.Height(), CGoToDialog::kHeight);
+  EXPECT_EQ(picture.PixelColor(100, 0), ripper::kSkinFrameLight);
+  EXPECT_EQ(picture.PixelColor(0, 60), ripper::kSkinFrameLight);
+  EXPECT_EQ(picture.PixelColor(100, CGoToDialog::kHeight - 1), ripper::kSkinFrameDark);
+  EXPECT_EQ(picture.PixelColor(CGoToDialog::kWidth - 1, 60), ripper::kSkinFrameDark);
+  const win::Bitmap band = win::LoadBitmapResource(135);
+  const win::Bitmap body = win::LoadBitmapResource(136);
+  ASSERT_FALSE(band.IsEmpty());
+  ASSERT_FALSE(body.IsEmpty());
+  EXPECT_EQ(picture.PixelColor(300, 10), band.PixelColor(0, 10)) << "the band across the top";
+  // The body is stretched over the whole height: row 120 shows the body's
+  // row at the same proportion (give or take the filter's blend).
+  const win::COLORREF shown = picture.PixelColor(300, 120);
+  const win::COLORREF expected = body.PixelColor(0, 120 * body.Height() / CGoToDialog::kHeight);
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(static_cast<int>((shown >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF), 3)
+        << "the body below";
+  EXPECT_EQ(win::SendMessage(dialog.Handle(), win::WM_NCHITTEST, 0, 0), win::HTCAPTION);
+}
+
 }  // namespace
