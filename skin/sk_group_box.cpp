@@ -49,6 +49,9 @@ win::LResult SkGroupBox::WindowProc(win::MessageId message, win::WParam wParam, 
     case win::WM_PAINT:
       OnPaint();
       return 0;
+    case win::WM_NCHITTEST:
+      // A frame around controls: clicks go to the controls inside it.
+      return win::HTTRANSPARENT;
     default:
       return Window::WindowProc(message, wParam, lParam);
   }

@@ -7,15 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
 extern char** environ;
 
-std::optional<std::string> FindXvfb() {
+std::optional<std::string> FindProgram(const std::string& name) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/Xvfb";
+    const std::string path = std::string(dir) + "/" + name;
     if (access(path.c_str(), X_OK) == 0) return path;
   }
   return std::nullopt;
 }
+
+std::optional<std::string> FindXvfb() { return FindProgram("Xvfb"); }
 
 bool XvfbServer::Start(const std::string& binary, std::string& error, const std::string& screen) {
   int fds[2];
@@ -58,7 +66,54 @@ bool XvfbServer::Start(const std::string& binary, std::string& error, const std:
   return true;
 }
 
+bool XvfbServer::StartWindowManager(const std::string& binary, std::string& error) {
+  if (name_.empty()) {
+    error = "no X server to manage";
+    return false;
+  }
+  std::vector<std::string> environment{"DISPLAY=" + name_};
+  for (char** entry = environ; *entry; ++entry)
+    if (std::string(*entry).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const char* argv[] = {binary.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned =
+      posix_spawn(&manager_pid_, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    manager_pid_ = 0;
+    error = "cannot start " + binary;
+    return false;
+  }
+  // A manager is one once it holds the redirection of the root's children.
+  ::Display* display = XOpenDisplay(name_.c_str());
+  if (!display) {
+    error = "cannot open " + name_;
+    return false;
+  }
+  bool managing = false;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!managing && std::chrono::steady_clock::now() < give_up) {
+    XWindowAttributes root{};
+    managing = XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+               (root.all_event_masks & SubstructureRedirectMask);
+    if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(display);
+  if (!managing) error = binary + " did not take the screen";
+  return managing;
+}
+
 XvfbServer::~XvfbServer() {
+  if (manager_pid_ > 0) {
+    kill(manager_pid_, SIGTERM);
+    waitpid(manager_pid_, nullptr, 0);
+  }
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);

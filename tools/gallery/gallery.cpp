@@ -1,11 +1,14 @@
 // Every skinned control in one window: shown until closed on a real display,
 // or written to a PNG with --png PATH.
 //
-//   skin-gallery [--png PATH] [--wait-mapped]
+//   skin-gallery [--png PATH] [--wait-mapped] [--report]
 //
 // The display is the environment's (VELK_DISPLAY, else sdl when DISPLAY is
 // set). --wait-mapped, on a real display only, first waits for the X server
-// to show the window and fails (exit 3) when it does not.
+// to show the window and fails (exit 3) when it does not. --report writes
+// "shown" to standard output once the window is up, and the combo box's
+// selection and the edit's text when the window is closed, so that a script
+// can drive the gallery and check what its input did.
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +57,9 @@ class GalleryWindow : public Window {
   ~GalleryWindow() override {
     if (IsCreated()) DestroyWindow(Handle());
   }
+  std::function<void()> onClose;
   LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == WM_CLOSE && onClose) onClose();
     if (message == WM_ERASEBKGND) {
       auto* dc = reinterpret_cast<DeviceContext*>(wParam);
       const Bitmap& body = skin::BitmapOrEmpty(skin::TheSkinTable().dialogBody);
@@ -108,6 +113,7 @@ void DrawSkinButton(DeviceContext& dc, const Rect& client, bool enabled) {
 struct Options {
   std::optional<std::filesystem::path> png;
   bool waitMapped = false;
+  bool report = false;
 };
 
 // The environment's display; an unusable one falls back to headless unless
@@ -140,6 +146,7 @@ int Run(const Options& options) {
   CreateParams params;
   params.className = "SkinGallery";
   params.style = WS_POPUP | WS_VISIBLE;
+  params.text = "Skin gallery";
   params.rect = Rect::FromSize(40, 40, gallery::kWindow.cx, gallery::kWindow.cy);
   if (!window.Create(params)) return 1;
   const WindowHandle host = window.Handle();
@@ -223,6 +230,15 @@ int Run(const Options& options) {
     std::fprintf(stderr, "gallery: the window was not mapped\n");
     return 3;
   }
+  if (options.report) {
+    window.onClose = [&combo, &edit] {
+      const std::string text = edit.GetText();
+      std::printf("combo: %d\nedit: %s\n", combo.GetCurSel(), text.c_str());
+      std::fflush(stdout);
+    };
+    std::printf("shown\n");
+    std::fflush(stdout);
+  }
   if (!options.png) {
     loop.RunUntil([host] { return !IsWindow(host); });
     return 0;
@@ -255,8 +271,10 @@ int main(int argc, char** argv) {
       options.png = argv[++i];
     } else if (arg == "--wait-mapped") {
       options.waitMapped = true;
+    } else if (arg == "--report") {
+      options.report = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--png OUTPUT.png] [--wait-mapped]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--png OUTPUT.png] [--wait-mapped] [--report]\n", argv[0]);
       return 2;
     }
   }

@@ -7,6 +7,10 @@
 
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/backend/sdl_event_source.h"
+#include "platform/win/backend/x11_error_reporter.h"
+#include "platform/win/backend/x11_focus_keeper.h"
+#include "platform/win/backend/x11_window_names.h"
+#include "platform/win/backend/x11_window_stacking.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
@@ -66,6 +70,7 @@ std::shared_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
     return nullptr;
   }
   std::shared_ptr<SdlBackend> backend(new SdlBackend);
+  backend->errors_ = std::make_unique<X11ErrorReporter>();
   backend->events_ = std::make_shared<SdlEventSource>(*backend);
   return backend;
 }
@@ -118,10 +123,17 @@ void SdlBackend::TopLevelCreated(WindowHandle window) {
   Shown& shown = windows_[window];
   shown.sdl = sdl;
   shown.rect = rect;
+  shown.title = title;
   by_id_[SDL_GetWindowID(sdl)] = window;
-  // Made known to the server now: other clients (a test, a window manager
-  // asked about it) may name the window before SDL flushes on its own.
-  if (X11Handles x = X11Of(sdl); x.display) XSync(x.display, False);
+  if (X11Handles x = X11Of(sdl); x.display) {
+    shown.overrideRedirect = IsOverrideRedirect(x.display, x.window);
+    SetX11WindowTitle(x.display, x.window, title);
+    SetX11WindowClass(x.display, x.window);
+    if (!shown.overrideRedirect) KeepX11WindowAtItsPlace(x.display, x.window);
+    // Made known to the server now: other clients (a test, a window manager
+    // asked about it) may name the window before SDL flushes on its own.
+    XSync(x.display, False);
+  }
 
   if (WindowHandle owner = GetOwner(window); owner && !(flags & SDL_WINDOW_POPUP_MENU)) {
     auto it = windows_.find(owner);
@@ -142,6 +154,12 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
     SDL_SetWindowSize(shown.sdl, std::max(1, rect.Width()), std::max(1, rect.Height()));
   shown.rect = rect;
 
+  if (std::string title = GetWindowText(window); title != shown.title) {
+    shown.title = std::move(title);
+    X11Handles x = X11Of(shown.sdl);
+    SetX11WindowTitle(x.display, x.window, shown.title);
+  }
+
   auto shape = GetWindowRgn(window);
   if (shape != shown.shape) {
     shown.shape = std::move(shape);
@@ -157,8 +175,13 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
   if (visible != shown.visible) {
     shown.visible = visible;
     if (visible) {
-      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, IsPopupMenu(window) ? "1" : "0");
-      SDL_ShowWindow(shown.sdl);
+      const bool popup = IsPopupMenu(window);
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, popup ? "1" : "0");
+      {
+        const X11Handles x = popup ? X11Of(shown.sdl) : X11Handles{};
+        X11FocusKeeper keeper(x.display, x.window);
+        SDL_ShowWindow(shown.sdl);
+      }
       // The window manager may have placed it; ours is the place.
       SDL_SetWindowPosition(shown.sdl, rect.left, rect.top);
     } else {
@@ -261,17 +284,16 @@ void SdlBackend::Restack() {
   if (order == stacking_) return;
   stacking_ = order;
   if (order.size() < 2) return;
-  std::vector<::Window> xwindows;
+  std::vector<X11StackEntry> entries;
   ::Display* display = nullptr;
   for (WindowHandle top : order) {
-    X11Handles x = X11Of(windows_[top].sdl);
+    const Shown& shown = windows_[top];
+    X11Handles x = X11Of(shown.sdl);
     if (!x.display) continue;
     display = x.display;
-    xwindows.push_back(x.window);
+    entries.push_back({x.window, shown.overrideRedirect});
   }
-  if (!display || xwindows.size() < 2) return;
-  XRestackWindows(display, xwindows.data(), static_cast<int>(xwindows.size()));
-  XFlush(display);
+  RestackX11Windows(display, entries);
 }
 
 }  // namespace win

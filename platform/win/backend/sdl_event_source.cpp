@@ -11,6 +11,7 @@
 #include "platform/win/backend/sdl_keys.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 
 namespace win {
 namespace {
@@ -138,6 +139,9 @@ bool SdlEventSource::HandleWindowEvent(const SDL_Event& event) {
       return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focus_came_ = true;
+      // A window that never takes activation (a drop-down list) may still
+      // get the X focus for a moment where no window manager runs.
+      if (GetWindowExStyle(window) & WS_EX_NOACTIVATE) return false;
       // A click that moved the X focus has activated the window already.
       if (GetActiveWindow() != window) SetActiveWindow(window);
       return true;
