@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <thread>
@@ -90,23 +91,48 @@ bool XvfbServer::StartWindowManager(const std::string& binary, std::string& erro
     error = "cannot start " + binary;
     return false;
   }
-  // A manager is one once it holds the redirection of the root's children.
   ::Display* display = XOpenDisplay(name_.c_str());
   if (!display) {
     error = "cannot open " + name_;
     return false;
   }
-  bool managing = false;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!managing && std::chrono::steady_clock::now() < give_up) {
-    XWindowAttributes root{};
-    managing = XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
-               (root.all_event_masks & SubstructureRedirectMask);
-    if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto until = [&](const auto& check) {
+    while (std::chrono::steady_clock::now() < give_up) {
+      if (check()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  // A manager is one once it holds the redirection of the root's children;
+  // it is ready once it maps a window asked to be mapped. A manager still
+  // starting up may drop that request: the probe asks again.
+  const ::Window root = DefaultRootWindow(display);
+  bool ready = until([&] {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, root, &attributes) && (attributes.all_event_masks & SubstructureRedirectMask);
+  });
+  if (ready) {
+    const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    // A place of its own, so that no manager asks a user where to put it.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.width = hints.height = 10;
+    XSetWMNormalHints(display, probe, &hints);
+    int asked = 0;
+    ready = until([&] {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable) return true;
+      if (asked++ % 25 == 0) XMapWindow(display, probe);
+      XSync(display, False);
+      return false;
+    });
+    XDestroyWindow(display, probe);
+    XSync(display, False);
   }
   XCloseDisplay(display);
-  if (!managing) error = binary + " did not take the screen";
-  return managing;
+  if (!ready) error = binary + " did not take the screen";
+  return ready;
 }
 
 XvfbServer::~XvfbServer() {
