@@ -10,7 +10,7 @@
 #include "platform/win/backend/x11_error_reporter.h"
 #include "platform/win/backend/x11_focus_keeper.h"
 #include "platform/win/backend/x11_window_names.h"
-#include "platform/win/backend/x11_window_stacking.h"
+#include "platform/win/backend/x11_window_placement.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"

@@ -23,7 +23,7 @@ class X11ErrorReporter;
 // borderless and placed where the tree says, showing the composed surface.
 // What SDL2 does not offer is done on the X11 window beneath: the window's
 // shape (the shape extension), its place in the stacking order (in requests
-// valid under any window manager or none, x11_window_stacking.h), its names
+// valid under any window manager or none, x11_window_placement.h), its names
 // (the window text as title, the program as class) and the transient-for
 // hint of owned windows. Owned tool windows (drop-down lists) are
 // override-redirect popups that never take the X input focus. A failed X

@@ -4,15 +4,17 @@
 
 struct _XDisplay;
 
-// The stacking order of our top-level X windows, told to X in requests that
-// stay valid whatever runs on the display. With no window manager, or one
-// that leaves windows at the root, our windows are siblings and one is put
-// below the other directly. A reparenting manager puts each window into a
-// frame of its own: a sibling named in a configure request is then not a
-// sibling, and the server answers BadMatch. For those windows the order goes
-// the ICCCM way (XReconfigureWMWindow: the request, and on BadMatch the same
-// request sent to the manager to carry out). Override-redirect windows (our
-// drop-down lists) are never framed: they are raised above the rest.
+// Where our top-level X windows stand, told to X in requests that stay valid
+// whatever runs on the display: their stacking order and their place.
+//
+// Order: with no window manager, or one that leaves windows at the root, our
+// windows are siblings and one is put below the other directly. A
+// reparenting manager puts each window into a frame of its own: a sibling
+// named in a configure request is then not a sibling, and the server answers
+// BadMatch. For those windows the order goes the ICCCM way
+// (XReconfigureWMWindow: the request, and on BadMatch the same request sent
+// to the manager to carry out). Override-redirect windows (our drop-down
+// lists) are never framed: they are raised above the rest.
 //
 // Called on the thread that owns the windows; each change of order costs a
 // round trip per managed window.

@@ -1,4 +1,4 @@
-#include "platform/win/backend/x11_window_stacking.h"
+#include "platform/win/backend/x11_window_placement.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
