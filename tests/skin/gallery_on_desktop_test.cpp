@@ -312,7 +312,7 @@ TEST_P(GalleryOnDesktop, RunsWithoutXErrorsNamedAndTakesClicksAndKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, GalleryOnDesktop,
-                         ::testing::Values(Desktop{"", true}, Desktop{"openbox", true}),
+                         ::testing::Values(Desktop{"", true}, Desktop{"openbox", true}, Desktop{"twm", true}, Desktop{"metacity", true}),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                            return std::string(*info.param.manager ? info.param.manager : "NoManager");
                          });

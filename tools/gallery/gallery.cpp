@@ -60,6 +60,18 @@ class GalleryWindow : public Window {
   std::function<void()> onClose;
   LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
     if (message == WM_CLOSE && onClose) onClose();
+    // As a dialog does: the control that had the keyboard gets it back
+    // when the window is active again (a pointer-focus desktop deactivates
+    // it whenever the pointer crosses the root).
+    if (message == WM_ACTIVATE) {
+      if ((wParam & 0xFFFF) == WA_INACTIVE) {
+        const WindowHandle focus = GetFocus();
+        if (focus && IsChild(Handle(), focus)) focused_ = focus;
+      } else if (focused_ && IsChild(Handle(), focused_)) {
+        SetFocus(focused_);
+        return 0;
+      }
+    }
     if (message == WM_ERASEBKGND) {
       auto* dc = reinterpret_cast<DeviceContext*>(wParam);
       const Bitmap& body = skin::BitmapOrEmpty(skin::TheSkinTable().dialogBody);
@@ -70,6 +82,9 @@ class GalleryWindow : public Window {
     }
     return Window::WindowProc(message, wParam, lParam);
   }
+
+ private:
+  WindowHandle focused_ = 0;
 };
 
 // A child window painted by a function: the skinned button caption and the
