@@ -11,6 +11,7 @@
 #include "platform/win/backend/x11_focus_keeper.h"
 #include "platform/win/backend/x11_window_names.h"
 #include "platform/win/backend/x11_window_placement.h"
+#include "platform/win/windows/move_loop.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
@@ -189,6 +190,22 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
     }
   }
   Restack();
+}
+
+bool SdlBackend::FollowDesktopMove(WindowHandle window, Point at) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || IsInMoveLoop()) return false;
+  Shown& shown = it->second;
+  if (shown.overrideRedirect || at == shown.rect.TopLeft()) return false;
+  // The event may be an old one, of a place we have since moved the window
+  // away from: only where it stands now counts.
+  X11Handles x = X11Of(shown.sdl);
+  int now_x = 0, now_y = 0;
+  if (!x.display || !X11WindowRootPosition(x.display, x.window, now_x, now_y) || Point{now_x, now_y} != at)
+    return false;
+  // Known here first, so that the tree's move does not send it back.
+  shown.rect = shown.rect.Offset(at.x - shown.rect.left, at.y - shown.rect.top);
+  return SetWindowPos(window, 0, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SdlBackend::TopLevelDestroyed(WindowHandle window) {

@@ -59,6 +59,11 @@ class SdlBackend : public DisplayBackend {
   WindowHandle WindowOfSdlId(std::uint32_t id) const;
   // The X11 window showing a top-level (for checks and X11 calls); 0 when none.
   unsigned long X11WindowOf(WindowHandle window) const;
+  // X says the window now stands at `at` (screen): when it really does and
+  // the move was not ours (a user dragged it by the window manager's frame),
+  // the window tree follows, with the messages of a move, so that lists and
+  // docked panels open where the window is. True when it moved.
+  bool FollowDesktopMove(WindowHandle window, Point at);
 
  private:
   SdlBackend();

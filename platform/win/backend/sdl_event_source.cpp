@@ -41,7 +41,7 @@ void ForEachCodePoint(std::string_view text, Each each) {
 
 }  // namespace
 
-SdlEventSource::SdlEventSource(const SdlBackend& backend)
+SdlEventSource::SdlEventSource(SdlBackend& backend)
     : backend_(backend), wake_type_(SDL_RegisterEvents(1)) {}
 
 bool SdlEventSource::Poll() {
@@ -148,6 +148,8 @@ bool SdlEventSource::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focus_left_ = true;
       return false;
+    case SDL_WINDOWEVENT_MOVED:
+      return backend_.FollowDesktopMove(window, Point{event.window.data1, event.window.data2});
     default:
       return false;
   }

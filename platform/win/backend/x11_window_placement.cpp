@@ -43,4 +43,10 @@ void KeepX11WindowAtItsPlace(_XDisplay* display, unsigned long window) {
   XFree(hints);
 }
 
+bool X11WindowRootPosition(_XDisplay* display, unsigned long window, int& x, int& y) {
+  ::Window child = 0;
+  return display && window &&
+         XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
 }  // namespace win

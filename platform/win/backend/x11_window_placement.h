@@ -16,6 +16,9 @@ struct _XDisplay;
 // to the manager to carry out). Override-redirect windows (our drop-down
 // lists) are never framed: they are raised above the rest.
 //
+// Place: the programs place their windows absolutely; a manager is asked to
+// put the window itself, not its frame, at the place given.
+//
 // Called on the thread that owns the windows; each change of order costs a
 // round trip per managed window.
 
@@ -36,5 +39,9 @@ bool IsOverrideRedirect(_XDisplay* display, unsigned long window);
 // absolutely, and a manager that adds a title bar would otherwise put the
 // frame there and the window below it.
 void KeepX11WindowAtItsPlace(_XDisplay* display, unsigned long window);
+
+// Where the window's top-left corner stands on the screen now (a round
+// trip); false when the window is gone.
+bool X11WindowRootPosition(_XDisplay* display, unsigned long window, int& x, int& y);
 
 }  // namespace win

@@ -268,6 +268,36 @@ TEST_P(SdlDesktopTest, WindowsAreNamedAndRestackWithoutXErrors) {
   EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
 }
 
+TEST_P(SdlDesktopTest, AMoveMadeByTheDesktopIsFollowedByTheWindowTree) {
+  ASSERT_TRUE(first_.CreateTop(win::Rect{20, 20, 220, 160}));
+  const ::Window first = backend_->X11WindowOf(first_.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(first); }));
+  auto on_screen = [&] {
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x_, first, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
+    return win::Point{x, y};
+  };
+  ASSERT_TRUE(PumpUntil([&] { return on_screen() == win::Point{20, 20}; }));
+
+  // Another client moves it, as a user dragging the manager's frame or a
+  // window tool does: through the manager when one runs.
+  XMoveWindow(x_, first, 300, 210);
+  XSync(x_, False);
+  EXPECT_TRUE(PumpUntil([&] {
+    const win::Point now = on_screen();
+    return now != win::Point{20, 20} && win::GetWindowRect(first_.Handle()).TopLeft() == now;
+  })) << win::GetWindowRect(first_.Handle()).left << "," << win::GetWindowRect(first_.Handle()).top;
+  EXPECT_EQ(win::GetWindowRect(first_.Handle()).Width(), 200);
+
+  // The program's own moves still go where it says.
+  ASSERT_TRUE(win::SetWindowPos(first_.Handle(), 0, 100, 90, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER));
+  EXPECT_TRUE(PumpUntil([&] { return on_screen() == win::Point{100, 90}; }));
+  win::MessageLoop::ForCurrentThread().PumpWaiting();
+  EXPECT_EQ(win::GetWindowRect(first_.Handle()).TopLeft(), (win::Point{100, 90}));
+  EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, SdlDesktopTest, ::testing::Values("", "openbox", "twm", "metacity"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(*info.param ? info.param : "NoManager");
