@@ -29,6 +29,7 @@
 #include "platform/dshow/filter_kit.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/messages/message_loop.h"
+#include "tests/support/dialog_port_fakes.h"
 
 namespace {
 
@@ -38,71 +39,61 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-// The main dialog's side of the engine, kept in memory and timed.
-class ConsoleDialog : public win::Window,
-                      public JobListPort,
-                      public QueueControlsPort,
-                      public PromptsPort,
-                      public MediaSessionHost {
+// The job list, timed: when each job was selected and ended, and its status.
+class TimedJobList : public FakeJobList {
  public:
-  ConvertJobHandler* handler = nullptr;
-  bool queueEnded = false;
   struct JobTimes {
     Clock::time_point start, lastProgress, end;
     std::string status;
   };
   std::map<int, JobTimes> times;
 
-  win::LResult WindowProc(win::MessageId message, win::WParam w, win::LParam l) override {
-    if (message == WM_CONVERT_JOB && handler) {
-      if (w == CJ_PROGRESS && CurrentJobIndex >= 0) times[CurrentJobIndex].lastProgress = Clock::now();
-      return handler->OnConvertJobMessage(w, l);
-    }
-    return 0;
-  }
-
-  // Job list
-  int RowCount() const override { return JobList.Size(); }
-  int ColumnCount() const override { return 6; }
-  bool IsRowChecked(int) const override { return true; }
+  TimedJobList() { followsJobList = true; }
   void SetCellText(int row, int column, const std::string& text) override {
-    if (column == 5) times[row].status = text;
-    if (column == 4 && !times[row].end.time_since_epoch().count()) times[row].end = Clock::now();
+    FakeJobList::SetCellText(row, column, text);
+    if (column == kStatusColumn) times[row].status = text;
+    if (column == kOutputColumn && !times[row].end.time_since_epoch().count()) times[row].end = Clock::now();
   }
-  void SetJobRowText(int, const std::string&, const std::string&, int, int, const std::string&) override {}
-  void SelectJob(int index, int) override {
+  void SelectJob(int index, int flag) override {
+    FakeJobList::SelectJob(index, flag);
     times[index].start = Clock::now();
     times[index].end = {};
   }
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int first, int) override { times[first].status = "-"; }
-  void ShowRowProgress(int) override {}
-  void SetRowProgress(int) override {}
-  void ClearCurrentRowProgress() override {}
+  void ShowJobStatusReset(int first, int last) override {
+    FakeJobList::ShowJobStatusReset(first, last);
+    times[first].status = "-";
+  }
+};
 
-  // Controls
-  void ShowConverting(bool) override {}
-  bool IsShutDownChecked() const override { return false; }
-  void Repaint() override {}
-  void RefreshSettingsPanel() override {}
-  bool IsSettingsPanelVisible() const override { return false; }
-  void SendSettingsPanel(int, int) override {}
-  void SetPickerButton(const std::string&, const std::string&) override {}
-  void UncheckPickerButton() override {}
-  void UpdateQuickOptionCombos() override {}
-
-  // Prompts: the default button, and the text on standard error.
-  int ShowMessageBox(const std::string& caption, bool, const std::string& text, unsigned style) override {
+// Messages go to standard error; the completion message ends the run.
+class ConsolePrompts : public FakePrompts {
+ public:
+  bool queueEnded = false;
+  int ShowMessageBox(const std::string& caption, bool owner, const std::string& text, unsigned style) override {
     if (text == kFinishConversionText) {
       queueEnded = true;
     } else {
       std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
     }
-    return (style & 0x0F) == 4 ? 6 : 1;
+    return FakePrompts::ShowMessageBox(caption, owner, text, style);
   }
-  void ShowSystemMessageBox(const std::string&, const std::string&) override {}
-  int RunShutDownDialog() override { return 0; }
-  void PowerOffComputer() override {}
+};
+
+// The main dialog's side of the engine, kept in memory and timed.
+class ConsoleDialog : public win::Window, public MediaSessionHost {
+ public:
+  ConvertJobHandler* handler = nullptr;
+  TimedJobList jobList;
+  FakeQueueControls controls;
+  ConsolePrompts prompts;
+
+  win::LResult WindowProc(win::MessageId message, win::WParam w, win::LParam l) override {
+    if (message == WM_CONVERT_JOB && handler) {
+      if (w == CJ_PROGRESS && CurrentJobIndex >= 0) jobList.times[CurrentJobIndex].lastProgress = Clock::now();
+      return handler->OnConvertJobMessage(w, l);
+    }
+    return 0;
+  }
 
   // Media session: no picture control and no title bar here.
   OAHWND DialogWindow() const override { return static_cast<OAHWND>(Handle()); }
@@ -120,6 +111,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallProductValues(ConverterProductValues());
   int forcedMode = 0;
   int category = -1;
   int profile = 0;
@@ -172,7 +164,7 @@ int main(int argc, char** argv) {
   InProcessFrontEnd frontEnd;
   CIpodEncoder encoder;
   encoder.SetFrontEnd(&frontEnd);
-  ConvertJobHandler handler(dialog, ConvertDialogPorts{dialog, dialog, dialog},
+  ConvertJobHandler handler(dialog, ConvertDialogPorts{dialog.jobList, dialog.controls, dialog.prompts},
                             ConversionBackends{graph, feeds, writers, encoder});
   dialog.handler = &handler;
 
@@ -189,8 +181,8 @@ int main(int argc, char** argv) {
       continue;
     }
     CurrentJob.conversionMode = mode;
-    if (!AddJobForFile(file, GetPathPart(kPathFileName, file) + "." + CurrentJob.container, probe, dialog,
-                       dialog)) {
+    if (!AddJobForFile(file, GetPathPart(kPathFileName, file) + "." + CurrentJob.container, probe, dialog.jobList,
+                       dialog.prompts)) {
       std::printf("%s\t-\tfailed: not a media file this program can read\n", file.c_str());
     }
   }
@@ -198,12 +190,12 @@ int main(int argc, char** argv) {
   ResetJobRunStatus(0, JobList.Size() - 1);
 
   dialog.Send(WM_CONVERT_JOB, CJ_START, 0);
-  win::MessageLoop::ForCurrentThread().RunUntil([&] { return dialog.queueEnded; });
+  win::MessageLoop::ForCurrentThread().RunUntil([&] { return dialog.prompts.queueEnded; });
 
   bool allWritten = true;
   for (int i = 0; i < JobList.Size(); ++i) {
     const CONVERT_PARAM& job = GetJobAt(i);
-    const ConsoleDialog::JobTimes& t = dialog.times[i];
+    const TimedJobList::JobTimes& t = dialog.jobList.times[i];
     struct stat info {};
     const bool written = stat(job.outputPath.c_str(), &info) == 0 && info.st_size > 0;
     const bool ok = written && t.status != kFailedText && t.status != kStoppedText;

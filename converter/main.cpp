@@ -2,10 +2,12 @@
 // files beside it and lists what it can convert to.
 #include <cstdio>
 
+#include "converter/product_constants.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
 
 int main() {
+  InstallProductValues(ConverterProductValues());
   std::printf("Quorvix: device categories and profiles from %sformat.xml\n", GetProfileFolder().c_str());
   int total = 0;
   for (int category = 0; category < kCategoryCount; ++category) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/product_values.h"
+
 // What identifies the converter everywhere: name, version, where its settings
 // live and where its files go by default.
 inline constexpr const char* ProductName = "Velk Video Converter";
@@ -18,9 +20,11 @@ inline std::string DefaultSavePath() {
   return std::string(home && *home ? home : ".") + "/Videos/" + ProductName;
 }
 
-// The configuration values in use, filled at start-up from the settings store.
-inline std::string SavePathInUse;
+// What the shared engine needs of the converter: main() installs it first.
+inline ProductValues ConverterProductValues() { return {SettingsKeyPath, DefaultSavePath()}; }
+
+// The configuration values in use, filled at start-up from the settings store
+// (the output folder and AppTitle live with the engine's product values).
 inline std::string ShutDownInUse;
 inline std::string VersionInUse;
 inline std::string SupportInUse;
-inline std::string AppTitle;

@@ -3,6 +3,6 @@
 std::atomic<int> UserStopFlag{0};
 std::atomic<int> ActiveConversionMode{0};
 std::atomic<int> FeedStopFlag{0};
-std::atomic<int> FeedDoneFlag{0};
+WaitableFlag FeedDoneFlag{0};
 std::atomic<int> StallCheckSecond{-1};
 std::atomic<double> StallCheckPosition{-1.0};

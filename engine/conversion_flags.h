@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/waitable_flag.h"
+
 // Process-wide flags of the conversion queue. The UI thread sets and reads
 // them; feed threads and renderer callbacks poll some of them, so all are
 // atomics.
@@ -13,8 +15,9 @@ extern std::atomic<int> ActiveConversionMode;
 // Asks the feed thread and the renderer callbacks to let go; set only when a
 // job ends, cleared when the sample rings are reset.
 extern std::atomic<int> FeedStopFlag;
-// Set by the feed thread when it has left its loop.
-extern std::atomic<int> FeedDoneFlag;
+// Set by the feed thread when it has left its loop; the queue waits on it
+// when a job ends.
+extern WaitableFlag FeedDoneFlag;
 // The feed thread's memory for its stall check: the wall-clock second and
 // the position seen at the last check (-1 for none).
 extern std::atomic<int> StallCheckSecond;

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <chrono>
-#include <thread>
 
-#include "converter/product_constants.h"
 #include "engine/ascii_text.h"
 #include "engine/conversion_flags.h"
 #include "engine/device_profiles.h"
+#include "engine/product_values.h"
 #include "engine/profile_applier.h"
 #include "engine/encoder_arguments.h"
 #include "engine/ffmpeg_front_end.h"
@@ -18,6 +16,7 @@
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
 #include "engine/writer_records.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/win/settings/settings_store.h"
 
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kOutputColumn = 4;
 constexpr int kStatusColumn = 5;
-constexpr double kUnitsPerSecond = 10000000.0;
 
 // Sources that the graph cannot take either: a failed in-process run of
 // these is not retried.
@@ -149,8 +147,7 @@ void ConvertJobHandler::StartGraphJob() {
   SourceVideoFormat = graph.GetVideoFormat();
   SourceAudioFormat = graph.GetAudioFormat();
   if (graph.IsFileSource() && graph.MediaLoadState() == kMediaLoaded) {
-    graph.RunRange(static_cast<int64_t>(CurrentJob.trimStart * kUnitsPerSecond),
-                   static_cast<int64_t>(CurrentJob.trimEnd * kUnitsPerSecond));
+    graph.RunRange(SecondsToReferenceTime(CurrentJob.trimStart), SecondsToReferenceTime(CurrentJob.trimEnd));
   }
   ActiveConversionMode = kConversionGraph;
   if (!BuildSarvexArguments(ports_.prompts, backends_.inProcessEncoder, error)) {
@@ -217,7 +214,7 @@ void ConvertJobHandler::EndGraphJob() {
   graph.Stop();
   graph.AttachSampleCallbacks(false);
   graph.CloseMedia();
-  while (feedStarted_ && !FeedDoneFlag) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (feedStarted_) FeedDoneFlag.WaitUntilSet();
   if (feedStarted_) {
     // The feed thread cannot touch the window: its outcome is shown here.
     const int index = CurrentJobIndex;
@@ -328,6 +325,6 @@ void ConvertJobHandler::OnProfileChanged() {
   }
   ports_.controls.UpdateQuickOptionCombos();
   if (ports_.controls.IsSettingsPanelVisible()) ports_.controls.SendSettingsPanel(1, 0);
-  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentCategory), "CurrentFormat");
-  win::WriteRegistryString(SettingsKeyPath, std::to_string(CurrentProfileIndex), "CurrentProfile");
+  win::WriteRegistryString(RunningProduct().settingsKeyPath, std::to_string(CurrentCategory), "CurrentFormat");
+  win::WriteRegistryString(RunningProduct().settingsKeyPath, std::to_string(CurrentProfileIndex), "CurrentProfile");
 }

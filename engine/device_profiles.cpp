@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "converter/product_constants.h"
 #include "engine/path_utils.h"
+#include "engine/product_values.h"
 #include "platform/win/messages/invalid_argument_error.h"
 #include "platform/win/settings/settings_store.h"
 
@@ -207,7 +207,7 @@ void LoadDeviceProfiles(ProfileOptionListsRecord& lists, CONVERT_PARAM& job, int
     profileIndex = 0;
     lists.profileIndex = 0;
     CurrentProfileIndex = 0;
-    win::WriteRegistryString(SettingsKeyPath, "0", "CurrentProfile");
+    win::WriteRegistryString(RunningProduct().settingsKeyPath, "0", "CurrentProfile");
   }
   const std::size_t index = static_cast<std::size_t>(profileIndex);
   job.container = ProfileFormatList[index];

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdint>
 
-#include "converter/product_constants.h"
 #include "engine/ascii_text.h"
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
+#include "engine/product_values.h"
 
 CParamContainer EncoderArguments;
 

@@ -10,6 +10,7 @@
 #include "engine/ffmpeg_progress.h"
 #include "engine/sample_rings.h"
 #include "engine/writer_records.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/outside/outside_libraries.h"
 
@@ -19,7 +20,6 @@ std::atomic<double> FeedJobRemaining{0};
 
 namespace {
 
-constexpr int64_t kUnitsPerSecond = 10'000'000;
 constexpr int kStatusColumn = 5;
 constexpr int kStallCheckEvery = 20;  // wall-clock seconds
 // A stalled job this far short of its range has failed, not finished.
@@ -241,7 +241,7 @@ class FeedLoop {
     const std::optional<int> second = context_.clock.wallSecond();
     if (!second || *second % kStallCheckEvery != 0 || *second == StallCheckSecond.load()) return false;
     StallCheckSecond = *second;
-    const double marker = static_cast<double>(std::max(LastVideoStopTime(), LastAudioStopTime())) / kUnitsPerSecond;
+    const double marker = ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
     if (marker == StallCheckPosition.load()) return true;
     StallCheckPosition = marker;
     return false;
@@ -257,7 +257,7 @@ class FeedLoop {
       // A source that stopped moving well short of its range did not finish.
       const double length = context_.job.trimEnd - context_.job.trimStart;
       const double reached =
-          static_cast<double>(std::max(LastVideoStopTime(), LastAudioStopTime())) / kUnitsPerSecond;
+          ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
       const double shortBy = length - reached;
       if (shortBy > kShortfallSeconds && shortBy > kShortfallShare * length) {
         Fail("The source stopped at " + std::to_string(static_cast<int>(reached)) + " s of " +

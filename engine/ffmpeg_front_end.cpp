@@ -20,6 +20,8 @@ extern "C" {
 
 #include "engine/param_container.h"
 #include "engine/path_utils.h"
+#include "platform/av/av_handles.h"
+#include "platform/av/av_time.h"
 #include "platform/outside/codec_names.h"
 
 TranscodeProgressCallback FfmpegProgressCallback;
@@ -28,35 +30,15 @@ TranscodeProgress FfmpegProgressRecord;
 namespace {
 
 constexpr const char* kDefaultProgramName = "ffmpeg";
-constexpr AVRational kHundredNanoseconds = {1, 10000000};
 constexpr int64_t kReportIntervalMicros = 500000;
 
 // The report clock is the process's, not the run's: the first report of the
 // process only notes the time.
 int64_t LastReportMicros = -1;
 
-struct FormatContextCloser {
-  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecContextFreer {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextCloser>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-
-std::string AvErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof(text));
-  return text;
-}
+using av::CodecContextPtr;
+using av::FramePtr;
+using av::PacketPtr;
 
 void WriteError(const std::string& message) {
   std::fputs(message.c_str(), stderr);
@@ -66,7 +48,7 @@ void WriteError(const std::string& message) {
 // Opens a file for reading as a plain file: "file:" keeps a name with a
 // colon or a leading '-' from being taken as a protocol, and the whitelist
 // keeps a playlist-like source from reaching out to anything but files.
-int OpenInputFile(const std::string& path, FormatContextPtr& context) {
+int OpenInputFile(const std::string& path, av::InputFormatPtr& context) {
   AVDictionary* openOptions = nullptr;
   av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
   AVFormatContext* raw = nullptr;
@@ -83,7 +65,7 @@ int64_t FrameStart(const AVFrame* frame, AVRational timeBase) {
   int64_t stamp = frame->best_effort_timestamp;
   if (stamp == AV_NOPTS_VALUE) stamp = frame->pts;
   if (stamp == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-  return av_rescale_q(stamp, timeBase, kHundredNanoseconds);
+  return av::ToReferenceTime(stamp, timeBase);
 }
 
 int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
@@ -92,11 +74,11 @@ int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
 #else
   const int64_t duration = frame->pkt_duration;
 #endif
-  return duration > 0 ? av_rescale_q(duration, timeBase, kHundredNanoseconds) : 0;
+  return duration > 0 ? av::ToReferenceTime(duration, timeBase) : 0;
 }
 
 int64_t SamplesToHundredNanoseconds(int64_t samples, int sampleRate) {
-  return sampleRate > 0 ? av_rescale(samples, 10000000, sampleRate) : 0;
+  return sampleRate > 0 ? av_rescale(samples, kUnitsPerSecond, sampleRate) : 0;
 }
 
 // count samples of frame from offset on, as a frame of their own.
@@ -142,7 +124,7 @@ struct PayloadSizes {
 
 PayloadSizes MeasurePayload(const std::string& path) {
   PayloadSizes sizes;
-  FormatContextPtr context;
+  av::InputFormatPtr context;
   if (OpenInputFile(path, context) < 0) return sizes;
   PacketPtr packet(av_packet_alloc());
   if (!packet) return sizes;
@@ -178,7 +160,7 @@ struct FfmpegRun::Input {
     bool IsOpen() const { return codec != nullptr; }
   };
 
-  FormatContextPtr format;
+  av::InputFormatPtr format;
   Decoder video;
   Decoder audio;
   PacketPtr packet{av_packet_alloc()};
@@ -245,12 +227,12 @@ bool FfmpegRun::OpenInput() {
   Input& input = *input_;
   const std::string& path = options_.inputPath;
   if (!input.packet || !input.frame) {
-    Fail(path + ": " + AvErrorText(AVERROR(ENOMEM)));
+    Fail(path + ": " + av::ErrorText(AVERROR(ENOMEM)));
     return false;
   }
   int result = OpenInputFile(path, input.format);
   if (result < 0) {
-    Fail(path + ": " + AvErrorText(result));
+    Fail(path + ": " + av::ErrorText(result));
     return false;
   }
   AVFormatContext* format = input.format.get();
@@ -286,7 +268,7 @@ bool FfmpegRun::OpenInput() {
     }
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
-      Fail(path + ": " + AvErrorText(AVERROR(ENOMEM)));
+      Fail(path + ": " + av::ErrorText(AVERROR(ENOMEM)));
       return false;
     }
     context->pkt_timebase = stream->time_base;
@@ -294,7 +276,7 @@ bool FfmpegRun::OpenInput() {
     result = avcodec_open2(context.get(), codec, nullptr);
     if (result < 0) {
       Fail(FormatArgument("%s: error while opening decoder for input stream #0.%d: %s", path.c_str(),
-                          decoder->streamIndex, AvErrorText(result).c_str()));
+                          decoder->streamIndex, av::ErrorText(result).c_str()));
       return false;
     }
     decoder->codec = std::move(context);
@@ -306,23 +288,23 @@ bool FfmpegRun::OpenInput() {
 
   // -ss counts from the start of the file, which need not be time 0.
   const int64_t fileStart =
-      format->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(format->start_time, AV_TIME_BASE_Q, kHundredNanoseconds);
+      format->start_time == AV_NOPTS_VALUE ? 0 : av::ToReferenceTime(format->start_time, AV_TIME_BASE_Q);
   input.rangeStart = fileStart;
   if (options_.startSeconds > 0) {
-    input.rangeStart += static_cast<int64_t>(options_.startSeconds * 1e7 + 0.5);
+    input.rangeStart += static_cast<int64_t>(options_.startSeconds * kUnitsPerSecond + 0.5);
     // To the key frame at or before the start; the frames between it and
     // the start are decoded and dropped, so the cut is exact.
-    const int64_t target = av_rescale_q(input.rangeStart, kHundredNanoseconds, AV_TIME_BASE_Q);
+    const int64_t target = av::FromReferenceTime(input.rangeStart, AV_TIME_BASE_Q);
     result = avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
     if (result < 0) {
       // Reading on from where the demuxer stands still gives an exact cut,
       // only slower.
       WriteError(FormatArgument("%s: could not seek to position %0.3f: %s", path.c_str(), options_.startSeconds,
-                                AvErrorText(result).c_str()));
+                                av::ErrorText(result).c_str()));
     }
   }
   if (options_.durationSeconds >= 0) {
-    input.rangeLength = static_cast<int64_t>(options_.durationSeconds * 1e7 + 0.5);
+    input.rangeLength = static_cast<int64_t>(options_.durationSeconds * kUnitsPerSecond + 0.5);
   }
   return true;
 }
@@ -400,7 +382,7 @@ void FfmpegRun::FfmpegTranscode() {
   // A source that breaks off is an error, but what was read from it is
   // still finished into a playable file.
   if (readError < 0) {
-    Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), AvErrorText(readError).c_str()));
+    Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), av::ErrorText(readError).c_str()));
   }
 
   std::string error;
@@ -424,7 +406,7 @@ bool FfmpegRun::DecodePacket(int streamIndex, const AVPacket* packet) {
   const int sent = avcodec_send_packet(decoder.codec.get(), packet);
   if (sent < 0 && sent != AVERROR_EOF) {
     // A damaged packet costs its frames, not the run.
-    WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, AvErrorText(sent).c_str()));
+    WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, av::ErrorText(sent).c_str()));
     return true;
   }
   AVFrame* frame = input.frame.get();
@@ -432,7 +414,7 @@ bool FfmpegRun::DecodePacket(int streamIndex, const AVPacket* packet) {
     const int received = avcodec_receive_frame(decoder.codec.get(), frame);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) {
-      WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, AvErrorText(received).c_str()));
+      WriteError(FormatArgument("Error while decoding stream #0.%d: %s", streamIndex, av::ErrorText(received).c_str()));
       break;
     }
     const bool handled = isVideo ? HandleVideoFrame(frame) : HandleAudioFrame(frame);
@@ -449,7 +431,7 @@ bool FfmpegRun::HandleVideoFrame(AVFrame* frame) {
   if (start == AV_NOPTS_VALUE) start = video.nextStart == AV_NOPTS_VALUE ? input.rangeStart : video.nextStart;
   int64_t duration = FrameDuration(frame, video.timeBase);
   if (duration <= 0 && input.frameRate.num > 0) {
-    duration = av_rescale_q(1, av_inv_q(input.frameRate), kHundredNanoseconds);
+    duration = av::ToReferenceTime(1, av_inv_q(input.frameRate));
   }
   video.nextStart = start + duration;
 
@@ -494,10 +476,10 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
   // The samples inside the range: a block that straddles its start or its
   // end is cut to the sample.
   int first = 0;
-  if (relative < 0) first = static_cast<int>(std::min<int64_t>(av_rescale(-relative, sampleRate, 10000000), samples));
+  if (relative < 0) first = static_cast<int>(std::min<int64_t>(av_rescale(-relative, sampleRate, kUnitsPerSecond), samples));
   int last = samples;
   if (input.rangeLength >= 0 && relativeEnd > input.rangeLength) {
-    last = static_cast<int>(std::min<int64_t>(av_rescale(input.rangeLength - relative, sampleRate, 10000000), samples));
+    last = static_cast<int>(std::min<int64_t>(av_rescale(input.rangeLength - relative, sampleRate, kUnitsPerSecond), samples));
     audio.done = true;
   }
   const int count = last - first;
@@ -508,7 +490,7 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
   if (first > 0 || count < samples) {
     slice = SliceAudio(frame, first, count);
     if (!slice) {
-      Fail(options_.inputPath + ": " + AvErrorText(AVERROR(ENOMEM)));
+      Fail(options_.inputPath + ": " + av::ErrorText(AVERROR(ENOMEM)));
       return false;
     }
     block = slice.get();

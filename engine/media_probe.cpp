@@ -15,6 +15,7 @@
 #include <MediaInfoDLL/MediaInfoDLL_Static.h>
 
 #include "platform/com/wide_text.h"
+#include "platform/com/reference_time.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void ReadGeneralKey(std::string_view key, std::string_view value, MEDIAFILEINFO&
     record.fileSize = value;
   } else if (EqualsNoCase(key, "Duration")) {
     record.durationSeconds = media_report::DurationSeconds(value);
-    record.durationUnits = record.durationSeconds * 10'000'000;
+    record.durationUnits = record.durationSeconds * kUnitsPerSecond;
   }
 }
 
@@ -244,7 +245,7 @@ double LeadingDecimal(std::string_view value, std::string_view* rest) {
 
 int64_t DurationSeconds(std::string_view value) {
   // durationUnits holds the length in 100 ns units: keep within what fits.
-  constexpr double kLongest = static_cast<double>(std::numeric_limits<int64_t>::max() / 10'000'000);
+  constexpr double kLongest = static_cast<double>(std::numeric_limits<int64_t>::max() / kUnitsPerSecond);
   double seconds = 0;
   std::string_view text = value;
   while (!text.empty()) {

@@ -9,6 +9,7 @@
 
 #include "engine/conversion_flags.h"
 #include "engine/source_formats.h"
+#include "platform/com/reference_time.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ int OnRendererAudioSamples(int size, const uint8_t* data, int64_t start, int64_t
     const int chunkBytes = slotBytes / frameBytes * frameBytes;
     for (int offset = 0; offset < size; offset += chunkBytes) {
       const int bytes = std::min(chunkBytes, size - offset);
-      const int64_t chunkStart = start + static_cast<int64_t>(offset / frameBytes) * 10'000'000 / rate;
+      const int64_t chunkStart = start + static_cast<int64_t>(offset / frameBytes) * kUnitsPerSecond / rate;
       if (!AudioRing.Push(channels, rate, chunkStart, data + offset, bytes)) return 1;
       WaitForRoom(AudioRing);
       if (FeedStopFlag.load() != 0) return 1;

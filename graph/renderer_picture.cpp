@@ -9,8 +9,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-void AlignedFree::operator()(uint8_t* p) const { av_free(p); }
-
 AlignedBuffer AllocAligned(size_t bytes) {
   // av_malloc aligns to at least 32 bytes on every build FFmpeg supports
   // with SIMD; the scaler wants no less.
@@ -81,8 +79,8 @@ PackedToPlanar::~PackedToPlanar() { Close(); }
 
 bool PackedToPlanar::Open(int avPixelFormat, int width, int height) {
   Close();
-  context_ = sws_getContext(width, height, static_cast<AVPixelFormat>(avPixelFormat), width, height,
-                            AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  context_.reset(sws_getContext(width, height, static_cast<AVPixelFormat>(avPixelFormat), width, height,
+                                AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!context_) return false;
   format_ = avPixelFormat;
   width_ = width;
@@ -91,8 +89,7 @@ bool PackedToPlanar::Open(int avPixelFormat, int width, int height) {
 }
 
 void PackedToPlanar::Close() {
-  if (context_) sws_freeContext(context_);
-  context_ = nullptr;
+  context_.reset();
   format_ = -1;
 }
 
@@ -107,5 +104,5 @@ bool PackedToPlanar::Convert(const uint8_t* src, uint8_t* dst) const {
   // Contiguous Y, U, V with rows of exactly W and W / 2 bytes: what the old
   // picture fill plus layout produced.
   if (av_image_fill_arrays(dstPlanes, dstLines, dst, AV_PIX_FMT_YUV420P, width_, height_, 1) < 0) return false;
-  return sws_scale(context_, srcPlanes, srcLines, 0, height_, dstPlanes, dstLines) == height_;
+  return sws_scale(context_.get(), srcPlanes, srcLines, 0, height_, dstPlanes, dstLines) == height_;
 }

@@ -2,18 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-struct SwsContext;
+#include "platform/av/av_handles.h"
 
 // Turns one decoded frame of any layout the video renderer accepts into a
 // contiguous planar 4:2:0 picture of padded width x even height.
 
-// 32-byte aligned bytes for the scaler, freed with av_free.
-struct AlignedFree {
-  void operator()(uint8_t* p) const;
-};
-using AlignedBuffer = std::unique_ptr<uint8_t[], AlignedFree>;
+// 32-byte aligned bytes for the scaler.
+using AlignedBuffer = av::BufferPtr;
 AlignedBuffer AllocAligned(size_t bytes);
 
 // Geometry of the connected format.
@@ -57,6 +53,6 @@ class PackedToPlanar {
   bool Convert(const uint8_t* src, uint8_t* dst) const;
 
  private:
-  SwsContext* context_ = nullptr;
+  av::ScalerPtr context_;
   int format_ = -1, width_ = 0, height_ = 0;
 };

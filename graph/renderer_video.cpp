@@ -96,7 +96,7 @@ HRESULT CTruneVideoRenderer::GetVideoFormat(int* width, int* height, int* bitCou
   if (height) *height = v.geometry.evenHeight;
   if (bitCount) *bitCount = v.bitCount;
   if (bitRate) *bitRate = static_cast<int>(v.bitRate);
-  if (framesPerSecond) *framesPerSecond = v.avgTimePerFrame != 0 ? 10'000'000.0 / v.avgTimePerFrame : 24.0;
+  if (framesPerSecond) *framesPerSecond = v.avgTimePerFrame != 0 ? static_cast<double>(kUnitsPerSecond) / v.avgTimePerFrame : 24.0;
   if (v.pixelFormat == 0) return E_FAIL;
   if (pixelFormat) *pixelFormat = v.pixelFormat;
   // The buffers are made now when the streaming thread is not using them;

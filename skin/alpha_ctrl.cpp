@@ -16,7 +16,7 @@ CAlphaCtrl::~CAlphaCtrl() {
   if (IsCreated()) win::DestroyWindow(Handle());
 }
 
-bool CAlphaCtrl::Create(const ControlSetup& setup) { return CreateControl(*this, "Static", setup); }
+bool CAlphaCtrl::Create(const ControlSetup& setup) { return CreateControl(*this, app::kStaticClass, setup); }
 
 void CAlphaCtrl::StopFade() {
   {
@@ -49,7 +49,7 @@ int CAlphaCtrl::SetBitmap(int resourceId, unsigned stepDelayMs) {
   return 1;
 }
 
-void CAlphaCtrl::FadeInThread(win::WindowHandle window, std::uint64_t fade, unsigned delayMs) {
+void CAlphaCtrl::FadeInThread(WindowHandle window, std::uint64_t fade, unsigned delayMs) {
   for (int alpha = 0; alpha <= 255; alpha += kAlphaStep) {
     if (!win::PostMessage(window, kFadeStepMessage, static_cast<win::WParam>(fade), alpha)) return;
     std::unique_lock lock(mutex_);
@@ -58,7 +58,7 @@ void CAlphaCtrl::FadeInThread(win::WindowHandle window, std::uint64_t fade, unsi
   win::PostMessage(window, kFadeStepMessage, static_cast<win::WParam>(fade), kFadeDone);
 }
 
-void CAlphaCtrl::OnFadeStep(std::uint64_t fade, win::LParam alpha) {
+void CAlphaCtrl::OnFadeStep(std::uint64_t fade, LParam alpha) {
   if (fade != fade_ || bitmap_.IsEmpty()) return;
   if (alpha == kFadeDone) {
     done_ = true;
@@ -71,18 +71,15 @@ void CAlphaCtrl::OnFadeStep(std::uint64_t fade, win::LParam alpha) {
   ++steps_drawn_;
 }
 
-win::LResult CAlphaCtrl::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+void CAlphaCtrl::Paint(win::DeviceContext& dc) {
+  if (done_ && !bitmap_.IsEmpty()) dc.DrawBitmap(bitmap_, {0, 0});
+}
+
+LResult CAlphaCtrl::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case kFadeStepMessage:
       OnFadeStep(static_cast<std::uint64_t>(wParam), lParam);
       return 0;
-    case win::WM_ERASEBKGND:
-      return 1;
-    case win::WM_PAINT: {
-      win::PaintScope paint(Handle());
-      if (done_ && !bitmap_.IsEmpty()) paint.Dc().DrawBitmap(bitmap_, {0, 0});
-      return 0;
-    }
     case win::WM_DESTROY:
       // The fade ends with the window, not later.
       StopFade();
@@ -90,7 +87,7 @@ win::LResult CAlphaCtrl::WindowProc(win::MessageId message, win::WParam wParam, 
     default:
       break;
   }
-  return Window::WindowProc(message, wParam, lParam);
+  return StaticControl::OnMessage(message, wParam, lParam);
 }
 
 }  // namespace skin

@@ -6,25 +6,25 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/app/static_control.h"
 #include "platform/win/drawing/bitmap.h"
-#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
 // A static control that fades a bitmap in. A worker paces the fade and
 // posts each step; the control draws the steps on its own (UI) thread. A
 // new bitmap cancels the fade in progress, and the worker never outlives
-// the control.
+// the control. UI thread, but for the worker.
 
 namespace skin {
 
-class CAlphaCtrl : public win::Window {
+class CAlphaCtrl : public app::StaticControl {
  public:
   static constexpr unsigned kDefaultDelayMs = 100;
   static constexpr int kAlphaStep = 5;
   // Private message from the worker: wParam = fade number, lParam = the
   // step's alpha, or kFadeDone after the last one.
-  static constexpr win::MessageId kFadeStepMessage = 0x0400 + 0x1A0;
-  static constexpr win::LParam kFadeDone = -1;
+  static constexpr MessageId kFadeStepMessage = 0x0400 + 0x1A0;
+  static constexpr LParam kFadeDone = -1;
 
   CAlphaCtrl() = default;
   ~CAlphaCtrl() override;
@@ -42,12 +42,14 @@ class CAlphaCtrl : public win::Window {
   // Steps drawn by the current fade.
   int StepsDrawn() const { return steps_drawn_; }
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
+  void Paint(win::DeviceContext& dc) override;
 
  private:
   void StopFade();
-  void FadeInThread(win::WindowHandle window, std::uint64_t fade, unsigned delayMs);
-  void OnFadeStep(std::uint64_t fade, win::LParam alpha);
+  void FadeInThread(WindowHandle window, std::uint64_t fade, unsigned delayMs);
+  void OnFadeStep(std::uint64_t fade, LParam alpha);
 
   win::Bitmap bitmap_;
   int resource_id_ = 0;

@@ -47,7 +47,7 @@ bool ComboWindow::RegisterWindowClass() {
 }
 
 void ComboWindow::MeasureItems(int minimumWidth, int& width, int& height) {
-  const int reach = owner_ ? owner_->DroppedHeight() : 0;
+  const int reach = owner_ ? owner_->GetDroppedControlRect().Height() : 0;
   const int count = owner_ ? owner_->GetCount() : 0;
   win::DeviceContext measure;
   measure.SelectFont(look_.font);
@@ -59,7 +59,7 @@ void ComboWindow::MeasureItems(int minimumWidth, int& width, int& height) {
   int last_height = line_height;
   fitting_ = 0;
   for (int i = 0; i < count; ++i) {
-    const std::string text = owner_->GetLBText(i);
+    const std::string text = owner_->GetItemText(i);
     win::Size extent = measure.GetTextExtent(text);
     if (extent.cy <= 0) extent.cy = line_height;
     items_[static_cast<std::size_t>(i)].top = y + 3;
@@ -95,13 +95,10 @@ bool ComboWindow::Open(int x, int y) {
   Close();
   if (!owner_) return false;
   const bool fade = look_.layeredWindowEntry != nullptr;
-  win::CreateParams params;
-  params.className = kComboWindowClass;
-  params.style = win::WS_POPUP;
-  params.exStyle = win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE | (fade ? win::WS_EX_LAYERED : 0u);
-  params.rect = win::Rect::FromSize(x, y, width_, height_);
-  params.parent = owner_->Handle();
-  if (!Create(params)) return false;
+  const std::uint32_t exStyle = win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE | (fade ? win::WS_EX_LAYERED : 0u);
+  if (!CreateEx(kComboWindowClass, "", win::WS_POPUP, exStyle, win::Rect::FromSize(x, y, width_, height_),
+                owner_->Handle()))
+    return false;
   if (fade) {
     alpha_ = 0;
     fading_ = true;
@@ -174,7 +171,7 @@ void ComboWindow::DrawColumn(win::DeviceContext& dc) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const win::Rect item = items_[i].Offset(0, -scroll_offset_);
     if (item.bottom < 0 || item.top > h) continue;
-    const std::string text = owner_->GetLBText(static_cast<int>(i));
+    const std::string text = owner_->GetItemText(static_cast<int>(i));
     if (static_cast<int>(i) == hot_) {
       if (!hot.IsEmpty())
         dc.TileBitmap(win::Rect{item.left, item.top + 1, item.right, item.bottom - 1}, hot,
@@ -289,7 +286,7 @@ void ComboWindow::OnPick(win::Point p) {
   Close();
 }
 
-win::LResult ComboWindow::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+LResult ComboWindow::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case win::WM_ERASEBKGND:
       if (auto* dc = reinterpret_cast<win::DeviceContext*>(wParam)) DrawBackground(*dc);
@@ -323,7 +320,7 @@ win::LResult ComboWindow::WindowProc(win::MessageId message, win::WParam wParam,
     default:
       break;
   }
-  return Window::WindowProc(message, wParam, lParam);
+  return Wnd::OnMessage(message, wParam, lParam);
 }
 
 }  // namespace skin

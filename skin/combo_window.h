@@ -3,16 +3,20 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/wnd.h"
 #include "platform/win/drawing/color.h"
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/drawing_tools.h"
 #include "platform/win/drawing/geometry.h"
-#include "platform/win/windows/window.h"
 #include "skin/sk_scroll_bar.h"
+#include "skin/control_window.h"
 #include "skin/skin_table.h"
 
-// The skinned combo box's own drop-down list: a popup that fades in,
-// highlights the item under the mouse and scrolls with an SkScrollBar.
+// The skinned combo box's own drop-down list: a popup owned by the combo
+// that fades in, highlights the item under the mouse and scrolls with an
+// SkScrollBar. It reads the items from its owner and reports a pick to it
+// (SkComboBox::SelectAndNotify). The owner hands over its look each time
+// the list opens. UI thread.
 
 namespace skin {
 
@@ -20,7 +24,7 @@ class SkComboBox;
 
 inline constexpr char kComboWindowClass[] = "SkComboWindowClass";
 
-class ComboWindow : public win::Window {
+class ComboWindow : public app::Wnd {
  public:
   static constexpr win::COLORREF kHotTextColor = 0xFFFFFF;
   static constexpr win::COLORREF kTextColor = 0x000000;
@@ -58,7 +62,8 @@ class ComboWindow : public win::Window {
   const SkScrollBar& ScrollBar() const { return scroll_bar_; }
   std::uint8_t Alpha() const { return alpha_; }
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   void DrawBackground(win::DeviceContext& dc);

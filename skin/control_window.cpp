@@ -7,16 +7,13 @@
 
 namespace skin {
 
-bool CreateControl(win::Window& control, const std::string& className, const ControlSetup& setup) {
-  win::CreateParams params;
-  params.className = className;
-  params.text = setup.text;
-  params.style = setup.style | win::WS_CHILD;
-  params.exStyle = setup.exStyle;
-  params.rect = setup.rect;
-  params.parent = setup.parent;
-  params.id = setup.id;
-  return control.Create(params);
+bool CreateControl(app::Wnd& control, const std::string& className, const ControlSetup& setup) {
+  return control.CreateEx(className, setup.text, setup.style | win::WS_CHILD, setup.exStyle, setup.rect, setup.parent,
+                          setup.id);
+}
+
+void MakeSeeThrough(win::WindowHandle window) {
+  win::SetWindowExStyle(window, win::GetWindowExStyle(window) | kSeeThrough);
 }
 
 void EnableAndRedraw(win::WindowHandle window, bool enable) {

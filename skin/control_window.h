@@ -4,13 +4,21 @@
 #include <string>
 #include <utility>
 
+#include "platform/app/wnd.h"
 #include "platform/win/drawing/geometry.h"
-#include "platform/win/windows/window.h"
 
-// Making a control as a child window of a dialog, the way a dialog template
-// would have made it before the control took it over.
+// Making a skinned control as a child window of a dialog, the way a layout
+// item would have made it: the control takes over what it needs in its
+// PreSubclassWindow either way. UI thread.
 
 namespace skin {
+
+// The framework's message types, as the controls' handlers spell them.
+using app::LParam;
+using app::LResult;
+using app::MessageId;
+using app::WindowHandle;
+using app::WParam;
 
 struct ControlSetup {
   ControlSetup() = default;
@@ -30,17 +38,14 @@ struct ControlSetup {
 // what lies beneath first.
 inline constexpr std::uint32_t kSeeThrough = 0x00000020;  // WS_EX_TRANSPARENT
 
-bool CreateControl(win::Window& control, const std::string& className, const ControlSetup& setup);
+// CreateEx with the setup's values; WS_CHILD is added.
+bool CreateControl(app::Wnd& control, const std::string& className, const ControlSetup& setup);
+
+// Makes a created control see-through (kSeeThrough).
+void MakeSeeThrough(win::WindowHandle window);
 
 // Enables or disables a window and repaints it; the dialogs use it on any
 // control.
 void EnableAndRedraw(win::WindowHandle window, bool enable);
 
-}  // namespace skin
-
-namespace skin {
-inline ControlSetup SeeThrough(ControlSetup setup) {
-  setup.exStyle |= kSeeThrough;
-  return setup;
-}
 }  // namespace skin

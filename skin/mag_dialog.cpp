@@ -17,7 +17,12 @@ bool InZone(const win::Rect& zone, win::Point p) { return zone.Contains(p); }
 
 }  // namespace
 
-CMagDialog::CMagDialog(int templateId, win::WindowHandle parent) : template_id_(templateId), parent_(parent) {}
+CMagDialog::CMagDialog(int templateId, win::WindowHandle parent) : template_id_(templateId) { SetOwner(parent); }
+
+CMagDialog::CMagDialog(app::DialogLayout layout, int templateId, win::WindowHandle parent)
+    : Dialog(std::move(layout)), template_id_(templateId) {
+  SetOwner(parent);
+}
 
 CMagDialog::~CMagDialog() {
   // Companions outlive nothing of ours: they only lose their host.
@@ -26,15 +31,6 @@ CMagDialog::~CMagDialog() {
   if (host_)
     std::erase_if(host_->companions_, [this](const Companion& c) { return c.window == this; });
   if (IsCreated()) win::DestroyWindow(Handle());
-}
-
-bool CMagDialog::CreateDialog(const win::Rect& rect, std::uint32_t style) {
-  win::CreateParams params;
-  params.className = "CMagDialog";
-  params.style = style;
-  params.rect = rect;
-  params.parent = parent_;
-  return Create(params);
 }
 
 void CMagDialog::AddCompanion(CMagDialog* companion, bool attached, int side) {
@@ -219,28 +215,28 @@ void CMagDialog::OnShowWindow(bool shown) {
   win::InvalidateRect(Handle(), nullptr, true);
 }
 
-win::LResult CMagDialog::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+LResult CMagDialog::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case win::WM_MOVING: {
-      const win::LResult result = Window::WindowProc(message, wParam, lParam);
+      const LResult result = Dialog::OnMessage(message, wParam, lParam);
       if (const auto* proposed = reinterpret_cast<const win::Rect*>(lParam)) OnMoving(*proposed);
       return result;
     }
     case win::WM_WINDOWPOSCHANGING:
       OnWindowPosChanging(reinterpret_cast<void*>(lParam));
-      return Window::WindowProc(message, wParam, lParam);
+      return Dialog::OnMessage(message, wParam, lParam);
     case win::WM_MOVE: {
-      const win::LResult result = Window::WindowProc(message, wParam, lParam);
+      const LResult result = Dialog::OnMessage(message, wParam, lParam);
       OnMove();
       return result;
     }
     case win::WM_SHOWWINDOW: {
-      const win::LResult result = Window::WindowProc(message, wParam, lParam);
+      const LResult result = Dialog::OnMessage(message, wParam, lParam);
       OnShowWindow(wParam != 0);
       return result;
     }
     default:
-      return Window::WindowProc(message, wParam, lParam);
+      return Dialog::OnMessage(message, wParam, lParam);
   }
 }
 

@@ -3,18 +3,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/app/dialog.h"
 #include "platform/win/drawing/geometry.h"
-#include "platform/win/windows/window.h"
+#include "skin/control_window.h"
 
 // The dialog base of both programs' main windows and settings panels:
 // companions stick to a side of their host. Dragging the host carries its
 // attached companions along; a companion dragged by the user stays glued to
 // its side, sliding along it, until it leaves a 50-px band around the
 // host's edge; a free one that enters the band snaps on.
+//
+// A framework dialog in all else: its layout, controls (skinned ones bound
+// with BindControl), keys, message map and modal or modeless run are
+// app::Dialog's; the parent given to the constructor is its owner. UI
+// thread; the companions are owned by their creators and outlive nothing
+// of the host's.
 
 namespace skin {
 
-class CMagDialog : public win::Window {
+class CMagDialog : public app::Dialog {
  public:
   enum Side : int { kNone = 0, kAnySide = 1, kLeft = 2, kRight = 4, kAbove = 8, kBelow = 16 };
   static constexpr int kBand = 50;
@@ -28,11 +35,8 @@ class CMagDialog : public win::Window {
   };
 
   explicit CMagDialog(int templateId = 0, win::WindowHandle parent = 0);
+  CMagDialog(app::DialogLayout layout, int templateId = 0, win::WindowHandle parent = 0);
   ~CMagDialog() override;
-
-  // A caption-less popup dialog at `rect` (screen), owned by the parent
-  // given to the constructor.
-  bool CreateDialog(const win::Rect& rect, std::uint32_t style = 0x80000000 /* WS_POPUP */);
 
   void AddCompanion(CMagDialog* companion, bool attached, int side);
   void SetDockState(bool attached, int side, int allowedSides);
@@ -45,9 +49,8 @@ class CMagDialog : public win::Window {
   const std::vector<Companion>& Companions() const { return companions_; }
   int TemplateId() const { return template_id_; }
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
-
  protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
   void OnMoving(const win::Rect& proposed);
   void OnWindowPosChanging(void* windowPos);
   void OnMove();
@@ -59,7 +62,6 @@ class CMagDialog : public win::Window {
   void Undock();
 
   int template_id_;
-  win::WindowHandle parent_;
   CMagDialog* host_ = nullptr;
   int allowed_sides_ = 0;
   int side_ = kNone;

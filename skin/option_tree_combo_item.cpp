@@ -10,14 +10,9 @@ namespace skin {
 
 bool COptionTreeItemComboBox::CreateEditor(std::uint32_t extraStyles) {
   if (!Tree() || SkComboBox::IsCreated()) return false;
-  win::CreateParams params;
-  params.className = "ComboBox";
-  params.style = kEditorStyle | extraStyles;
-  params.rect = ValueRect();
-  params.parent = Tree()->ListWindow();
-  params.id = RowId();
-  if (!Window::Create(params)) return false;
-  SetFont(Tree()->NormalFont());
+  if (!CreateEx(app::kComboBoxClass, "", kEditorStyle | extraStyles, 0, ValueRect(), Tree()->ListWindow(), RowId()))
+    return false;
+  SetFont(Tree()->NormalFont(), false);
   PlaceOverValue();
   win::ShowWindow(Handle(), win::SW_HIDE);
   return true;
@@ -38,7 +33,7 @@ void COptionTreeItemComboBox::DrawValue(win::DeviceContext& dc, const win::Rect&
   dc.SetBkMode(win::BackgroundMode::kTransparent);
   dc.SetBkColor(BackColor());
   dc.SetTextColor(IsReadOnly() || !Tree()->IsEnabled() ? kGrayTextColor : TextColor());
-  dc.DrawText(GetLBText(GetCurSel()), value, win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
+  dc.DrawText(GetItemText(GetCurSel()), value, win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
   dc.Restore(saved);
 }
 
@@ -72,19 +67,13 @@ void COptionTreeItemComboBox::Deselect() {
   if (SkComboBox::IsCreated()) win::ShowWindow(Handle(), win::SW_HIDE);
 }
 
-void COptionTreeItemComboBox::SelectAndNotify(int index) {
-  SkComboBox::SelectAndNotify(index);
-  // The selection change the combo reflects back to its row.
-  CommitChanges();
-}
-
-win::LResult COptionTreeItemComboBox::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+LResult COptionTreeItemComboBox::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case win::WM_SETFOCUS:
       activated_ = true;
       break;
     case win::WM_KILLFOCUS: {
-      const auto gaining = static_cast<win::WindowHandle>(wParam);
+      const auto gaining = static_cast<WindowHandle>(wParam);
       if (Tree() && gaining && win::IsChild(Tree()->Handle(), gaining)) {
         activated_ = false;
         CommitChanges();
@@ -94,7 +83,16 @@ win::LResult COptionTreeItemComboBox::WindowProc(win::MessageId message, win::WP
     default:
       break;
   }
-  return SkComboBox::WindowProc(message, wParam, lParam);
+  return SkComboBox::OnMessage(message, wParam, lParam);
+}
+
+bool COptionTreeItemComboBox::OnReflected(MessageId message, WParam wParam, LParam lParam, LResult& result) {
+  if (message == win::WM_COMMAND && static_cast<std::int16_t>(win::HighWord(wParam)) == app::CBN_SELCHANGE) {
+    CommitChanges();
+    result = 0;
+    return true;
+  }
+  return SkComboBox::OnReflected(message, wParam, lParam, result);
 }
 
 }  // namespace skin

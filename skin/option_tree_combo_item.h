@@ -8,7 +8,9 @@
 // An option-tree row whose editor is the skinned combo box: the row shows
 // the selected text in its value column and, once activated, lays the
 // combo over that column. The tree kit calls the row operations; the
-// settings panels fill and read the combo with the ordinary combo calls.
+// settings panels fill and read the combo with the combo box's calls. A
+// pick (CBN_SELCHANGE reflected back from the combo's parent) commits the
+// row; so does the focus leaving for another window of the tree. UI thread.
 
 namespace skin {
 
@@ -34,8 +36,9 @@ class COptionTreeItemComboBox : public SkComboBox, public app::OptionTreeItem {
   void Destroy() override;
   void Deselect() override;
 
-  void SelectAndNotify(int index) override;
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
+  bool OnReflected(MessageId message, WParam wParam, LParam lParam, LResult& result) override;
 
  private:
   void PlaceOverValue();

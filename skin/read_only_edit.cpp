@@ -1,32 +1,26 @@
 #include "skin/read_only_edit.h"
 
-#include "platform/win/drawing/paint.h"
-#include "platform/win/drawing/text_layout.h"
 #include "platform/win/windows/window_messages.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
 
 namespace skin {
 
-CReadOnlyEdit::~CReadOnlyEdit() {
-  if (IsCreated()) win::DestroyWindow(Handle());
-}
+bool CReadOnlyEdit::Create(const ControlSetup& setup) { return CreateControl(*this, app::kEditClass, setup); }
 
-bool CReadOnlyEdit::Create(const ControlSetup& setup) { return CreateControl(*this, "Edit", SeeThrough(setup)); }
-
-void CReadOnlyEdit::Repaint() {
-  if (IsCreated()) win::InvalidateRect(Handle(), nullptr, true);
+void CReadOnlyEdit::PreSubclassWindow() {
+  win::SetWindowStyle(Handle(), Style() | app::ES_READONLY);
+  MakeSeeThrough(Handle());
 }
 
 void CReadOnlyEdit::SetTextColor(win::COLORREF color) {
   text_color_ = color;
-  Repaint();
+  Redraw();
 }
 
 void CReadOnlyEdit::SetBackColor(win::COLORREF color) {
   back_color_ = color;
   back_brush_ = win::Brush::Solid(color);
-  Repaint();
+  Redraw();
 }
 
 std::optional<win::Brush> CReadOnlyEdit::CtlColor(win::DeviceContext& dc) const {
@@ -35,29 +29,27 @@ std::optional<win::Brush> CReadOnlyEdit::CtlColor(win::DeviceContext& dc) const 
   return back_brush_;
 }
 
-win::LResult CReadOnlyEdit::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
-  switch (message) {
-    case win::WM_ERASEBKGND:
-      return 1;
-    case win::WM_PAINT: {
-      win::PaintScope paint(Handle());
-      win::DeviceContext& dc = paint.Dc();
-      const win::Rect client = win::GetClientRect(Handle());
-      dc.SelectFont(font_);
-      dc.SetBkMode(win::BackgroundMode::kTransparent);
-      if (const auto brush = CtlColor(dc)) dc.FillRect(client, *brush);
-      else dc.SetTextColor(0x000000);
-      dc.DrawText(win::GetWindowText(Handle()), client.Inflate(-1, -1), win::DT_LEFT | win::DT_NOPREFIX);
-      return 0;
-    }
-    case win::WM_SETTEXT: {
-      const win::LResult result = Window::WindowProc(message, wParam, lParam);
-      Repaint();
-      return result;
-    }
-    default:
-      return Window::WindowProc(message, wParam, lParam);
+bool CReadOnlyEdit::OnReflected(MessageId message, WParam wParam, LParam lParam, LResult& result) {
+  if (app::IsCtlColorMessage(message) && wParam && back_brush_) {
+    CtlColor(*reinterpret_cast<win::DeviceContext*>(wParam));
+    result = reinterpret_cast<LResult>(&*back_brush_);
+    return true;
   }
+  return Edit::OnReflected(message, wParam, lParam, result);
+}
+
+void CReadOnlyEdit::Paint(win::DeviceContext& dc) {
+  // Its own colours first; without a background of its own, the parent's
+  // answer (a parent that reflects asks this control first, the same).
+  const win::Brush* brush = back_brush_ ? &*back_brush_ : nullptr;
+  if (brush) {
+    dc.SetBkMode(win::BackgroundMode::kTransparent);
+    CtlColor(dc);
+  } else {
+    brush = QueryColors(dc, app::WM_CTLCOLORSTATIC, text_color_);
+  }
+  if (brush && !brush->IsHollow()) dc.FillRect(ClientRect(), *brush);
+  PaintText(dc);
 }
 
 }  // namespace skin

@@ -2,42 +2,42 @@
 
 #include <optional>
 
+#include "platform/app/edit.h"
 #include "platform/win/drawing/color.h"
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/drawing_tools.h"
-#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
-// An edit control showing text in its own colours; until a background
-// colour is set, the parent's background shows through.
+// An edit control, read-only whatever its layout said, showing its text in
+// its own colours. Until a
+// background colour is set, the parent's colours stay in force, and where
+// the parent gives no background its picture shows through. UI thread.
 
 namespace skin {
 
-class CReadOnlyEdit : public win::Window {
+class CReadOnlyEdit : public app::Edit {
  public:
   CReadOnlyEdit() = default;
-  ~CReadOnlyEdit() override;
 
   bool Create(const ControlSetup& setup);
 
   void SetTextColor(win::COLORREF color);
   void SetBackColor(win::COLORREF color);
-  void SetFont(const win::Font& font) { font_ = font; }
 
-  // The answer to the colour query the parent reflects: sets the text and
-  // text background colours and gives the background brush; none while no
-  // background colour was set (the parent's colours stay in force).
+  // The control's answer to the colour query its parent reflects: sets the
+  // text and text background colours and gives the background brush; none
+  // while no background colour was set.
   std::optional<win::Brush> CtlColor(win::DeviceContext& dc) const;
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  void PreSubclassWindow() override;
+  bool OnReflected(MessageId message, WParam wParam, LParam lParam, LResult& result) override;
+  void Paint(win::DeviceContext& dc) override;
 
  private:
-  void Repaint();
-
   win::COLORREF text_color_ = 0x000000;
   win::COLORREF back_color_ = 0xFFFFFF;
   std::optional<win::Brush> back_brush_;
-  win::Font font_;
 };
 
 }  // namespace skin

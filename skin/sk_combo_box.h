@@ -1,24 +1,27 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "platform/app/combo_box.h"
 #include "platform/win/drawing/drawing_tools.h"
-#include "platform/win/windows/window.h"
 #include "skin/combo_window.h"
 #include "skin/control_window.h"
 #include "skin/skin_table.h"
 
-// A drop-down-list combo box with a skinned face and its own list window.
-// Items are added and read as with a combo box; the user's pick reaches
-// the parent as WM_COMMAND with CBN_SELCHANGE.
+// A drop-down-list combo box with a skinned face and a list window of its
+// own (ComboWindow) in place of the combo box's: the items, the selection
+// and the dropped height stay the combo box's, read and written with its
+// calls; ShowDropDown and IsDropped (and so CB_SHOWDROPDOWN and
+// CB_GETDROPPEDSTATE) act on the skinned list. The keys are taken in
+// PreTranslateMessage, before the dialog's, all but Tab. The user's pick is
+// posted to the parent as WM_COMMAND with CBN_SELCHANGE; selecting from
+// code tells nobody. Construct it after the skin record is filled. UI
+// thread.
 
 namespace skin {
 
-class SkComboBox : public win::Window {
+class SkComboBox : public app::ComboBox {
  public:
-  static constexpr int kFaceHeight = 20;
-
   SkComboBox();
   ~SkComboBox() override;
 
@@ -26,45 +29,37 @@ class SkComboBox : public win::Window {
   // the window itself is as high as the face.
   bool Create(const ControlSetup& setup);
 
-  // The combo box's item calls.
-  int AddString(const std::string& text);
-  void ResetContent();
-  int GetCount() const { return static_cast<int>(items_.size()); }
-  int GetCurSel() const { return selection_; }
-  bool SetCurSel(int index);
-  std::string GetLBText(int index) const;
-  int DroppedHeight() const { return dropped_height_; }
-  void SetDroppedHeight(int height) { dropped_height_ = height; }
-  void SetFont(const win::Font& font);
-  const win::Font& GetFont() const { return font_; }
-
+  // Selects the index when it differs from the selection; repaints.
   void SetCurSelAndRedraw(int index);
-  // The user's pick; rows built on the combo hear of it here too.
-  virtual void SelectAndNotify(int index);
-  void ShowDropDown();
-  bool IsDroppedDown() const { return list_.IsOpen(); }
+  // The user's pick: posts CBN_SELCHANGE, then SetCurSelAndRedraw.
+  void SelectAndNotify(int index);
+  // Opens the skinned list below (or above) the face, or closes it.
+  void ShowDropDown(bool show) override;
+  bool IsDropped() const override { return list_.IsOpen(); }
   ComboWindow& List() { return list_; }
 
-  bool PreTranslateMessage(win::MessageId message, win::WParam wParam, win::LParam lParam);
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+  bool PreTranslateMessage(const win::PostedMessage& message) override;
+
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
+  void Paint(win::DeviceContext& dc) override;
+  // The list is measured when it opens: a change of items closes it.
+  void OnItemsChanged() override;
 
  private:
-  void OnPaint();
-  void Repaint();
+  // Key-down handling; false for the keys left to the dialog.
+  bool HandleKey(unsigned key);
+  void OpenList();
 
   win::COLORREF light_;
   win::COLORREF dark_;
   SharedBitmap face_;
   SharedBitmap list_bitmap_;
   SharedBitmap button_;
-  SharedBitmap popup_;
+  SharedBitmap popup_bitmap_;
   SharedBitmap hot_item_;
   SharedBitmap scroll_;
   LayeredWindowEntry layered_;
-  win::Font font_;
-  std::vector<std::string> items_;
-  int selection_ = -1;
-  int dropped_height_ = 100;
   ComboWindow list_;
 
   friend class ComboWindow;

@@ -4,71 +4,69 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/edit.h"
 #include "platform/win/drawing/color.h"
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/drawing_tools.h"
-#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 #include "skin/skin_table.h"
 
-// A single-line numeric edit field with its own caret, selection and
-// clipboard handling, drawn from skin bitmaps. It takes digits, "." and
-// "-" only, typed or pasted; it tells its parent about every change
-// (EN_UPDATE) and every key it handled (WM_SKEDITKEY).
+// A single-line numeric edit field drawn from skin bitmaps, on the edit
+// control's text and selection (the caret is the selection's moving end).
+// Its own rules: it takes digits, "." and "-" only, typed or pasted, up to
+// 511 characters, refusing an insertion that does not fit whole; its keys
+// are handled in PreTranslateMessage before the dialog's (all but Tab);
+// setting the text (SetText / WM_SETTEXT) keeps the caret and tells nobody;
+// each insertion or deletion is posted to the parent as EN_UPDATE, each key
+// handled is sent as WM_SKEDITKEY. The caret blinks while it has the focus.
+// UI thread.
 
 namespace skin {
 
-class SkEdit : public win::Window {
+class SkEdit : public app::Edit {
  public:
-  static constexpr std::size_t kMaxText = 511;
+  static constexpr int kMaxText = 511;
 
   SkEdit();
-  ~SkEdit() override;
 
   // Makes the control; it starts empty whatever the setup's text.
   bool Create(const ControlSetup& setup);
 
-  void SetText(const std::string& text);
-  const std::string& GetText() const { return text_; }
+  using app::Edit::GetText;
   // Copies the text when it fits with its terminating NUL; true always.
   bool GetText(char* buffer, std::size_t size) const;
   void EnableAndRedraw(bool enable);
-  void SetFont(const win::Font& font);
 
-  int Caret() const { return caret_; }
-  int SelectionAnchor() const { return anchor_; }
-  int SelectionEnd() const { return moving_end_; }
   bool CaretVisible() const { return caret_visible_; }
   // x of the boundary before character i (i up to the length).
-  int Boundary(int i) const { return boundaries_.at(static_cast<std::size_t>(i)); }
+  int Boundary(int i) const { return Boundaries().at(static_cast<std::size_t>(i)); }
 
-  // The key handling of the dialog's pre-translation: true when the key
-  // was the edit's.
-  bool PreTranslateMessage(win::MessageId message, win::WParam wParam, win::LParam lParam);
+  bool PreTranslateMessage(const win::PostedMessage& message) override;
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
+  void PreSubclassWindow() override;
+  void Paint(win::DeviceContext& dc) override;
 
  private:
-  void MeasureText();
+  // Key-down handling; false for the keys left to the dialog.
+  bool HandleKey(unsigned key);
+  // x[0] = 3, x[i + 1] = x[i] + width of character i; measured again when
+  // the text or the font changed.
+  const std::vector<std::int16_t>& Boundaries() const;
   int HitIndex(int x) const;  // -1: no boundary matches
-  bool HasSelection() const { return anchor_ != moving_end_; }
-  void CollapseOnto(int index);
-  void Insert(const std::string& text);
+  bool HasSelection() const { return Anchor() != Caret(); }
+  void CollapseOnto(int index) { PlaceSelection(index, index); }
+  void Insert(const std::u32string& text);
   void DeleteSelection();
   void DeleteRange(int from, int to);
   void PostUpdate();
-  void Repaint();
   void RepaintCaretStrip();
   void CopySelection() const;
-  void OnPaint();
+  LResult OnSetText(LParam lParam);
   void OnLButtonDown(int x);
   void OnMouseMove(int x);
 
-  std::string text_;
-  int caret_ = 0;
-  int anchor_ = 0;
-  int moving_end_ = 0;
-  std::vector<std::int16_t> boundaries_{3};
   bool caret_visible_ = false;
   bool mouse_selecting_ = false;
   int last_hit_ = 0;
@@ -78,7 +76,10 @@ class SkEdit : public win::Window {
   win::COLORREF caret_color_;
   SharedBitmap face_;
   SharedBitmap selection_;
-  win::Font font_;
+
+  mutable std::vector<std::int16_t> boundaries_;
+  mutable std::u32string measured_text_;
+  mutable win::Font measured_font_;
 };
 
 }  // namespace skin

@@ -1,9 +1,7 @@
 #include "skin/sk_group_box.h"
 
 #include "platform/win/drawing/device_context.h"
-#include "platform/win/drawing/paint.h"
 #include "platform/win/windows/window_messages.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
 
 namespace skin {
@@ -13,21 +11,19 @@ constexpr win::COLORREF kCaptionColor = 0x2626E2;
 constexpr win::COLORREF kFrameColor = 0x505050;
 }  // namespace
 
-SkGroupBox::~SkGroupBox() {
-  if (IsCreated()) win::DestroyWindow(Handle());
+bool SkGroupBox::Create(const ControlSetup& setup) { return CreateControl(*this, app::kButtonClass, setup); }
+
+void SkGroupBox::PreSubclassWindow() {
+  // A group box whatever button the layout asked for: transparent to the
+  // mouse, no tab stop of the dialog's.
+  win::SetWindowStyle(Handle(), (Style() & ~(app::BS_TYPEMASK | win::WS_TABSTOP)) | app::BS_GROUPBOX);
+  MakeSeeThrough(Handle());
+  caption_ = Text().substr(0, kMaxCaption);
+  Default(win::WM_SETTEXT, 0, reinterpret_cast<LParam>(""));
 }
 
-bool SkGroupBox::Create(const ControlSetup& setup) {
-  if (!CreateControl(*this, "Button", SeeThrough(setup))) return false;
-  caption_ = win::GetWindowText(Handle()).substr(0, kMaxCaption);
-  win::SetWindowText(Handle(), "");
-  return true;
-}
-
-void SkGroupBox::OnPaint() {
-  win::PaintScope paint(Handle());
-  win::DeviceContext& dc = paint.Dc();
-  const win::Rect client = win::GetClientRect(Handle());
+void SkGroupBox::Paint(win::DeviceContext& dc) {
+  const win::Rect client = ClientRect();
   dc.SelectFont(win::Font{"Tahoma", 12, win::FW_BOLD});
   dc.SetBkMode(win::BackgroundMode::kTransparent);
   dc.SetTextColor(kCaptionColor);
@@ -40,21 +36,6 @@ void SkGroupBox::OnPaint() {
   dc.SelectPen(win::Pen::Solid(kFrameColor));
   dc.SelectBrush(win::Brush::Hollow());
   dc.RoundRect(win::Rect{1, height / 2, client.right - 1, client.bottom - 1}, win::Size{5, 5});
-}
-
-win::LResult SkGroupBox::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
-  switch (message) {
-    case win::WM_ERASEBKGND:
-      return 1;
-    case win::WM_PAINT:
-      OnPaint();
-      return 0;
-    case win::WM_NCHITTEST:
-      // A frame around controls: clicks go to the controls inside it.
-      return win::HTTRANSPARENT;
-    default:
-      return Window::WindowProc(message, wParam, lParam);
-  }
 }
 
 }  // namespace skin

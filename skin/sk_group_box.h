@@ -2,28 +2,29 @@
 
 #include <string>
 
-#include "platform/win/windows/window.h"
+#include "platform/app/button.h"
 #include "skin/control_window.h"
 
-// A rounded frame with a red caption, drawn over the parent's background.
+// A rounded frame with a red caption, drawn over the parent's background: a
+// group box button (whatever kind the layout gave) that takes its window
+// text over as the caption and leaves the window text empty. UI thread.
 
 namespace skin {
 
-class SkGroupBox : public win::Window {
+class SkGroupBox : public app::Button {
  public:
   static constexpr std::size_t kMaxCaption = 255;
 
   SkGroupBox() = default;
-  ~SkGroupBox() override;
 
-  // Makes the control and takes its text over as the caption.
   bool Create(const ControlSetup& setup);
   const std::string& Caption() const { return caption_; }
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  void PreSubclassWindow() override;
+  void Paint(win::DeviceContext& dc) override;
 
  private:
-  void OnPaint();
   std::string caption_;
 };
 

@@ -2,28 +2,29 @@
 
 #include <vector>
 
+#include "platform/app/static_control.h"
 #include "platform/win/drawing/bitmap.h"
-#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
-// A 32 x 32 icon drawn through its own transparency.
+// A static control showing a 32 x 32 icon through its own transparency,
+// over the parent's background. UI thread.
 
 namespace skin {
 
-class SkIcon : public win::Window {
+class SkIcon : public app::StaticControl {
  public:
   SkIcon() = default;
-  ~SkIcon() override;
 
   // Makes the control; the icon it starts with, when any, is shown.
   bool Create(const ControlSetup& setup, win::Bitmap icon = {});
   void SetIcon(win::Bitmap icon);
   bool HasIcon() const { return !images_.empty(); }
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  void PreSubclassWindow() override;
+  void Paint(win::DeviceContext& dc) override;
 
  private:
-  void OnPaint();
   std::vector<win::Bitmap> images_;  // the image list; image 0 is shown
 };
 

@@ -2,8 +2,8 @@
 
 #include "platform/win/windows/window.h"
 
-// The skinned controls' private messages and the notification codes they
-// send their parents.
+// The skinned controls' private messages. Their notifications are the
+// framework's (app::EN_UPDATE, app::CBN_SELCHANGE in WM_COMMAND).
 
 namespace skin {
 
@@ -13,9 +13,5 @@ inline constexpr win::MessageId WM_SKSCROLLPOS = 0x4FF;
 // Sent by SkEdit to its parent after each key it handled: wParam = its
 // handle.
 inline constexpr win::MessageId WM_SKEDITKEY = 3009;
-
-// WM_COMMAND notification codes (high word of wParam).
-inline constexpr unsigned EN_UPDATE = 0x400;
-inline constexpr unsigned CBN_SELCHANGE = 1;
 
 }  // namespace skin

@@ -1,11 +1,8 @@
 #include "skin/sk_scroll_bar.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "platform/win/drawing/device_context.h"
 #include "platform/win/windows/input_routing.h"
-#include "platform/win/drawing/paint.h"
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
@@ -20,63 +17,44 @@ int FloorDiv(int a, int b) { return static_cast<int>(std::floor(static_cast<doub
 
 }  // namespace
 
-SkScrollBar::~SkScrollBar() {
-  if (IsCreated()) win::DestroyWindow(Handle());
-}
-
 bool SkScrollBar::Create(int x, int y, int width, int height, int range, int page, win::WindowHandle parent) {
   x_ = x;
   y_ = y;
-  range_ = range;
-  page_ = page;
-  position_ = 0;
   dragging_ = false;
-  win::CreateParams params;
-  params.className = "Button";
-  params.style = win::WS_CHILD | win::WS_VISIBLE;
-  params.rect = win::Rect::FromSize(x, y, width, height);
-  params.parent = parent;
-  return Window::Create(params);
-}
-
-void SkScrollBar::SetPos(int pos) {
-  position_ = std::min(pos, range_ - page_);
-  if (position_ < 0) position_ = 0;
+  SetRange(0, range - 1);
+  SetPage(page);
+  SetPos(0);
+  return CreateEx(app::kScrollBarClass, "", win::WS_CHILD | win::WS_VISIBLE | app::SBS_VERT, 0,
+                  win::Rect::FromSize(x, y, width, height), parent, 0);
 }
 
 void SkScrollBar::SetPosAndNotify(int pos) {
   SetPos(pos);
-  const win::WindowHandle parent = win::GetParent(Handle());
-  if (parent) win::PostMessage(parent, WM_SKSCROLLPOS, static_cast<win::WParam>(position_), static_cast<win::LParam>(Handle()));
-  Repaint();
+  if (const WindowHandle parent = ParentHandle())
+    win::PostMessage(parent, WM_SKSCROLLPOS, static_cast<WParam>(GetPos()), static_cast<LParam>(Handle()));
+  Invalidate(false);
 }
 
 int SkScrollBar::ThumbTop(int height) const {
-  if (range_ <= 0) return 5;
-  return static_cast<int>(static_cast<double>(position_) / range_ * (height - 10)) + 5;
+  return static_cast<int>(static_cast<double>(GetPos()) / Range() * (height - 10)) + 5;
 }
 
 int SkScrollBar::ThumbLength(int height) const {
-  if (range_ <= 0) return height - 9;
-  return static_cast<int>(static_cast<double>(height - 9) * page_ / range_);
-}
-
-void SkScrollBar::Repaint() {
-  if (IsCreated()) win::InvalidateRect(Handle(), nullptr, false);
+  return static_cast<int>(static_cast<double>(height - 9) * Page() / Range());
 }
 
 void SkScrollBar::OnLButtonDown(win::Point at) {
-  const int height = win::GetClientRect(Handle()).Height();
+  const int height = ClientRect().Height();
   const int top = ThumbTop(height);
   const int length = ThumbLength(height);
   if (at.y > top + length + 3) {
-    SetPosAndNotify(position_ + page_);
+    SetPosAndNotify(GetPos() + Page());
   } else if (at.y > top - 3) {
     dragging_ = true;
     last_drag_y_ = win::ClientToScreen(Handle(), at).y;
-    Repaint();
+    Invalidate(false);
   } else {
-    SetPosAndNotify(position_ - page_);
+    SetPosAndNotify(GetPos() - Page());
   }
   win::SetCapture(Handle());
 }
@@ -86,15 +64,14 @@ void SkScrollBar::OnMouseMove(win::Point at) {
   const int y = win::ClientToScreen(Handle(), at).y;
   const int dy = y - last_drag_y_;
   if (dy == 0) return;
-  const int height = win::GetClientRect(Handle()).Height();
-  const int track = height - 16;
-  const int step = track > 0 ? static_cast<int>(std::floor(static_cast<double>(range_) * dy / track)) : 0;
-  SetPosAndNotify(position_ + step);
+  const int track = ClientRect().Height() - 16;
+  const int step = track > 0 ? static_cast<int>(std::floor(static_cast<double>(Range()) * dy / track)) : 0;
+  SetPosAndNotify(GetPos() + step);
   last_drag_y_ = y;
 }
 
-void SkScrollBar::Draw(win::DeviceContext& dc) {
-  const win::Rect client = win::GetClientRect(Handle());
+void SkScrollBar::Paint(win::DeviceContext& dc) {
+  const win::Rect client = ClientRect();
   const int w = client.Width();
   const int bottom = client.Height() - 1;
   const win::Bitmap& bitmap = BitmapOrEmpty(bitmap_);
@@ -131,21 +108,14 @@ void SkScrollBar::Draw(win::DeviceContext& dc) {
     dc.FillRect(win::Rect{2, middle - 2 + i, w - 2, middle - 1 + i}, i % 2 == 0 ? light_ : dark_);
 }
 
-win::LResult SkScrollBar::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+LResult SkScrollBar::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
-    case win::WM_ERASEBKGND:
-      return 1;
-    case win::WM_PAINT: {
-      win::PaintScope paint(Handle());
-      Draw(paint.Dc());
-      return 0;
-    }
     case win::WM_KEYDOWN:
       if (wParam == win::VK_PRIOR) {
-        SetPosAndNotify(position_ - page_);
+        SetPosAndNotify(GetPos() - Page());
       } else if (wParam == win::VK_NEXT) {
-        SetPosAndNotify(position_ + page_);
-      } else if (const win::WindowHandle parent = win::GetParent(Handle())) {
+        SetPosAndNotify(GetPos() + Page());
+      } else if (const WindowHandle parent = ParentHandle()) {
         win::PostMessage(parent, win::WM_KEYDOWN, wParam, lParam);
       }
       return 0;
@@ -158,11 +128,18 @@ win::LResult SkScrollBar::WindowProc(win::MessageId message, win::WParam wParam,
       return 0;
     case win::WM_LBUTTONUP:
       dragging_ = false;
-      Repaint();
+      Invalidate(false);
       if (win::GetCapture() == Handle()) win::ReleaseCapture();
       return 0;
+    case win::WM_CAPTURECHANGED:
+      // The drag ends with the capture, wherever the button comes up.
+      if (dragging_ && static_cast<WindowHandle>(lParam) != Handle()) {
+        dragging_ = false;
+        Invalidate(false);
+      }
+      return 0;
     default:
-      return Window::WindowProc(message, wParam, lParam);
+      return ScrollBar::OnMessage(message, wParam, lParam);
   }
 }
 

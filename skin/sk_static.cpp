@@ -10,26 +10,12 @@
 
 namespace skin {
 
-namespace {
-
-int CountLines(const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
-}  // namespace
-
-SkStatic::~SkStatic() {
-  if (IsCreated()) win::DestroyWindow(Handle());
-}
-
-bool SkStatic::Create(const ControlSetup& setup) {
-  if (!CreateControl(*this, "Static", SeeThrough(setup))) return false;
-  PreSubclassWindow();
-  return true;
-}
+bool SkStatic::Create(const ControlSetup& setup) { return CreateControl(*this, app::kStaticClass, setup); }
 
 void SkStatic::PreSubclassWindow() {
-  alignment_ = win::GetWindowStyle(Handle()) & 0x3;
-  text_ = win::GetWindowText(Handle()).substr(0, 255);
-  line_count_ = CountLines(text_);
+  MakeSeeThrough(Handle());
+  const std::string text = Text();
+  if (text.size() > kMaxTakenText) Default(win::WM_SETTEXT, 0, reinterpret_cast<LParam>(text.substr(0, kMaxTakenText).c_str()));
 }
 
 void SkStatic::SetTextColors(win::COLORREF normal, win::COLORREF boldSmall, win::COLORREF title) {
@@ -40,56 +26,54 @@ void SkStatic::SetTextColors(win::COLORREF normal, win::COLORREF boldSmall, win:
 
 void SkStatic::SetSerifFont(bool on) {
   serif_ = on;
-  Repaint();
+  Redraw();
 }
 void SkStatic::SetTitleStyle(bool on) {
   title_ = on;
-  Repaint();
+  Redraw();
 }
 void SkStatic::SetBoldStyle(bool on) {
   bold_small_ = on;
-  Repaint();
+  Redraw();
 }
 
-void SkStatic::Repaint() {
-  if (IsCreated()) win::InvalidateRect(Handle(), nullptr, true);
+int SkStatic::LineCount() const {
+  const std::string text = Text();
+  return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string SkStatic::GetLine(int n) const {
   if (n < 0) return {};
+  const std::string text = Text();
   std::size_t start = 0;
   for (int i = 0; i < n; ++i) {
-    const std::size_t newline = text_.find('\n', start);
+    const std::size_t newline = text.find('\n', start);
     if (newline == std::string::npos) return {};
     start = newline + 1;
   }
-  const std::size_t end = text_.find('\n', start);
-  return text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const std::size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-win::LResult SkStatic::OnSetText(win::LParam lParam) {
-  const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-  text_.assign(text);
-  if (text_.size() > kMaxText) text_.resize(kMaxText);
-  line_count_ = CountLines(text_);
+LResult SkStatic::OnSetText(LParam lParam) {
+  std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+  if (text.size() > kMaxText) text.resize(kMaxText);
+  const LResult result = Default(win::WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str()));
   // The parent's background shows through the text, so the parent repaints
   // the area, a little wider where the old glyphs may overhang.
-  const win::WindowHandle parent = win::GetParent(Handle());
-  if (parent) {
+  if (const WindowHandle parent = ParentHandle()) {
     const win::Rect under = win::GetWindowRectInParent(Handle());
-    const win::Rect area{under.left - 3, under.top - 3, under.right, under.bottom};
-    win::InvalidateRect(parent, area, true);
+    win::InvalidateRect(parent, win::Rect{under.left - 3, under.top - 3, under.right, under.bottom}, true);
   } else {
-    Repaint();
+    Invalidate(true);
   }
-  // The window text follows too, so GetWindowText reads what is shown.
-  return Window::WindowProc(win::WM_SETTEXT, 0, reinterpret_cast<win::LParam>(text_.c_str()));
+  return result;
 }
 
 win::Font SkStatic::PaintFont() const {
   if (title_) return win::Font{"Tahoma", 13, win::FW_BOLD};
   if (bold_small_) return win::Font{"Tahoma", 11, win::FW_BOLD};
-  win::Font font = font_;
+  win::Font font = GetFont();
   if (serif_) {
     font.face = "MS Serif";
     font.height = 10;
@@ -98,22 +82,22 @@ win::Font SkStatic::PaintFont() const {
   return font;
 }
 
-void SkStatic::OnPaint() {
-  win::PaintScope paint(Handle());
-  win::DeviceContext& dc = paint.Dc();
-  const win::Rect client = win::GetClientRect(Handle());
+void SkStatic::Paint(win::DeviceContext& dc) {
+  const win::Rect client = ClientRect();
   dc.SelectFont(PaintFont());
   dc.SetBkMode(win::BackgroundMode::kTransparent);
   dc.IntersectClipRect(win::Rect{1, 1, client.right, client.bottom});
-  const bool enabled = win::IsWindowEnabled(Handle());
+  const bool enabled = IsEnabled();
+  const unsigned alignment = Style() & 0x3;
   const win::COLORREF color = title_ ? title_color_ : bold_small_ ? bold_small_color_ : normal_color_;
+  const int lines = LineCount();
   int y = 0;
-  for (int i = 0; i < line_count_; ++i) {
+  for (int i = 0; i < lines; ++i) {
     const std::string line = GetLine(i);
     const win::Size extent = dc.GetTextExtent(line);
     int x = 2;  // left, and the undefined alignment 3
-    if (alignment_ == win::SS_CENTER) x = (client.Width() - extent.cx) / 2;
-    if (alignment_ == win::SS_RIGHT) x = client.Width() - extent.cx - 2;
+    if (alignment == win::SS_CENTER) x = (client.Width() - extent.cx) / 2;
+    if (alignment == win::SS_RIGHT) x = client.Width() - extent.cx - 2;
     if (!enabled) {
       dc.SetTextColor(shadow_color_);
       dc.TextOut({x + 1, y + 1}, line);
@@ -124,18 +108,9 @@ void SkStatic::OnPaint() {
   }
 }
 
-win::LResult SkStatic::WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) {
-  switch (message) {
-    case win::WM_SETTEXT:
-      return OnSetText(lParam);
-    case win::WM_ERASEBKGND:
-      return 1;
-    case win::WM_PAINT:
-      OnPaint();
-      return 0;
-    default:
-      return Window::WindowProc(message, wParam, lParam);
-  }
+LResult SkStatic::OnMessage(MessageId message, WParam wParam, LParam lParam) {
+  if (message == win::WM_SETTEXT) return OnSetText(lParam);
+  return StaticControl::OnMessage(message, wParam, lParam);
 }
 
 }  // namespace skin

@@ -2,59 +2,53 @@
 
 #include <string>
 
+#include "platform/app/static_control.h"
 #include "platform/win/drawing/color.h"
 #include "platform/win/drawing/drawing_tools.h"
-#include "platform/win/windows/window.h"
 #include "skin/control_window.h"
 
 // Multi-line static text in the skin's fonts and colours, drawn over the
-// dialog's own background.
+// dialog's own background. The text is the window's text (cut to 255
+// characters when the control takes the window over, to 1023 when set);
+// it is split into lines at newlines. UI thread.
 
 namespace skin {
 
-class SkStatic : public win::Window {
+class SkStatic : public app::StaticControl {
  public:
   static constexpr std::size_t kMaxText = 1023;
+  static constexpr std::size_t kMaxTakenText = 255;
 
   SkStatic() = default;
-  ~SkStatic() override;
 
-  // Makes the control and takes it over (PreSubclassWindow).
   bool Create(const ControlSetup& setup);
 
+  // Take effect at the next paint.
   void SetTextColors(win::COLORREF normal, win::COLORREF boldSmall, win::COLORREF title);
   void SetSerifFont(bool on);
   void SetTitleStyle(bool on);
   void SetBoldStyle(bool on);
-  // The dialog's font, used when neither the title nor the bold-small
-  // style is on.
-  void SetFont(const win::Font& font) { font_ = font; }
 
-  // Line n (0-based, lines split at newlines); empty past the last line.
+  // Line n (0-based); empty past the last line.
   std::string GetLine(int n) const;
-  int LineCount() const { return line_count_; }
-  const std::string& Text() const { return text_; }
+  int LineCount() const;
 
-  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
+  void PreSubclassWindow() override;
+  void Paint(win::DeviceContext& dc) override;
 
  private:
-  void PreSubclassWindow();
-  win::LResult OnSetText(win::LParam lParam);
-  void OnPaint();
+  LResult OnSetText(LParam lParam);
   win::Font PaintFont() const;
-  void Repaint();
 
   bool bold_small_ = true;
   bool title_ = false;
   bool serif_ = false;
-  unsigned alignment_ = 0;
-  std::string text_;
-  int line_count_ = 1;
   win::COLORREF normal_color_ = 0x000000;
   win::COLORREF bold_small_color_ = 0x505050;
   win::COLORREF title_color_ = 0x3C3C3C;
   win::COLORREF shadow_color_ = 0x000000;
-  win::Font font_;
 };
 
 }  // namespace skin

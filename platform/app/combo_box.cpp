@@ -23,7 +23,7 @@ int ComboBox::InsertString(int index, const std::string& text) {
   if (index < 0 || index > GetCount()) index = GetCount();
   items_.insert(items_.begin() + index, Item{text, 0});
   if (selected_ >= index) ++selected_;
-  popup_->ItemsChanged();
+  OnItemsChanged();
   return index;
 }
 
@@ -33,7 +33,7 @@ int ComboBox::DeleteString(int index) {
   if (selected_ == index) selected_ = -1;
   else if (selected_ > index) --selected_;
   UpdateText();
-  popup_->ItemsChanged();
+  OnItemsChanged();
   return GetCount();
 }
 
@@ -41,8 +41,10 @@ void ComboBox::ResetContent() {
   items_.clear();
   selected_ = -1;
   UpdateText();
-  popup_->ItemsChanged();
+  OnItemsChanged();
 }
+
+void ComboBox::OnItemsChanged() { popup_->ItemsChanged(); }
 
 std::string ComboBox::GetItemText(int index) const {
   return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].text : std::string();
@@ -67,6 +69,12 @@ void ComboBox::UpdateText() {
 }
 
 bool ComboBox::IsDropped() const { return popup_->IsOpen(); }
+
+win::Rect ComboBox::GetDroppedControlRect() const {
+  win::Rect r = IsCreated() ? win::GetWindowRect(Handle()) : win::Rect{};
+  r.bottom = r.top + face_height_ + dropped_height_;
+  return r;
+}
 
 void ComboBox::ShowDropDown(bool show) {
   if (show == IsDropped()) return;
@@ -148,8 +156,8 @@ LResult ComboBox::OnMessage(MessageId message, WParam wParam, LParam lParam) {
     }
     case win::WM_CREATE: {
       const LResult result = Control::OnMessage(message, wParam, lParam);
-      selected_ = -1;
-      Default(win::WM_SETTEXT, 0, reinterpret_cast<LParam>(""));
+      // Items and a selection made before the window carry over into it.
+      Default(win::WM_SETTEXT, 0, reinterpret_cast<LParam>(GetItemText(selected_).c_str()));
       return result;
     }
     case win::WM_DESTROY:
@@ -227,11 +235,7 @@ LResult ComboBox::OnMessage(MessageId message, WParam wParam, LParam lParam) {
     case CB_GETDROPPEDSTATE:
       return IsDropped() ? 1 : 0;
     case CB_GETDROPPEDCONTROLRECT:
-      if (lParam) {
-        win::Rect r = win::GetWindowRect(self);
-        r.bottom = r.top + face_height_ + dropped_height_;
-        *reinterpret_cast<win::Rect*>(lParam) = r;
-      }
+      if (lParam) *reinterpret_cast<win::Rect*>(lParam) = GetDroppedControlRect();
       return 1;
     default:
       return Control::OnMessage(message, wParam, lParam);

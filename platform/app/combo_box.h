@@ -15,13 +15,18 @@
 // Items: CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT,
 // CB_GETCOUNT, CB_GETLBTEXT(LEN), CB_SETITEMDATA/GETITEMDATA; selection:
 // CB_SETCURSEL / CB_GETCURSEL (no notification), the window text is the
-// selected item's text. The user: a click on the face opens or closes the
+// selected item's text; items and a selection made before the window
+// exists carry over into it. The user: a click on the face opens or closes the
 // list popup (a top-level window of class "ComboLBox"); a click on an item
 // picks it; Up/Down/Home/End on the closed face select directly; F4 or
 // Alt+Down opens; with the list open Up/Down move the highlight, Enter
 // picks, Escape closes. A pick that changes the selection sends
 // CBN_SELCHANGE; every pick CBN_SELENDOK; opening CBN_DROPDOWN, closing
-// CBN_CLOSEUP. Losing the focus closes the list. Stable API.
+// CBN_CLOSEUP. Losing the focus closes the list.
+//
+// A subclass with a list of its own overrides ShowDropDown and IsDropped
+// (the messages and the keys then reach its list) and hears of item
+// changes through OnItemsChanged. Stable API.
 
 namespace app {
 
@@ -43,10 +48,14 @@ class ComboBox : public Control {
   std::string GetItemText(int index) const;
   int GetCurSel() const { return selected_; }
   int SetCurSel(int index);
-  bool IsDropped() const;
-  void ShowDropDown(bool show);
+  virtual bool IsDropped() const;
+  virtual void ShowDropDown(bool show);
   int FaceHeight() const { return face_height_; }
+  // Below the face.
   int DroppedHeight() const { return dropped_height_; }
+  // The face and its list as given at creation (CB_GETDROPPEDCONTROLRECT),
+  // screen coordinates.
+  win::Rect GetDroppedControlRect() const;
 
   // Picks an item as the user does: selects, notifies.
   void PickItem(int index);
@@ -54,6 +63,8 @@ class ComboBox : public Control {
  protected:
   LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
   void Paint(win::DeviceContext& dc) override;
+  // Items were added, removed or cleared.
+  virtual void OnItemsChanged();
 
  private:
   friend class ComboListPopup;

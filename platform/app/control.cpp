@@ -38,7 +38,7 @@ LResult Control::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   }
 }
 
-void Control::PaintBackground(win::DeviceContext& dc, MessageId kind, win::COLORREF fallback, win::COLORREF text) {
+const win::Brush* Control::QueryColors(win::DeviceContext& dc, MessageId kind, win::COLORREF text) {
   dc.SetTextColor(text);
   dc.SetBkMode(win::BackgroundMode::kTransparent);
   const WindowHandle parent = ParentHandle();
@@ -47,6 +47,11 @@ void Control::PaintBackground(win::DeviceContext& dc, MessageId kind, win::COLOR
                                                     static_cast<LParam>(Handle())))
                              : nullptr;
   transparent_ = brush && brush->IsHollow();
+  return brush;
+}
+
+void Control::PaintBackground(win::DeviceContext& dc, MessageId kind, win::COLORREF fallback, win::COLORREF text) {
+  const win::Brush* brush = QueryColors(dc, kind, text);
   if (transparent_) return;
   dc.FillRect(ClientRect(), brush ? *brush : win::Brush::Solid(fallback));
 }

@@ -35,9 +35,13 @@ class Control : public Wnd {
   LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
   virtual void Paint(win::DeviceContext& dc) {}
 
-  // Asks the parent for colours with `kind`, sets the dc's text colour to
-  // `text` first (the answer may change it), fills the client area with the
-  // brush answered or with `fallback`; a hollow brush fills nothing.
+  // Asks the parent for colours with `kind` (a Wnd parent reflects the
+  // question to this control first): sets the dc's text colour to `text`
+  // and a transparent text background, then returns the brush answered,
+  // null for none. Also notes whether the answer was hollow.
+  const win::Brush* QueryColors(win::DeviceContext& dc, MessageId kind, win::COLORREF text = colors::kWindowText);
+  // QueryColors, then fills the client area with the brush answered or with
+  // `fallback`; a hollow brush fills nothing.
   void PaintBackground(win::DeviceContext& dc, MessageId kind, win::COLORREF fallback,
                        win::COLORREF text = colors::kWindowText);
   // Repaints; when the parent's picture shows through (hollow brush),

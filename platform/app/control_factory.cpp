@@ -26,9 +26,9 @@ std::string Lower(std::string text) {
 
 void RegisterControlClasses() {
   static const bool registered = [] {
-    for (const char* name : {kStaticClass, kButtonClass, kListViewClass, kListBoxClass, kComboListClass})
+    for (const char* name : {kStaticClass, kButtonClass, kEditClass, kListViewClass, kListBoxClass, kComboListClass})
       win::RegisterWindowClass(win::WindowClass{name, win::CS_DBLCLKS, std::nullopt});
-    for (const char* name : {kEditClass, kComboBoxClass, kProgressClass, kScrollBarClass, kSliderClass, kTabClass})
+    for (const char* name : {kComboBoxClass, kProgressClass, kScrollBarClass, kSliderClass, kTabClass})
       win::RegisterWindowClass(win::WindowClass{name, 0, std::nullopt});
     return true;
   }();

@@ -67,6 +67,10 @@ class Dialog : public Wnd {
   // subclass of a standard control) instead of a standard one.
   void BindControl(int id, Wnd& control) { bound_[id] = &control; }
 
+  // The owner CreateModeless and DoModal use when given none.
+  void SetOwner(WindowHandle owner) { owner_ = owner; }
+  WindowHandle Owner() const { return owner_; }
+
   // Modeless. `owner` is the parent for a WS_CHILD layout.
   bool CreateModeless(WindowHandle owner = 0);
   // Runs until EndDialog; -1 when the dialog could not be made. The owner
@@ -104,9 +108,14 @@ class Dialog : public Wnd {
   DialogLayout layout_;
   std::map<int, Wnd*> bound_;
   std::vector<std::unique_ptr<Wnd>> owned_;
+  WindowHandle owner_ = 0;
   win::ModalLoop* modal_ = nullptr;
   int result_ = 0;
   int default_id_ = 0;
+  // The control that had the keyboard when the dialog was deactivated; it
+  // gets it back on reactivation (a pointer-focus desktop deactivates the
+  // program each time the pointer crosses the desktop).
+  WindowHandle focus_when_inactive_ = 0;
 };
 
 }  // namespace app

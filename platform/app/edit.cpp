@@ -34,6 +34,20 @@ void Edit::SetSel(int start, int end) {
   Redraw();
 }
 
+void Edit::ReplaceChars(int from, int to, const std::u32string& piece) {
+  const int length = static_cast<int>(text_.size());
+  from = std::clamp(from, 0, length);
+  to = std::clamp(to, from, length);
+  text_.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), piece);
+  caret_ = anchor_ = from + static_cast<int>(piece.size());
+}
+
+void Edit::PlaceSelection(int anchor, int caret) {
+  const int length = static_cast<int>(text_.size());
+  anchor_ = std::clamp(anchor, 0, length);
+  caret_ = std::clamp(caret, 0, length);
+}
+
 void Edit::SetLimitText(int limit) { limit_ = limit <= 0 ? kLargestLimit : limit; }
 
 void Edit::ReplaceSel(const std::string& text) {
@@ -278,8 +292,12 @@ LResult Edit::OnMessage(MessageId message, WParam wParam, LParam lParam) {
 void Edit::Paint(win::DeviceContext& dc) {
   const bool plain = IsReadOnly() || !IsEnabled();
   PaintBackground(dc, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, plain ? colors::kFace : colors::kWindow);
+  if (Style() & win::WS_BORDER) DrawEdge(dc, ClientRect(), colors::kShadow, colors::kLight);
+  PaintText(dc);
+}
+
+void Edit::PaintText(win::DeviceContext& dc) {
   const win::Rect client = ClientRect();
-  if (Style() & win::WS_BORDER) DrawEdge(dc, client, colors::kShadow, colors::kLight);
   if (!IsEnabled()) dc.SetTextColor(colors::kGrayText);
   const std::vector<int> xs = Boundaries();
   const int height = dc.GetTextMetrics().height;

@@ -13,7 +13,11 @@
 // control), ES_READONLY, ES_PASSWORD. Changes by the user and WM_SETTEXT
 // send EN_UPDATE and EN_CHANGE; focus sends EN_SETFOCUS / EN_KILLFOCUS.
 // Background from WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC when read-only or
-// disabled). Positions are in characters (code points). Stable API.
+// disabled). Positions are in characters (code points).
+//
+// A subclass with editing rules of its own works on the same text and
+// selection through the protected calls, which neither notify nor repaint,
+// and may paint its own background under PaintText. Stable API.
 
 namespace app {
 
@@ -25,6 +29,8 @@ class Edit : public Control {
   void SetSel(int start, int end);  // -1 end: to the end
   int SelStart() const { return std::min(anchor_, caret_); }
   int SelEnd() const { return std::max(anchor_, caret_); }
+  // The fixed end of the selection; the caret is its moving end.
+  int Anchor() const { return anchor_; }
   int Caret() const { return caret_; }
   void ReplaceSel(const std::string& text);
   void SetLimitText(int limit);
@@ -34,6 +40,16 @@ class Edit : public Control {
  protected:
   LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
   void Paint(win::DeviceContext& dc) override;
+  // The text, the selection and the caret, over a background painted
+  // already; the dc's text colour is the text's.
+  void PaintText(win::DeviceContext& dc);
+
+  const std::u32string& Chars() const { return text_; }
+  // Replaces the characters [from, to) (clamped) by `piece`; the caret and
+  // the anchor go to the end of the new piece.
+  void ReplaceChars(int from, int to, const std::u32string& piece);
+  // Anchor and caret, each clamped to the text.
+  void PlaceSelection(int anchor, int caret);
 
  private:
   void KeyDown(unsigned key);

@@ -22,6 +22,7 @@ class ScrollBar : public Control {
   int GetPos() const { return pos_; }
   int Minimum() const { return min_; }
   int Maximum() const { return max_; }
+  int Page() const { return page_; }
   bool Vertical() const { return (Style() & SBS_VERT) != 0; }
   // The thumb, client coordinates.
   win::Rect ThumbRect() const;

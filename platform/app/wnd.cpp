@@ -32,7 +32,10 @@ bool Wnd::CreateEx(const std::string& className, const std::string& text, std::u
   params.rect = rect;
   params.parent = parent;
   params.id = id;
-  return Create(params);
+  if (!Create(params)) return false;
+  const WindowHandle self = Handle();
+  PreSubclassWindow();
+  return win::IsWindow(self);
 }
 
 bool Wnd::DestroyWindow() { return IsCreated() && win::DestroyWindow(Handle()); }

@@ -33,6 +33,11 @@
 // there (Tab, Enter, Escape). Creating a Wnd (CreateEx) installs the filter
 // on the thread's loop.
 //
+// A control that takes over what its creation left (the text of a layout
+// item, a style bit) does so in PreSubclassWindow, which CreateEx calls once
+// the window exists; so a control made by a dialog layout (BindControl) and
+// one made directly become the same.
+//
 // This API is stable: the skinned controls derive from it.
 
 namespace app {
@@ -45,6 +50,7 @@ class Wnd : public win::Window {
   // The Wnd of a handle of this thread, or null.
   static Wnd* FromHandle(WindowHandle handle);
 
+  // Creates the window, then calls PreSubclassWindow.
   bool CreateEx(const std::string& className, const std::string& text, std::uint32_t style, std::uint32_t exStyle,
                 const win::Rect& rect, WindowHandle parent, int id = 0);
   bool DestroyWindow();
@@ -77,6 +83,8 @@ class Wnd : public win::Window {
 
  protected:
   virtual LResult OnMessage(MessageId message, WParam wParam, LParam lParam);
+  // The window exists (created by CreateEx, shown when its style said so).
+  virtual void PreSubclassWindow() {}
   // The layer's default handling.
   LResult Default(MessageId message, WParam wParam, LParam lParam) {
     return win::Window::WindowProc(message, wParam, lParam);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/com/reference_time.h"
+
 // The scalar types and result codes the graph code is written against.
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
@@ -12,7 +14,6 @@ using BYTE = std::uint8_t;
 using BOOL = int;
 using LONGLONG = std::int64_t;
 using LONG_PTR = std::intptr_t;
-using REFERENCE_TIME = std::int64_t;  // 100 ns units
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

@@ -7,12 +7,13 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include "platform/av/av_time.h"
+#include "platform/outside/coded_side_data.h"
 #include "platform/outside/encoder_limits.h"
 
 namespace outside {
 namespace {
 
-constexpr AVRational kHundredNanoseconds{1, 10'000'000};
 
 // Frame size fed to encoders that take any size (PCM, Vorbis's wrapper...).
 constexpr int kAnyFrameSize = 1024;
@@ -70,7 +71,7 @@ bool AudioStream::Open(AVFormatContext& output, const AVCodec* codec, const std:
     if (result < 0) {
       av_channel_layout_uninit(&layout);
       error = std::string("cannot open the ") + codec->name + " encoder for " + std::to_string(sampleRate) +
-              " Hz, " + std::to_string(encoder.ch_layout.nb_channels) + " channels: " + AvErrorText(result);
+              " Hz, " + std::to_string(encoder.ch_layout.nb_channels) + " channels: " + av::ErrorText(result);
       return false;
     }
     const bool anySize = encoder.frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
@@ -95,7 +96,7 @@ bool AudioStream::Drain(PacketSink& sink, std::string& error) {
     const int result = avcodec_receive_packet(encoder_.get(), packet_.get());
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
     if (result < 0) {
-      error = "sound encoding failed: " + AvErrorText(result);
+      error = "sound encoding failed: " + av::ErrorText(result);
       return false;
     }
     const bool written = sink.WritePacket(*packet_, timeBase_, streamIndex_, error);
@@ -128,7 +129,7 @@ bool AudioStream::EncodeFrame(AVFrame* frame, PacketSink& sink, std::string& err
   if (useAmr_) return frame ? EncodeAmrFrame(*frame, sink, error) : true;
   const int result = avcodec_send_frame(encoder_.get(), frame);
   if (result < 0 && !(frame == nullptr && result == AVERROR_EOF)) {
-    error = "sound encoding failed: " + AvErrorText(result);
+    error = "sound encoding failed: " + av::ErrorText(result);
     return false;
   }
   return Drain(sink, error);
@@ -136,7 +137,7 @@ bool AudioStream::EncodeFrame(AVFrame* frame, PacketSink& sink, std::string& err
 
 bool AudioStream::EncodeQueued(bool final, PacketSink& sink, std::string& error) {
   while (converter_.Queued() >= frameSize_ || (final && converter_.Queued() > 0)) {
-    FramePtr frame = converter_.Pop(frameSize_);
+    av::FramePtr frame = converter_.Pop(frameSize_);
     if (!frame) {
       error = "out of memory for a sound frame";
       return false;
@@ -144,7 +145,7 @@ bool AudioStream::EncodeQueued(bool final, PacketSink& sink, std::string& error)
     if (frame->nb_samples < frameSize_ && padLastFrame_) {
       // The last frame of an encoder that only takes whole frames: fill it
       // up with silence.
-      FramePtr whole(av_frame_alloc());
+      av::FramePtr whole(av_frame_alloc());
       if (!whole) {
         error = "out of memory for a sound frame";
         return false;
@@ -178,7 +179,7 @@ bool AudioStream::Encode(const AVFrame& block, int64_t start, PacketSink& sink, 
     return false;
   }
   if (!started_) {
-    nextPts_ = av_rescale_q_rnd(std::max<int64_t>(start, 0), kHundredNanoseconds, timeBase_,
+    nextPts_ = av_rescale_q_rnd(std::max<int64_t>(start, 0), av::kReferenceTimeBase, timeBase_,
                                 static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     started_ = true;
   }

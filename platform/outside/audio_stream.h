@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/outside/amr_nb_encoder.h"
-#include "platform/outside/av_handles.h"
+#include "platform/av/av_handles.h"
 #include "platform/outside/encode_options.h"
 #include "platform/outside/packet_sink.h"
 #include "platform/outside/sound_converter.h"
@@ -36,10 +36,10 @@ class AudioStream {
   bool EncodeAmrFrame(const AVFrame& frame, PacketSink& sink, std::string& error);
   bool Drain(PacketSink& sink, std::string& error);
 
-  CodecContextPtr encoder_;
+  av::CodecContextPtr encoder_;
   AmrNbEncoder amr_;
   bool useAmr_ = false;
-  PacketPtr packet_{av_packet_alloc()};
+  av::PacketPtr packet_{av_packet_alloc()};
   SoundConverter converter_;
   AVRational timeBase_{1, 44100};
   int frameSize_ = 1024;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/outside/av_handles.h"
+#include "platform/av/av_handles.h"
 
 namespace outside {
 

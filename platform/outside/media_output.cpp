@@ -13,7 +13,8 @@ extern "C" {
 }
 
 #include "platform/outside/audio_stream.h"
-#include "platform/outside/av_handles.h"
+#include "platform/av/av_handles.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/output_plan.h"
 #include "platform/outside/packet_sink.h"
 #include "platform/outside/video_stream.h"
@@ -24,13 +25,12 @@ extern "C" {
 namespace outside {
 namespace {
 
-constexpr int64_t kSecond = 10'000'000;  // 100 ns units
 
 // Until every stream has shown its first data the header cannot be written
 // (the output's size, rates and channels may come from that data), so
 // frames wait. A stream that has not shown up after this much of the other
 // is left out of the file.
-constexpr int64_t kMaxWaitSpan = 3 * kSecond;
+constexpr int64_t kMaxWaitSpan = 3 * kUnitsPerSecond;
 constexpr size_t kMaxWaitBytes = size_t(256) << 20;
 
 // Without a rate from the options or the source, the rate is read from the
@@ -41,7 +41,7 @@ constexpr int kRateIntervals = 4;
 // The frame rate of pictures start times apart, snapped to the common rates
 // when near one.
 double RateFromInterval(int64_t interval) {
-  const double rate = double(kSecond) / double(interval);
+  const double rate = double(kUnitsPerSecond) / double(interval);
   static constexpr double kCommon[] = {8, 10, 12, 12.5, 15, 20, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50,
                                        60000.0 / 1001, 60};
   for (double common : kCommon) {
@@ -50,8 +50,8 @@ double RateFromInterval(int64_t interval) {
   return std::clamp(rate, 1.0, 120.0);
 }
 
-FramePtr CopyFrame(const AVFrame& source) {
-  FramePtr copy(av_frame_alloc());
+av::FramePtr CopyFrame(const AVFrame& source) {
+  av::FramePtr copy(av_frame_alloc());
   if (!copy) return nullptr;
   copy->format = source.format;
   copy->width = source.width;
@@ -73,7 +73,7 @@ size_t FrameBytes(const AVFrame& frame) {
 
 struct PendingFrame {
   bool video;
-  FramePtr frame;
+  av::FramePtr frame;
   int64_t start;
 };
 
@@ -83,7 +83,7 @@ struct MediaOutput::State : PacketSink {
   EncodeOptions options;
   SourceFormat source;
   OutputPlan plan;
-  AVFormatContext* format = nullptr;
+  av::OutputFormatPtr format;
   bool headerWritten = false;
   std::string failure;  // the first write error; later writes report it again
 
@@ -111,9 +111,9 @@ struct MediaOutput::State : PacketSink {
     AVStream* stream = format->streams[streamIndex];
     av_packet_rescale_ts(&packet, timeBase, stream->time_base);
     packet.stream_index = streamIndex;
-    const int result = av_interleaved_write_frame(format, &packet);
+    const int result = av_interleaved_write_frame(format.get(), &packet);
     if (result < 0) {
-      error = "cannot write '" + Path() + "': " + AvErrorText(result);
+      error = "cannot write '" + Path() + "': " + av::ErrorText(result);
       return false;
     }
     if (format->pb) bytesWritten = std::max(bytesWritten, avio_tell(format->pb));
@@ -122,11 +122,7 @@ struct MediaOutput::State : PacketSink {
 
   // Closes the file without finishing it and frees everything.
   void Discard() {
-    if (format) {
-      if (format->pb) avio_closep(&format->pb);
-      avformat_free_context(format);
-      format = nullptr;
-    }
+    format.reset();
     video.reset();
     audio.reset();
     pending.clear();
@@ -163,9 +159,9 @@ struct MediaOutput::State : PacketSink {
         return false;
       }
     }
-    const int result = avformat_write_header(format, nullptr);
+    const int result = avformat_write_header(format.get(), nullptr);
     if (result < 0) {
-      error = "cannot write '" + Path() + "' as " + plan.muxer + ": " + AvErrorText(result);
+      error = "cannot write '" + Path() + "' as " + plan.muxer + ": " + av::ErrorText(result);
       return false;
     }
     headerWritten = true;
@@ -198,7 +194,7 @@ struct MediaOutput::State : PacketSink {
       firstChannels = frame.ch_layout.nb_channels;
       firstSampleRate = frame.sample_rate;
     }
-    FramePtr copy = CopyFrame(frame);
+    av::FramePtr copy = CopyFrame(frame);
     if (!copy) {
       error = "out of memory for a waiting frame";
       return false;
@@ -240,9 +236,9 @@ struct MediaOutput::State : PacketSink {
     }
     if (video && !video->Flush(*this, error)) return false;
     if (audio && !audio->Flush(*this, error)) return false;
-    const int result = av_write_trailer(format);
+    const int result = av_write_trailer(format.get());
     if (result < 0) {
-      error = "cannot finish '" + Path() + "': " + AvErrorText(result);
+      error = "cannot finish '" + Path() + "': " + av::ErrorText(result);
       return false;
     }
     if (format->pb) bytesWritten = std::max(bytesWritten, avio_tell(format->pb));
@@ -283,14 +279,16 @@ bool MediaOutput::Open(const EncodeOptions& options, const SourceFormat& source,
   // Always through the file protocol: a path is never read as another
   // protocol ("name:..."), nor as an option when it begins with '-'.
   const std::string url = "file:" + options.outputPath;
-  int result = avformat_alloc_output_context2(&state->format, state->plan.format, nullptr, url.c_str());
+  AVFormatContext* made = nullptr;
+  int result = avformat_alloc_output_context2(&made, state->plan.format, nullptr, url.c_str());
+  state->format.reset(made);
   if (result < 0 || !state->format) {
-    error = "cannot set up '" + options.outputPath + "': " + AvErrorText(result);
+    error = "cannot set up '" + options.outputPath + "': " + av::ErrorText(result);
     return false;
   }
   result = avio_open(&state->format->pb, url.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {
-    error = "cannot create '" + options.outputPath + "': " + AvErrorText(result);
+    error = "cannot create '" + options.outputPath + "': " + av::ErrorText(result);
     return false;
   }
   if (!options.title.empty()) av_dict_set(&state->format->metadata, "title", options.title.c_str(), 0);
@@ -336,7 +334,7 @@ bool MediaOutput::WriteVideoYuv420(const uint8_t* data, int size, int width, int
             std::to_string(height) + " (" + std::to_string(needed) + " bytes)";
     return false;
   }
-  FramePtr frame(av_frame_alloc());
+  av::FramePtr frame(av_frame_alloc());
   if (!frame) {
     error = "out of memory for a picture";
     return false;
@@ -357,7 +355,7 @@ bool MediaOutput::WriteAudioPcm16(const uint8_t* data, int size, int channels, i
   }
   const int samples = size / (2 * channels);
   if (samples <= 0) return true;
-  FramePtr frame(av_frame_alloc());
+  av::FramePtr frame(av_frame_alloc());
   if (!frame) {
     error = "out of memory for a sound block";
     return false;
@@ -387,7 +385,7 @@ bool MediaOutput::Close(std::string& error) {
     std::filesystem::remove(path, ignored);
   }
   if (finished && result < 0) {
-    error = "cannot finish '" + path + "': " + AvErrorText(result);
+    error = "cannot finish '" + path + "': " + av::ErrorText(result);
     return false;
   }
   return finished;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/outside/av_handles.h"
+#include "platform/av/av_handles.h"
 #include "platform/outside/encode_options.h"
 #include "platform/outside/media_output.h"
 

@@ -141,13 +141,13 @@ void PictureFitter::Compose(const AVFrame& scaled, AVFrame& frame) const {
   }
 }
 
-FramePtr PictureFitter::Fit(const AVFrame& source, std::string& error) {
+av::FramePtr PictureFitter::Fit(const AVFrame& source, std::string& error) {
   if (source.width <= 0 || source.height <= 0 || source.format < 0) {
     error = "a picture without a size or pixel format";
     return nullptr;
   }
   const auto newFrame = [](int width, int height, AVPixelFormat format) {
-    FramePtr frame(av_frame_alloc());
+    av::FramePtr frame(av_frame_alloc());
     if (!frame) return frame;
     frame->width = width;
     frame->height = height;
@@ -156,7 +156,7 @@ FramePtr PictureFitter::Fit(const AVFrame& source, std::string& error) {
     return frame;
   };
   const PictureLayout& l = layout_;
-  FramePtr composed = newFrame(l.frameWidth, l.frameHeight, AV_PIX_FMT_YUV420P);
+  av::FramePtr composed = newFrame(l.frameWidth, l.frameHeight, AV_PIX_FMT_YUV420P);
   if (!composed) {
     error = "out of memory for a picture";
     return nullptr;
@@ -180,7 +180,7 @@ FramePtr PictureFitter::Fit(const AVFrame& source, std::string& error) {
   converter_.reset(sws_getCachedContext(converter_.release(), l.frameWidth, l.frameHeight, AV_PIX_FMT_YUV420P,
                                         l.frameWidth, l.frameHeight, outputFormat_, SWS_BICUBIC, nullptr, nullptr,
                                         nullptr));
-  FramePtr converted = newFrame(l.frameWidth, l.frameHeight, outputFormat_);
+  av::FramePtr converted = newFrame(l.frameWidth, l.frameHeight, outputFormat_);
   if (!converter_ || !converted) {
     error = std::string("cannot convert pictures to ") + av_get_pix_fmt_name(outputFormat_);
     return nullptr;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/outside/av_handles.h"
+#include "platform/av/av_handles.h"
 #include "platform/outside/encode_options.h"
 
 namespace outside {
@@ -53,7 +53,7 @@ class PictureFitter {
 
   // A new frame of the layout's frame size and the output format; null with
   // a message on failure.
-  FramePtr Fit(const AVFrame& source, std::string& error);
+  av::FramePtr Fit(const AVFrame& source, std::string& error);
 
  private:
   bool ScaleSource(const AVFrame& source, AVFrame& target, std::string& error);
@@ -62,9 +62,9 @@ class PictureFitter {
   PictureLayout layout_;
   AVPixelFormat outputFormat_ = AV_PIX_FMT_YUV420P;
   YuvColor padColor_;
-  SwsPtr scaler_;
-  SwsPtr converter_;
-  FramePtr scaled_;
+  av::ScalerPtr scaler_;
+  av::ScalerPtr converter_;
+  av::FramePtr scaled_;
 };
 
 }  // namespace outside

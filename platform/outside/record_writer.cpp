@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "platform/com/reference_time.h"
+
 namespace outside {
 namespace {
 
 std::string Seconds(int64_t start100ns) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(start100ns) / 1e7);
+  std::snprintf(text, sizeof text, "%.3f s", ReferenceTimeToSeconds(start100ns));
   return text;
 }
 

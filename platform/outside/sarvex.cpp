@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "platform/outside/encode_options.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/media_output.h"
 
 namespace {
 
-constexpr double kUnitsPerSecond = 1e7;  // start times count 100 ns
 
 class Sarvex {
  public:

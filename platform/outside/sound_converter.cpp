@@ -94,11 +94,11 @@ bool SoundConverter::Prepare(const AVChannelLayout& layout, AVSampleFormat forma
   // This FFmpeg's declaration takes the layouts without const; they are only read.
   int result = swr_alloc_set_opts2(&created, &layout_, format_, sampleRate_, const_cast<AVChannelLayout*>(&layout),
                                    format, sampleRate, 0, nullptr);
-  SwrPtr resampler(created);
+  av::ResamplerPtr resampler(created);
   if (result >= 0) result = swr_init(resampler.get());
   if (result < 0) {
     error = "cannot convert sound of " + std::to_string(layout.nb_channels) + " channels at " +
-            std::to_string(sampleRate) + " Hz: " + AvErrorText(result);
+            std::to_string(sampleRate) + " Hz: " + av::ErrorText(result);
     return false;
   }
   resampler_ = std::move(resampler);
@@ -112,14 +112,14 @@ bool SoundConverter::Prepare(const AVChannelLayout& layout, AVSampleFormat forma
 bool SoundConverter::Convert(const uint8_t* const* input, int count, std::string& error) {
   const int room = swr_get_out_samples(resampler_.get(), count);
   if (room < 0) {
-    error = "sound conversion failed: " + AvErrorText(room);
+    error = "sound conversion failed: " + av::ErrorText(room);
     return false;
   }
   if (room == 0) return true;
   const int channels = layout_.nb_channels;
   const int bytes = av_samples_get_buffer_size(nullptr, channels, room, format_, 1);
   if (bytes < 0) {
-    error = "sound conversion failed: " + AvErrorText(bytes);
+    error = "sound conversion failed: " + av::ErrorText(bytes);
     return false;
   }
   scratch_.resize(size_t(bytes));
@@ -133,7 +133,7 @@ bool SoundConverter::Convert(const uint8_t* const* input, int count, std::string
   av_samples_fill_arrays(output, nullptr, scratch_.data(), channels, room, format_, 1);
   const int converted = swr_convert(resampler_.get(), output, room, const_cast<const uint8_t**>(input), count);
   if (converted < 0) {
-    error = "sound conversion failed: " + AvErrorText(converted);
+    error = "sound conversion failed: " + av::ErrorText(converted);
     return false;
   }
   ApplyVolume(output, converted, channels, format_, volume_);
@@ -173,10 +173,10 @@ bool SoundConverter::Drain(std::string& error) {
 
 int SoundConverter::Queued() const { return queue_ ? av_audio_fifo_size(queue_.get()) : 0; }
 
-FramePtr SoundConverter::Pop(int count) {
+av::FramePtr SoundConverter::Pop(int count) {
   const int available = Queued();
   if (available <= 0 || count <= 0) return nullptr;
-  FramePtr frame(av_frame_alloc());
+  av::FramePtr frame(av_frame_alloc());
   if (!frame) return nullptr;
   frame->nb_samples = std::min(count, available);
   frame->format = format_;

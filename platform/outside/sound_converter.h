@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/outside/av_handles.h"
+#include "platform/av/av_handles.h"
 
 namespace outside {
 
@@ -31,7 +31,7 @@ class SoundConverter {
   int Queued() const;
   // A frame of count samples from the head of the queue, or of what is
   // left when fewer are queued; null when the queue is empty.
-  FramePtr Pop(int count);
+  av::FramePtr Pop(int count);
 
   AVSampleFormat Format() const { return format_; }
   int SampleRate() const { return sampleRate_; }
@@ -50,8 +50,8 @@ class SoundConverter {
   AVChannelLayout inputLayout_{};
   AVSampleFormat inputFormat_ = AV_SAMPLE_FMT_NONE;
   int inputRate_ = 0;
-  SwrPtr resampler_;
-  AudioFifoPtr queue_;
+  av::ResamplerPtr resampler_;
+  av::AudioFifoPtr queue_;
   std::vector<uint8_t> scratch_;
 };
 

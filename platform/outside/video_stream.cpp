@@ -6,12 +6,13 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "platform/av/av_time.h"
+#include "platform/outside/coded_side_data.h"
 #include "platform/outside/encoder_limits.h"
 
 namespace outside {
 namespace {
 
-constexpr AVRational kHundredNanoseconds{1, 10'000'000};
 
 }  // namespace
 
@@ -74,12 +75,12 @@ bool VideoStream::Open(AVFormatContext& output, const AVCodec& codec, const std:
   int result = avcodec_open2(&encoder, &codec, nullptr);
   if (result < 0) {
     error = std::string("cannot open the ") + codec.name + " encoder for " + std::to_string(width) + "x" +
-            std::to_string(height) + ": " + AvErrorText(result);
+            std::to_string(height) + ": " + av::ErrorText(result);
     return false;
   }
   result = avcodec_parameters_from_context(stream->codecpar, &encoder);
   if (result < 0) {
-    error = "cannot describe the video stream: " + AvErrorText(result);
+    error = "cannot describe the video stream: " + av::ErrorText(result);
     return false;
   }
   CopyCodedSideData(encoder, *stream);
@@ -96,7 +97,7 @@ bool VideoStream::Drain(PacketSink& sink, std::string& error) {
     const int result = avcodec_receive_packet(encoder_.get(), packet_.get());
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
     if (result < 0) {
-      error = "video encoding failed: " + AvErrorText(result);
+      error = "video encoding failed: " + av::ErrorText(result);
       return false;
     }
     const bool written = sink.WritePacket(*packet_, encoder_->time_base, streamIndex_, error);
@@ -111,16 +112,16 @@ bool VideoStream::Encode(const AVFrame& picture, int64_t start, PacketSink& sink
     return false;
   }
   const int64_t pts =
-      av_rescale_q_rnd(std::max<int64_t>(start, 0), kHundredNanoseconds, encoder_->time_base,
+      av_rescale_q_rnd(std::max<int64_t>(start, 0), av::kReferenceTimeBase, encoder_->time_base,
                        static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
   if (pts <= lastPts_) return true;
-  FramePtr fitted = fitter_.Fit(picture, error);
+  av::FramePtr fitted = fitter_.Fit(picture, error);
   if (!fitted) return false;
   fitted->pts = pts;
   fitted->pict_type = AV_PICTURE_TYPE_NONE;
   const int result = avcodec_send_frame(encoder_.get(), fitted.get());
   if (result < 0) {
-    error = "video encoding failed: " + AvErrorText(result);
+    error = "video encoding failed: " + av::ErrorText(result);
     return false;
   }
   lastPts_ = pts;
@@ -131,7 +132,7 @@ bool VideoStream::Flush(PacketSink& sink, std::string& error) {
   if (!encoder_) return true;
   const int result = avcodec_send_frame(encoder_.get(), nullptr);
   if (result < 0 && result != AVERROR_EOF) {
-    error = "video encoding failed: " + AvErrorText(result);
+    error = "video encoding failed: " + av::ErrorText(result);
     return false;
   }
   return Drain(sink, error);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/outside/av_handles.h"
+#include "platform/av/av_handles.h"
 #include "platform/outside/encode_options.h"
 #include "platform/outside/packet_sink.h"
 #include "platform/outside/picture_fitter.h"
@@ -33,8 +33,8 @@ class VideoStream {
   bool Drain(PacketSink& sink, std::string& error);
   void ConfigureEncoder(const AVCodec& codec, const std::string& muxer, const EncodeOptions& options);
 
-  CodecContextPtr encoder_;
-  PacketPtr packet_{av_packet_alloc()};
+  av::CodecContextPtr encoder_;
+  av::PacketPtr packet_{av_packet_alloc()};
   PictureFitter fitter_;
   AVRational frameRate_{25, 1};
   int streamIndex_ = -1;

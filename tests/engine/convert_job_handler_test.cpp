@@ -18,12 +18,10 @@
 #include "platform/outside/outside_encoders.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/settings/settings_store.h"
+#include "tests/support/dialog_port_fakes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-// One log for every fake, so tests can check the order of what happened.
-using EventLog = std::vector<std::string>;
 
 bool Contains(const EventLog& log, const std::string& event) {
   return std::find(log.begin(), log.end(), event) != log.end();
@@ -32,86 +30,6 @@ int IndexOf(const EventLog& log, const std::string& event) {
   auto it = std::find(log.begin(), log.end(), event);
   return it == log.end() ? -1 : static_cast<int>(it - log.begin());
 }
-
-class FakeJobList : public JobListPort {
- public:
-  explicit FakeJobList(EventLog& log) : log_(log) {}
-  std::vector<bool> checked;
-  std::map<std::pair<int, int>, std::string> cells;
-  std::vector<int> progressValues;
-  int progressShownRow = -1;
-
-  int RowCount() const override { return static_cast<int>(checked.size()); }
-  int ColumnCount() const override { return 6; }
-  bool IsRowChecked(int row) const override { return row < RowCount() && checked[static_cast<size_t>(row)]; }
-  void SetCellText(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
-  void SetJobRowText(int row, const std::string&, const std::string& output, int, int,
-                     const std::string& status) override {
-    cells[{row, 4}] = output;
-    cells[{row, 5}] = status;
-  }
-  void SelectJob(int index, int) override { log_.push_back("select " + std::to_string(index)); }
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int first, int) override { cells[{first, 5}] = "-"; }
-  void ShowRowProgress(int row) override { progressShownRow = row; }
-  void SetRowProgress(int percent) override { progressValues.push_back(percent); }
-  void ClearCurrentRowProgress() override { progressShownRow = -1; }
-
- private:
-  EventLog& log_;
-};
-
-class FakeControls : public QueueControlsPort {
- public:
-  explicit FakeControls(EventLog& log) : log_(log) {}
-  bool converting = false;
-  bool shutDownChecked = false;
-  bool panelVisible = false;
-  std::string pickerText, pickerTooltip;
-  bool pickerUnchecked = false;
-  std::vector<std::pair<int, int>> panelMessages;
-  int comboUpdates = 0;
-
-  void ShowConverting(bool on) override { converting = on; }
-  bool IsShutDownChecked() const override { return shutDownChecked; }
-  void Repaint() override {}
-  void RefreshSettingsPanel() override {}
-  bool IsSettingsPanelVisible() const override { return panelVisible; }
-  void SendSettingsPanel(int w, int l) override { panelMessages.push_back({w, l}); }
-  void SetPickerButton(const std::string& text, const std::string& tooltip) override {
-    pickerText = text;
-    pickerTooltip = tooltip;
-  }
-  void UncheckPickerButton() override { pickerUnchecked = true; }
-  void UpdateQuickOptionCombos() override { ++comboUpdates; }
-
- private:
-  EventLog& log_;
-};
-
-class FakePrompts : public PromptsPort {
- public:
-  explicit FakePrompts(EventLog& log) : log_(log) {}
-  int shutDownAnswer = 0;
-  std::string lastCommandText;
-
-  int ShowMessageBox(const std::string& caption, bool, const std::string& text, unsigned) override {
-    log_.push_back("box " + caption + ": " + text);
-    return 1;
-  }
-  void ShowSystemMessageBox(const std::string& text, const std::string&) override {
-    lastCommandText = text;
-    log_.push_back("command text");
-  }
-  int RunShutDownDialog() override {
-    log_.push_back("shut-down dialog");
-    return shutDownAnswer;
-  }
-  void PowerOffComputer() override { log_.push_back("power off"); }
-
- private:
-  EventLog& log_;
-};
 
 class FakeGraph : public ConversionGraph {
  public:
@@ -247,7 +165,7 @@ class TestDialog : public win::Window {
 class ConvertJobHandlerTest : public ::testing::Test {
  protected:
   ConvertJobHandlerTest()
-      : jobList(log), controls(log), prompts(log), graph(log), feeds(log), writers(log), frontEnd(log),
+      : jobList(&log), prompts(&log), graph(log), feeds(log), writers(log), frontEnd(log),
         handler(dialog, ConvertDialogPorts{jobList, controls, prompts},
                 ConversionBackends{graph, feeds, writers, encoder}) {
     dialog.handler = &handler;
@@ -256,6 +174,7 @@ class ConvertJobHandlerTest : public ::testing::Test {
 
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     JobList.RemoveAll();
     SourceInfoList.RemoveAll();
@@ -302,14 +221,14 @@ class ConvertJobHandlerTest : public ::testing::Test {
     for (int i = 0; i < 20; ++i) win::MessageLoop::ForCurrentThread().PumpWaiting();
   }
   int Count(const std::string& event) const { return static_cast<int>(std::count(log.begin(), log.end(), event)); }
-  std::string Status(int row) { return jobList.cells[{row, 5}]; }
-  std::string Output(int row) { return jobList.cells[{row, 4}]; }
+  std::string Status(int row) const { return jobList.Status(row); }
+  std::string Output(int row) const { return jobList.Output(row); }
 
   TempFolder config;
   TempFolder output;
   EventLog log;
   FakeJobList jobList;
-  FakeControls controls;
+  FakeQueueControls controls;
   FakePrompts prompts;
   FakeGraph graph;
   FakeFeeds feeds;
@@ -356,8 +275,8 @@ TEST_F(ConvertJobHandlerTest, AGraphJobShowsItsCommandThenRunsTheGeneralEncoderT
   EXPECT_EQ(graph.runStart, 20000000);
   EXPECT_EQ(graph.runStop, 75000000);
   // The user sees the command before the encoder starts.
-  EXPECT_LT(IndexOf(log, "command text"), IndexOf(log, "sarvex start 4:3"));
-  EXPECT_NE(prompts.lastCommandText.find("-i sarvex"), std::string::npos);
+  EXPECT_LT(IndexOf(log, "system box"), IndexOf(log, "sarvex start 4:3"));
+  EXPECT_NE(prompts.lastSystemText.find("-i sarvex"), std::string::npos);
   ASSERT_FALSE(writers.startArguments.empty());
   EXPECT_EQ(writers.startArguments.back(), GetJobAt(0).outputPath);
   EXPECT_EQ(feeds.started, std::vector<JobWriter>{JobWriter::kGeneral});

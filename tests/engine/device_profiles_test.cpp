@@ -31,6 +31,7 @@ class DeviceProfilesTest : public ::testing::Test {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr) previousConfig_ = config;
     setenv("XDG_CONFIG_HOME", folder_.File("config").c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SetProfileFolder(folder_.Path().string());
     CurrentCategory = 0;
     CurrentProfileIndex = 0;
@@ -149,6 +150,38 @@ TEST_F(DeviceProfilesTest, AnIndexPastTheLastProfileFallsBackToTheFirstAndStores
   EXPECT_EQ(job_.container, "mp4");
   EXPECT_EQ(ProfileOptionLists.ValuesOf(kOptionVideoCodec), (Strings{"MPEG-4", "H.264"}));
   EXPECT_EQ(StoredCurrentProfile(), std::optional<std::string>("0"));
+}
+
+// The engine writes under the key the running program installed, never
+// under another program's, and under none while no program installed one.
+TEST_F(DeviceProfilesTest, TheFallbackIsStoredUnderTheRunningProgramsKeyOnly) {
+  const std::string otherKey = "Software\\Velk DVD Ripper";
+  struct Case {
+    const char* name;
+    std::string installedKey;
+    bool underConverterKey, underOtherKey;
+  };
+  const std::vector<Case> cases = {{"converter", SettingsKeyPath, true, false},
+                                   {"another_program", otherKey, false, true},
+                                   {"nothing_installed", "", false, false}};
+  WriteThreeIpodProfiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("XDG_CONFIG_HOME", folder_.File(std::string("config-") + c.name).c_str(), 1);
+    InstallProductValues({c.installedKey, "/videos/out"});
+    ASSERT_EQ(RunningProduct().settingsKeyPath, c.installedKey);
+    CurrentProfileIndex = 5;
+
+    LoadDeviceProfiles(ProfileOptionLists, job_, 5);
+
+    EXPECT_EQ(CurrentProfileIndex, 0);
+    std::string value;
+    EXPECT_EQ(win::ReadRegistryString(SettingsKeyPath, "CurrentProfile", value), c.underConverterKey);
+    EXPECT_EQ(win::ReadRegistryString(otherKey, "CurrentProfile", value), c.underOtherKey);
+    if (c.underOtherKey) {
+      EXPECT_EQ(value, "0");
+    }
+  }
 }
 
 TEST_F(DeviceProfilesTest, ANegativeProfileIndexIsAnInvalidArgumentAndKeepsTheJobsContainer) {

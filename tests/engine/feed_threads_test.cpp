@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,14 +15,16 @@
 #include "engine/ring_feed_pipeline.h"
 #include "engine/sample_rings.h"
 #include "engine/source_formats.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/messages/message_loop.h"
+#include "tests/support/dialog_port_fakes.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-constexpr int64_t kSecond = 10'000'000;
+constexpr int64_t kSecond = kUnitsPerSecond;
 constexpr int kWidth = 16, kHeight = 16;
 constexpr int kPictureBytes = kWidth * kHeight * 3 / 2;
 
@@ -102,23 +103,12 @@ class TestDialog : public win::Window {
   }
 };
 
-class FakeJobList : public JobListPort {
- public:
-  int rows = 3, columns = 6;
-  std::map<std::pair<int, int>, std::string> cells;
-  int progressCleared = 0;
-  int RowCount() const override { return rows; }
-  int ColumnCount() const override { return columns; }
-  bool IsRowChecked(int) const override { return true; }
-  void SetCellText(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
-  void SetJobRowText(int, const std::string&, const std::string&, int, int, const std::string&) override {}
-  void SelectJob(int, int) override {}
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int, int) override {}
-  void ShowRowProgress(int) override {}
-  void SetRowProgress(int) override {}
-  void ClearCurrentRowProgress() override { ++progressCleared; }
-};
+// The job list the outcome is marked in: three rows.
+FakeJobList ThreeRowList() {
+  FakeJobList list;
+  list.checked.assign(3, true);
+  return list;
+}
 
 // A wall clock the test moves: -1 reads as "the time cannot be had".
 struct TestClock {
@@ -335,7 +325,7 @@ TEST_F(FeedThreadsTest, NothingWithinSixtySecondsLeavesTheRowAlone) {
   EXPECT_EQ(clock.slept.load(), 60'000);
   EXPECT_EQ(FeedDoneFlag.load(), 1);
   EXPECT_EQ(dialog.messages, (std::vector<std::pair<int, int>>{{CJ_FINISH, 0}}));
-  FakeJobList list;
+  FakeJobList list = ThreeRowList();
   MarkFeedOutcomeRow(list, 0);
   EXPECT_TRUE(list.cells.empty());
   EXPECT_EQ(list.progressCleared, 0);
@@ -366,7 +356,7 @@ TEST_P(FeedStallTest, StoppedSourceEndsTheJobAndShortOnesFail) {
   EXPECT_EQ(FeedJobOutcome.load(), c.outcome) << FeedFailureText();
   EXPECT_EQ(dialog.Count(CJ_FINISH), 1);
   EXPECT_EQ(Written(), "V10 V20");
-  FakeJobList list;
+  FakeJobList list = ThreeRowList();
   MarkFeedOutcomeRow(list, 0);
   EXPECT_EQ(list.cells[std::make_pair(0, 5)], c.outcome == kFeedFailed ? "Failed" : "Complete");
   EXPECT_EQ(list.progressCleared, 1);
@@ -471,7 +461,7 @@ TEST(FeedOutcomeRowTest, MarksTheRowOnlyWhenTheJobRanAndTheRowExists) {
                                    {kFeedNoSamples, 1, 6, ""},        {kFeedComplete, 3, 6, ""},
                                    {kFeedComplete, 1, 5, ""},         {kFeedFailed, -1, 6, ""}};
   for (const Case& c : cases) {
-    FakeJobList list;
+    FakeJobList list = ThreeRowList();
     list.columns = c.columns;
     FeedJobOutcome = c.outcome;
     MarkFeedOutcomeRow(list, c.row);

@@ -21,6 +21,7 @@ extern "C" {
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "engine/param_container.h"
+#include "platform/av/av_handles.h"
 #include "platform/win/messages/message_loop.h"
 #include "tests/platform/win/recording_window.h"
 #include "tests/support/media_fixtures.h"
@@ -43,8 +44,10 @@ struct MediaSummary {
 
 MediaSummary Inspect(const std::string& path) {
   MediaSummary summary;
-  AVFormatContext* context = nullptr;
-  if (avformat_open_input(&context, ("file:" + path).c_str(), nullptr, nullptr) < 0) return summary;
+  AVFormatContext* opened = nullptr;
+  if (avformat_open_input(&opened, ("file:" + path).c_str(), nullptr, nullptr) < 0) return summary;
+  const av::InputFormatPtr input(opened);
+  AVFormatContext* context = input.get();
   if (avformat_find_stream_info(context, nullptr) >= 0) {
     summary.opened = true;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -65,7 +68,6 @@ MediaSummary Inspect(const std::string& path) {
       summary.title = title->value;
     }
   }
-  avformat_close_input(&context);
   return summary;
 }
 

@@ -19,6 +19,7 @@ extern "C" {
 #include "engine/profile_applier.h"
 #include "engine/source_file_adder.h"
 #include "platform/outside/codec_names.h"
+#include "tests/support/dialog_port_fakes.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -27,26 +28,13 @@ namespace {
 
 using namespace encoded_media;
 
-class SilentPorts : public JobListPort, public PromptsPort {
+// No message may reach the user while a job is added and prepared.
+class FailingPrompts : public FakePrompts {
  public:
-  int RowCount() const override { return JobList.Size(); }
-  int ColumnCount() const override { return 6; }
-  bool IsRowChecked(int) const override { return true; }
-  void SetCellText(int, int, const std::string&) override {}
-  void SetJobRowText(int, const std::string&, const std::string&, int, int, const std::string&) override {}
-  void SelectJob(int, int) override {}
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int, int) override {}
-  void ShowRowProgress(int) override {}
-  void SetRowProgress(int) override {}
-  void ClearCurrentRowProgress() override {}
-  int ShowMessageBox(const std::string&, bool, const std::string& text, unsigned) override {
+  int ShowMessageBox(const std::string& caption, bool owner, const std::string& text, unsigned style) override {
     ADD_FAILURE() << "unexpected message: " << text;
-    return 1;
+    return FakePrompts::ShowMessageBox(caption, owner, text, style);
   }
-  void ShowSystemMessageBox(const std::string&, const std::string&) override {}
-  int RunShutDownDialog() override { return 0; }
-  void PowerOffComputer() override {}
 };
 
 // The name libavformat reports for the codec our encoder name stands for.
@@ -87,12 +75,14 @@ class InProcessConversionTest : public ::testing::TestWithParam<ProfileCase> {
   void SetUp() override {
     QuietFfmpeg();
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     JobList.RemoveAll();
     SourceInfoList.RemoveAll();
     CurrentJobIndex = -1;
     CurrentJob = CONVERT_PARAM{};
     encoder.SetFrontEnd(&frontEnd);
+    jobList.followsJobList = true;
   }
   void TearDown() override {
     JobList.RemoveAll();
@@ -100,7 +90,8 @@ class InProcessConversionTest : public ::testing::TestWithParam<ProfileCase> {
   }
 
   TempFolder config, output, media;
-  SilentPorts ports;
+  FakeJobList jobList;
+  FailingPrompts prompts;
   InProcessFrontEnd frontEnd;
   CIpodEncoder encoder;
 };
@@ -117,9 +108,9 @@ TEST_P(InProcessConversionTest, TheOutputPlaysWithTheProfileSettings) {
   const std::string clip = MakeMediaClip(media.Path(), "source.avi", ClipKind::kVideoAudio, 3, 640, 480);
   MEDIAFILEINFO probe;
   CurrentJob.conversionMode = kConversionInProcess;
-  ASSERT_TRUE(AddJobForFile(clip, "source", probe, ports, ports));
+  ASSERT_TRUE(AddJobForFile(clip, "source", probe, jobList, prompts));
   std::string error;
-  ASSERT_TRUE(BuildSarvexArguments(ports, encoder, error)) << error;
+  ASSERT_TRUE(BuildSarvexArguments(prompts, encoder, error)) << error;
   ASSERT_TRUE(encoder.BuildArguments());
   ASSERT_EQ(encoder.Encode(), 0) << GetArgumentText();
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/reference_time.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(NotADuration, DurationRuleTest,
 TEST(DurationRuleTest, AnAbsurdLengthStillFitsIn100NanosecondUnits) {
   int64_t seconds = media_report::DurationSeconds("99999999999999999999 h");
   EXPECT_GT(seconds, 0);
-  EXPECT_LE(seconds, std::numeric_limits<int64_t>::max() / 10'000'000);
+  EXPECT_LE(seconds, std::numeric_limits<int64_t>::max() / kUnitsPerSecond);
 }
 
 struct NumberCase {
@@ -211,7 +212,7 @@ TEST(ParseReportTest, ReadsEveryFieldOfACurrentReport) {
   EXPECT_EQ(record.format, "MPEG-4");
   EXPECT_EQ(record.fileSize, "748 MiB");
   EXPECT_EQ(record.durationSeconds, 4980);
-  EXPECT_EQ(record.durationUnits, 4980LL * 10'000'000);
+  EXPECT_EQ(record.durationUnits, 4980LL * kUnitsPerSecond);
   EXPECT_EQ(record.hasVideo, 1);
   EXPECT_STREQ(record.videoCodecText, "AVC");
   EXPECT_EQ(record.videoBitRate, 1205);

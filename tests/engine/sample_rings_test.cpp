@@ -10,12 +10,13 @@
 
 #include "engine/conversion_flags.h"
 #include "engine/source_formats.h"
+#include "platform/com/reference_time.h"
 
 namespace {
 
 constexpr int kWidth = 16, kHeight = 16;
 constexpr int kPictureBytes = kWidth * kHeight * 3 / 2;
-constexpr int64_t kSecond = 10'000'000;
+constexpr int64_t kSecond = kUnitsPerSecond;
 
 std::vector<uint8_t> Bytes(size_t size, uint8_t seed) {
   std::vector<uint8_t> bytes(size);

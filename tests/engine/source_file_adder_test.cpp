@@ -12,46 +12,11 @@
 #include "engine/path_utils.h"
 #include "engine/profile_applier.h"
 #include "engine/source_file_adder.h"
+#include "tests/support/dialog_port_fakes.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-class RecordingJobList : public JobListPort {
- public:
-  std::vector<std::string> rows;
-  int RowCount() const override { return static_cast<int>(rows.size()); }
-  int ColumnCount() const override { return 6; }
-  bool IsRowChecked(int) const override { return true; }
-  void SetCellText(int, int, const std::string&) override {}
-  void SetJobRowText(int row, const std::string& source, const std::string& output, int start, int end,
-                     const std::string& status) override {
-    if (row >= RowCount()) rows.resize(static_cast<size_t>(row) + 1);
-    rows[static_cast<size_t>(row)] =
-        source + "|" + output + "|" + std::to_string(start) + "-" + std::to_string(end) + "|" + status;
-  }
-  void SelectJob(int, int) override {}
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int, int) override {}
-  void ShowRowProgress(int) override {}
-  void SetRowProgress(int) override {}
-  void ClearCurrentRowProgress() override {}
-};
-
-class RecordingPrompts : public PromptsPort {
- public:
-  std::vector<std::string> boxes;
-  std::vector<std::string> systemBoxes;
-  int ShowMessageBox(const std::string& caption, bool, const std::string& text, unsigned) override {
-    boxes.push_back(caption + ": " + text);
-    return 1;
-  }
-  void ShowSystemMessageBox(const std::string& text, const std::string& caption) override {
-    systemBoxes.push_back(caption + ": " + text);
-  }
-  int RunShutDownDialog() override { return 0; }
-  void PowerOffComputer() override {}
-};
 
 void ClearJobs() {
   JobList.RemoveAll();
@@ -102,8 +67,8 @@ class AddJobForFileTest : public ::testing::Test {
   }
   TempFolder media;
   MEDIAFILEINFO probe;
-  RecordingJobList rows;
-  RecordingPrompts prompts;
+  FakeJobList rows;
+  FakePrompts prompts;
 };
 
 TEST_F(AddJobForFileTest, APlayableFileBecomesAJobWithItsRangeAndProfileSettings) {
@@ -126,7 +91,7 @@ TEST_F(AddJobForFileTest, APlayableFileBecomesAJobWithItsRangeAndProfileSettings
   EXPECT_EQ(job.status, 0);
   EXPECT_EQ(job.conversionMode, kConversionInProcess);
   EXPECT_EQ(SourceInfoList.At(0).width, 320);
-  EXPECT_EQ(rows.rows.at(0), clip + "|holiday.mp4|0-4|-");
+  EXPECT_EQ(rows.writtenRows.at(0), clip + "|holiday.mp4|0-4|-");
   EXPECT_TRUE(prompts.systemBoxes.empty());
 }
 
@@ -162,6 +127,7 @@ class JobArgumentsTest : public ::testing::Test {
   void SetUp() override {
     ClearJobs();
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     SetProfileFolder("");
   }
@@ -188,8 +154,8 @@ class JobArgumentsTest : public ::testing::Test {
   TempFolder output;
   TempFolder media;
   MEDIAFILEINFO probe;
-  RecordingJobList rows;
-  RecordingPrompts prompts;
+  FakeJobList rows;
+  FakePrompts prompts;
   CIpodEncoder encoder;
 };
 

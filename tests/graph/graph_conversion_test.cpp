@@ -33,6 +33,7 @@ class GraphConversionTest : public ::testing::Test {
   void SetUp() override {
     QuietFfmpeg();
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    InstallProductValues(ConverterProductValues());
     SavePathInUse = output.Path().string();
     JobList.RemoveAll();
     SourceInfoList.RemoveAll();
@@ -73,8 +74,8 @@ TEST_P(GraphContainerTest, WritesAPlayableFileOfTheSourcesLength) {
   queue.ChooseProfile(video ? kVideoCategory : kAudioCategory, video ? kVideoProfile : kAudioProfile);
   ASSERT_TRUE(queue.AddGraphJob(clip, "out"));
   ASSERT_TRUE(queue.RunQueue());
-  ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.messages);
-  EXPECT_TRUE(queue.messages.empty()) << ::testing::PrintToString(queue.messages);
+  ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.Messages());
+  EXPECT_TRUE(queue.Messages().empty()) << ::testing::PrintToString(queue.Messages());
 
   // The range comes from the probe, in whole seconds.
   const CONVERT_PARAM& job = GetJobAt(0);
@@ -122,7 +123,7 @@ TEST_F(GraphConversionTest, ATrimmedJobCoversItsRange) {
   GetJobAt(0).trimStart = 2.0;
   GetJobAt(0).trimEnd = 4.5;
   ASSERT_TRUE(queue.RunQueue());
-  ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.messages);
+  ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.Messages());
   const FileFacts facts = Inspect(GetJobAt(0).outputPath);
   ASSERT_TRUE(facts.opened);
   EXPECT_NEAR(facts.seconds, 2.5, 0.5);
@@ -143,7 +144,7 @@ TEST_F(GraphConversionTest, StopEndsTheJobCleanlyAndTheNextJobRuns) {
   EXPECT_FALSE(queue.handler.IsJobRunning());
 
   ASSERT_TRUE(queue.RunQueue(1));
-  EXPECT_EQ(queue.Status(1), kCompleteText) << ::testing::PrintToString(queue.messages);
+  EXPECT_EQ(queue.Status(1), kCompleteText) << ::testing::PrintToString(queue.Messages());
   const FileFacts facts = Inspect(GetJobAt(1).outputPath);
   ASSERT_TRUE(facts.opened);
   EXPECT_NEAR(facts.seconds, 2.0, 0.5);
@@ -176,7 +177,7 @@ TEST_F(GraphConversionTest, BadSourcesFailWithAMessageAndTheQueueGoesOn) {
   ASSERT_TRUE(queue.RunQueue());
   EXPECT_EQ(queue.Status(0), kCompleteText);
   for (int row : {1, 2}) EXPECT_EQ(queue.Status(row), kFailedText) << row;
-  EXPECT_FALSE(queue.messages.empty());
+  EXPECT_FALSE(queue.Messages().empty());
   EXPECT_EQ(queue.session.MediaLoadState(), 0);
 }
 

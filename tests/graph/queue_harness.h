@@ -5,7 +5,6 @@
 // behind it: what a test needs to run jobs end to end without a window.
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <thread>
 #include <string>
 #include <vector>
@@ -21,19 +20,27 @@
 #include "graph/graph_session.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/messages/message_loop.h"
+#include "tests/support/dialog_port_fakes.h"
 
-class QueueHarness : public win::Window,
-                     public JobListPort,
-                     public QueueControlsPort,
-                     public PromptsPort,
-                     public MediaSessionHost {
+// The prompts of the queue's window: the completion message ends a run.
+class QueuePrompts : public FakePrompts {
+ public:
+  bool queueEnded = false;
+  int ShowMessageBox(const std::string& caption, bool owner, const std::string& text, unsigned style) override {
+    if (text == kFinishConversionText) queueEnded = true;
+    return FakePrompts::ShowMessageBox(caption, owner, text, style);
+  }
+};
+
+class QueueHarness : public win::Window, public MediaSessionHost {
  public:
   QueueHarness()
       : session(*this),
         feeds(Handle(), writers),
-        handler(*this, ConvertDialogPorts{*this, *this, *this},
+        handler(*this, ConvertDialogPorts{jobList, controls, prompts},
                 ConversionBackends{session, feeds, writers, encoder}) {
     encoder.SetFrontEnd(&frontEnd);
+    jobList.followsJobList = true;
   }
 
   // Picks the target profile for the jobs added next.
@@ -47,14 +54,14 @@ class QueueHarness : public win::Window,
   bool AddGraphJob(const std::string& source, const std::string& outputName) {
     CurrentJob.conversionMode = kConversionGraph;
     MEDIAFILEINFO probe;
-    return AddJobForFile(source, outputName + "." + CurrentJob.container, probe, *this, *this);
+    return AddJobForFile(source, outputName + "." + CurrentJob.container, probe, jobList, prompts);
   }
 
   // Runs the queue from first until it ends or stop returns true (then the
   // running job is stopped as the Stop button does); false on a time-out.
   template <class StopWhen>
   bool RunQueue(int first, StopWhen stopWhen, int timeoutSeconds = 240) {
-    queueEnded = false;
+    prompts.queueEnded = false;
     started = false;
     UserStopFlag = 0;
     ResetJobRunStatus(first, JobList.Size() - 1);
@@ -78,7 +85,7 @@ class QueueHarness : public win::Window,
       // A stopped queue ends without the completion message.
       if (started && !handler.IsConverting()) return true;
       timedOut = std::chrono::steady_clock::now() > deadline;
-      return queueEnded || timedOut;
+      return prompts.queueEnded || timedOut;
     });
     running = false;
     waker.join();
@@ -88,9 +95,14 @@ class QueueHarness : public win::Window,
     return RunQueue(first, [] { return false; });
   }
 
-  std::string Status(int row) const {
-    auto it = statuses.find(row);
-    return it == statuses.end() ? "" : it->second;
+  std::string Status(int row) const { return jobList.Status(row); }
+  // The boxes shown other than the completion message: the errors.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> errors;
+    for (const std::string& box : prompts.boxes) {
+      if (!box.ends_with(std::string(": ") + kFinishConversionText)) errors.push_back(box);
+    }
+    return errors;
   }
 
   win::LResult WindowProc(win::MessageId message, win::WParam w, win::LParam l) override {
@@ -101,55 +113,15 @@ class QueueHarness : public win::Window,
     return 0;
   }
 
-  // Job list
-  int RowCount() const override { return JobList.Size(); }
-  int ColumnCount() const override { return 6; }
-  bool IsRowChecked(int) const override { return true; }
-  void SetCellText(int row, int column, const std::string& text) override {
-    if (column == kStatusColumn) statuses[row] = text;
-  }
-  void SetJobRowText(int, const std::string&, const std::string&, int, int, const std::string&) override {}
-  void SelectJob(int, int) override {}
-  void RefreshJobList() override {}
-  void ShowJobStatusReset(int first, int last) override {
-    for (int row = first; row <= last; ++row) statuses[row] = "";
-  }
-  void ShowRowProgress(int) override {}
-  void SetRowProgress(int) override {}
-  void ClearCurrentRowProgress() override {}
-
-  // Controls
-  void ShowConverting(bool) override {}
-  bool IsShutDownChecked() const override { return false; }
-  void Repaint() override {}
-  void RefreshSettingsPanel() override {}
-  bool IsSettingsPanelVisible() const override { return false; }
-  void SendSettingsPanel(int, int) override {}
-  void SetPickerButton(const std::string&, const std::string&) override {}
-  void UncheckPickerButton() override {}
-  void UpdateQuickOptionCombos() override {}
-
-  // Prompts: the default button; errors are kept for the test to read.
-  int ShowMessageBox(const std::string& caption, bool, const std::string& text, unsigned style) override {
-    if (text == kFinishConversionText) {
-      queueEnded = true;
-    } else {
-      messages.push_back(caption + ": " + text);
-    }
-    return (style & 0x0F) == 4 ? 6 : 1;
-  }
-  void ShowSystemMessageBox(const std::string&, const std::string&) override {}
-  int RunShutDownDialog() override { return 0; }
-  void PowerOffComputer() override {}
-
   // Media session
   OAHWND DialogWindow() const override { return static_cast<OAHWND>(Handle()); }
   OAHWND PictureWindow() const override { return 0; }
   void PostCommand(int command) override { postedCommands.push_back(command); }
   void SetWindowTitle(const std::string& title) override { windowTitle = title; }
 
-  static constexpr int kStatusColumn = 5;
-
+  FakeJobList jobList;
+  FakeQueueControls controls;
+  QueuePrompts prompts;
   GraphSession session;
   outside::OutsideLibraries writers;
   RingFeedPipeline feeds;
@@ -157,10 +129,7 @@ class QueueHarness : public win::Window,
   CIpodEncoder encoder;
   ConvertJobHandler handler;
 
-  bool queueEnded = false;
   bool started = false;
-  std::map<int, std::string> statuses;
-  std::vector<std::string> messages;
   std::vector<int> postedCommands;
   std::string windowTitle;
 };

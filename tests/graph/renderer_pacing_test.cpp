@@ -10,7 +10,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr REFERENCE_TIME kMs = 10'000;
+constexpr REFERENCE_TIME kMs = kUnitsPerMillisecond;
 
 // Both renderers running outside a graph, fed by the test's threads.
 class PacingTest : public ::testing::Test {

@@ -99,7 +99,7 @@ TEST(RendererSelectionTest, DemultiplexerPinWithoutDurationIsRefused) {
   auto* unseekable = new FakeOutputFilter(CLSID_MPEG2Demultiplexer, 100, false);
   ComPtr<IBaseFilter> unseekableRef(static_cast<IBaseFilter*>(unseekable));
   EXPECT_EQ(CheckPlayerConnectDirect(unseekable->Out()), E_FAIL);
-  auto* known = new FakeOutputFilter(CLSID_MPEG2Demultiplexer, 10'000'000);
+  auto* known = new FakeOutputFilter(CLSID_MPEG2Demultiplexer, kUnitsPerSecond);
   ComPtr<IBaseFilter> knownRef(static_cast<IBaseFilter*>(known));
   EXPECT_EQ(CheckPlayerConnectDirect(known->Out()), S_OK);
   auto* other = new FakeOutputFilter(CLSID_AvSplitter, 0);

@@ -13,9 +13,16 @@ using skin::CMagDialog;
 // A host dragged by any point of its body, as the programs' windows are.
 class DraggableDialog : public CMagDialog {
  public:
-  LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
+  bool Create(const Rect& rect, std::uint32_t style) {
+    Layout().rect = rect;
+    Layout().style = style;
+    return CreateModeless();
+  }
+
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
     if (message == WM_NCHITTEST) return HTCAPTION;
-    return CMagDialog::WindowProc(message, wParam, lParam);
+    return CMagDialog::OnMessage(message, wParam, lParam);
   }
 };
 
@@ -23,8 +30,8 @@ class MagDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDisplayBackend(std::make_shared<HeadlessBackend>(Size{1600, 1000}));
-    ASSERT_TRUE(host_.CreateDialog(Rect{100, 100, 500, 400}, WS_POPUP | WS_VISIBLE));
-    ASSERT_TRUE(panel_.CreateDialog(Rect{600, 100, 800, 400}, WS_POPUP));
+    ASSERT_TRUE(host_.Create(Rect{100, 100, 500, 400}, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(panel_.Create(Rect{600, 100, 800, 400}, WS_POPUP));
   }
   void TearDown() override {
     if (IsInMoveLoop()) RouteMouseButton(GetCursorPos(), MouseButton::kLeft, false);

@@ -38,7 +38,8 @@ class OptionTreeComboTest : public SkinTest {
     raw->SetCurSel(0);
     return raw;
   }
-  int Commits() const {
+  int Commits() {
+    Pump();  // the combo posts its picks
     int n = 0;
     for (const auto& r : dialog_.received) n += r.message == app::WM_NOTIFY ? 1 : 0;
     return n;
@@ -69,7 +70,7 @@ TEST_F(OptionTreeComboTest, ActivatingLaysTheComboOverTheValueWithItsListReach) 
   EXPECT_EQ(placed.left, value.left - 4);
   EXPECT_EQ(placed.top, value.top);
   EXPECT_EQ(placed.Width(), value.Width() + 3);
-  EXPECT_EQ(bitrate_->DroppedHeight(), value.Height() + 100);
+  EXPECT_EQ(bitrate_->GetDroppedControlRect().Height(), value.Height() + 100);
   EXPECT_TRUE(bitrate_->Activated());
   EXPECT_EQ(GetFocus(), bitrate_->Handle());
 }
@@ -110,7 +111,7 @@ TEST_F(OptionTreeComboTest, APickCommitsOnceAndLeavingForAnotherRowCommitsAgain)
   ASSERT_TRUE(rate_->CreateEditor());
   bitrate_->Activate();
   RouteKey(VK_RETURN, true);  // open the list
-  ASSERT_TRUE(bitrate_->IsDroppedDown());
+  ASSERT_TRUE(bitrate_->IsDropped());
   RouteKey(VK_DOWN, true);
   RouteKey(VK_DOWN, true);
   RouteKey(VK_RETURN, true);

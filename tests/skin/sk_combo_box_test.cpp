@@ -43,7 +43,7 @@ class ComboTest : public SkinTest {
     Pump();
     int n = 0;
     for (const auto& r : dialog_.received)
-      n += r.message == WM_COMMAND && HighWord(r.wParam) == skin::CBN_SELCHANGE && LowWord(r.wParam) == 9 ? 1 : 0;
+      n += r.message == WM_COMMAND && HighWord(r.wParam) == app::CBN_SELCHANGE && LowWord(r.wParam) == 9 ? 1 : 0;
     return n;
   }
   static void Key(unsigned key) {
@@ -90,7 +90,7 @@ TEST_F(ComboTest, ArrowsOnAnEmptyComboOrWithoutSelectionStayInRange) {
 
   // Open list: no hot item yet, Up goes to the last item, not before the first.
   Key(VK_RETURN);
-  ASSERT_TRUE(combo.IsDroppedDown());
+  ASSERT_TRUE(combo.IsDropped());
   Key(VK_UP);
   EXPECT_EQ(combo.List().HotItem(), 3);
   Key(VK_DOWN);
@@ -99,7 +99,7 @@ TEST_F(ComboTest, ArrowsOnAnEmptyComboOrWithoutSelectionStayInRange) {
 
 TEST_F(ComboTest, AShortListFitsWithoutScrollBar) {
   skin::SkComboBox& combo = MakeCombo(3, 100);
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   const skin::ComboWindow& list = combo.List();
   ASSERT_TRUE(list.IsOpen());
   const int h = TextHeight();
@@ -120,7 +120,7 @@ TEST_F(ComboTest, AShortListFitsWithoutScrollBar) {
 
 TEST_F(ComboTest, ALongListScrollsAndIsNotCutAt250Items) {
   skin::SkComboBox& combo = MakeCombo(20, 100);
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   const skin::ComboWindow& list = combo.List();
   const int h = TextHeight();
   int fitting = 0;
@@ -133,20 +133,20 @@ TEST_F(ComboTest, ALongListScrollsAndIsNotCutAt250Items) {
   EXPECT_EQ(GetWindowRect(list.ScrollBar().Handle()).Width(), 13);
 
   skin::SkComboBox& big = MakeCombo(300, 100);
-  big.ShowDropDown();
+  big.ShowDropDown(true);
   ASSERT_EQ(big.List().ItemRects().size(), 300u);
   Key(VK_UP);  // to the last item, scrolled into view
   EXPECT_EQ(big.List().HotItem(), 299);
   EXPECT_EQ(big.List().ScrollOffset(), (299 - big.List().FittingItems() + 1) * big.List().ItemHeight());
   Key(VK_RETURN);
   EXPECT_EQ(big.GetCurSel(), 299);
-  EXPECT_FALSE(big.IsDroppedDown());
+  EXPECT_FALSE(big.IsDropped());
 }
 
 TEST_F(ComboTest, NearTheBottomOfTheScreenTheListOpensAbove) {
   MoveWindow(dialog_.Handle(), 100, 520, 300, 70);
   skin::SkComboBox& combo = MakeCombo(3, 100, {20, 30});
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   const Rect popup = GetWindowRect(combo.List().Handle());
   const Rect face = GetWindowRect(combo.Handle());
   EXPECT_EQ(popup.top, face.top + 18 - face.Height() - popup.Height() - 2);
@@ -155,7 +155,7 @@ TEST_F(ComboTest, NearTheBottomOfTheScreenTheListOpensAbove) {
 
 TEST_F(ComboTest, TheFirstThreeMovesAreIgnoredThenTheItemUnderTheMouseIsHot) {
   skin::SkComboBox& combo = MakeCombo(3);
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   const skin::ComboWindow& list = combo.List();
   const Rect second = list.ItemRects()[1];
   const Point over = ClientToScreen(list.Handle(), {second.left + 4, second.top + 4});
@@ -174,7 +174,7 @@ TEST_F(ComboTest, TheFirstThreeMovesAreIgnoredThenTheItemUnderTheMouseIsHot) {
 
   RouteMouseButton(over, MouseButton::kLeft, true);
   EXPECT_EQ(combo.GetCurSel(), 1);
-  EXPECT_FALSE(combo.IsDroppedDown());
+  EXPECT_FALSE(combo.IsDropped());
   RouteMouseButton(over, MouseButton::kLeft, false);
   EXPECT_EQ(SelChanges(), 1);
 }
@@ -183,17 +183,17 @@ TEST_F(ComboTest, FocusGoingIntoTheListKeepsItOpenElsewhereClosesIt) {
   skin::SkComboBox& combo = MakeCombo(3);
   RouteMouseButton(ClientToScreen(combo.Handle(), {5, 5}), MouseButton::kLeft, true);
   RouteMouseButton(ClientToScreen(combo.Handle(), {5, 5}), MouseButton::kLeft, false);
-  ASSERT_TRUE(combo.IsDroppedDown());
+  ASSERT_TRUE(combo.IsDropped());
   SetFocus(combo.List().Handle());
-  EXPECT_TRUE(combo.IsDroppedDown());
+  EXPECT_TRUE(combo.IsDropped());
   SetFocus(combo.Handle());
   SetFocus(dialog_.Handle());
-  EXPECT_FALSE(combo.IsDroppedDown());
+  EXPECT_FALSE(combo.IsDropped());
 }
 
 TEST_F(ComboTest, TheListFadesInBySteps) {
   skin::SkComboBox& combo = MakeCombo(3);
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   MessageLoop::ForCurrentThread().RunUntil([&] { return combo.List().Alpha() == 255; });
   const std::vector<int> expected{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 255};
   EXPECT_EQ(faded, expected);
@@ -203,7 +203,7 @@ TEST_F(ComboTest, TheListFadesInBySteps) {
 TEST_F(ComboTest, WithoutTheFadeEntryTheListShowsAtOnce) {
   skin::TheSkinTable().layeredWindowEntry = nullptr;
   skin::SkComboBox& combo = MakeCombo(3);
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   EXPECT_EQ(GetWindowExStyle(combo.List().Handle()) & WS_EX_LAYERED, 0u);
   EXPECT_EQ(combo.List().Alpha(), 255);
   EXPECT_TRUE(faded.empty());
@@ -215,7 +215,7 @@ TEST_F(ComboTest, FaceShowsTheButtonAndTheSelectedText) {
   const Bitmap& face = *skin::TheSkinTable().comboFace;
   Bitmap picture = Picture();
   EXPECT_EQ(picture.PixelColor(20 + 120 - 9, 30 + 10), button.PixelColor(9, 10));
-  EXPECT_EQ(GetWindowRect(combo.Handle()).Height(), skin::SkComboBox::kFaceHeight);
+  EXPECT_EQ(GetWindowRect(combo.Handle()).Height(), combo.FaceHeight());
   // Every column of the face is the same; text ink differs from it.
   const auto ink = [&](const Bitmap& p) {
     int n = 0;

@@ -44,8 +44,8 @@ class EditTest : public SkinTest {
   // Text, caret and selection in one line: "12|.5" or "1[2.]5".
   std::string State() const {
     std::string s = edit_->GetText();
-    const int low = std::min(edit_->SelectionAnchor(), edit_->SelectionEnd());
-    const int high = std::max(edit_->SelectionAnchor(), edit_->SelectionEnd());
+    const int low = std::min(edit_->Anchor(), edit_->Caret());
+    const int high = std::max(edit_->Anchor(), edit_->Caret());
     if (low == high) return s.insert(static_cast<std::size_t>(edit_->Caret()), "|");
     s.insert(static_cast<std::size_t>(high), "]");
     return s.insert(static_cast<std::size_t>(low), "[");
@@ -54,7 +54,7 @@ class EditTest : public SkinTest {
     Pump();
     int n = 0;
     for (const auto& r : dialog_.received)
-      n += r.message == WM_COMMAND && HighWord(r.wParam) == skin::EN_UPDATE && LowWord(r.wParam) == 7 ? 1 : 0;
+      n += r.message == WM_COMMAND && HighWord(r.wParam) == app::EN_UPDATE && LowWord(r.wParam) == 7 ? 1 : 0;
     return n;
   }
   std::unique_ptr<skin::SkEdit> edit_;
@@ -125,7 +125,7 @@ TEST_F(EditTest, APasteRefusedAsTooLongKeepsTheTextAndTheSelection) {
   app::SetClipboardText("222");
   WithKey(VK_CONTROL, 'V');
   EXPECT_EQ(edit_->GetText(), std::string(510, '1'));
-  EXPECT_EQ(edit_->SelectionEnd() - edit_->SelectionAnchor(), 1);
+  EXPECT_EQ(edit_->Caret() - edit_->Anchor(), 1);
   EXPECT_EQ(Updates(), 1);
   // Replacing the one selected character with two fits (511).
   app::SetClipboardText("22");
@@ -155,7 +155,7 @@ TEST_F(EditTest, DraggingSelectsAndLosingTheFocusClearsTheSelection) {
   EXPECT_TRUE(edit_->CaretVisible());
   SetFocus(dialog_.Handle());
   EXPECT_FALSE(edit_->CaretVisible());
-  EXPECT_EQ(edit_->SelectionAnchor(), edit_->SelectionEnd());
+  EXPECT_EQ(edit_->Anchor(), edit_->Caret());
 }
 
 TEST_F(EditTest, DrawsFaceSelectionTextAndCaret) {

@@ -21,7 +21,7 @@ TEST(SkScrollBarPosition, IsKeptWithinZeroAndRangeLessPage) {
   ASSERT_TRUE(bar.Create(0, 0, 13, 100, 1000, 400, host.Handle()));
   for (const Case c : {Case{900, 600}, Case{-5, 0}, Case{300, 300}, Case{600, 600}}) {
     bar.SetPos(c.asked);
-    EXPECT_EQ(bar.Pos(), c.expected) << c.asked;
+    EXPECT_EQ(bar.GetPos(), c.expected) << c.asked;
   }
 }
 
@@ -54,10 +54,10 @@ TEST_F(ScrollBarTest, ThumbGeometryFollowsPositionRangeAndPage) {
 TEST_F(ScrollBarTest, PressOnTheThumbDragsBelowItPagesDown) {
   Press(30);
   EXPECT_TRUE(bar_.Dragging());
-  EXPECT_EQ(bar_.Pos(), 0);
+  EXPECT_EQ(bar_.GetPos(), 0);
   // 21 px down over a track of 84: a quarter of the range.
   RouteMouseMove(Screen(bar_.Handle(), {6, 51}));
-  EXPECT_EQ(bar_.Pos(), 250);
+  EXPECT_EQ(bar_.GetPos(), 250);
   Release(51);
   EXPECT_FALSE(bar_.Dragging());
   Pump();
@@ -68,18 +68,18 @@ TEST_F(ScrollBarTest, PressOnTheThumbDragsBelowItPagesDown) {
   bar_.SetPos(0);
   Press(50);
   EXPECT_FALSE(bar_.Dragging());
-  EXPECT_EQ(bar_.Pos(), 400);
+  EXPECT_EQ(bar_.GetPos(), 400);
   Release(50);
 }
 
 TEST_F(ScrollBarTest, PageKeysScrollAndOtherKeysGoToTheParent) {
   SetFocus(bar_.Handle());
   RouteKey(VK_NEXT, true);
-  EXPECT_EQ(bar_.Pos(), 400);
+  EXPECT_EQ(bar_.GetPos(), 400);
   RouteKey(VK_NEXT, true);
-  EXPECT_EQ(bar_.Pos(), 600);
+  EXPECT_EQ(bar_.GetPos(), 600);
   RouteKey(VK_PRIOR, true);
-  EXPECT_EQ(bar_.Pos(), 200);
+  EXPECT_EQ(bar_.GetPos(), 200);
   RouteKey(VK_DOWN, true);
   Pump();
   ASSERT_GE(dialog_.Count(WM_KEYDOWN), 1);

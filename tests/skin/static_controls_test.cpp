@@ -153,9 +153,12 @@ TEST(SkProgressFill, LengthIsRoundedUpToWholeStepsOfTheHeight) {
       {200, 12, 50, 50, 50, 0},    // empty range: nothing, no division by zero
       {200, 12, 1, 0, 200, 12},    // one pixel's worth is one whole step
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(skin::SkProgressCtrl::FillLength(c.width, c.height, c.position, c.lower, c.upper), c.expected)
-        << c.position << " in " << c.lower << ".." << c.upper;
+  for (const Case& c : cases) {
+    skin::SkProgressCtrl bar;
+    bar.SetRange(c.lower, c.upper);
+    bar.SetPos(c.position);
+    EXPECT_EQ(bar.FillLength(c.width, c.height), c.expected) << c.position << " in " << c.lower << ".." << c.upper;
+  }
 }
 
 TEST_F(SkinTest, ProgressTilesItsFillUpToTheRoundedLength) {

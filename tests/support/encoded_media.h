@@ -16,9 +16,12 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/av/av_handles.h"
+#include "platform/com/reference_time.h"
+
 namespace encoded_media {
 
-constexpr int64_t kSecond = 10'000'000;  // 100 ns units
+constexpr int64_t kSecond = kUnitsPerSecond;
 
 // The encoders and muxers talk a lot at their default level.
 inline void QuietFfmpeg() { av_log_set_level(AV_LOG_ERROR); }
@@ -106,20 +109,16 @@ struct FileFacts {
 class InputFile {
  public:
   explicit InputFile(const std::string& path) {
-    if (avformat_open_input(&format_, ("file:" + path).c_str(), nullptr, nullptr) < 0) format_ = nullptr;
-    if (format_ && avformat_find_stream_info(format_, nullptr) < 0) Close();
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, ("file:" + path).c_str(), nullptr, nullptr) < 0) return;
+    format_.reset(opened);
+    if (avformat_find_stream_info(format_.get(), nullptr) < 0) format_.reset();
   }
-  ~InputFile() { Close(); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
 
-  AVFormatContext* get() const { return format_; }
+  AVFormatContext* get() const { return format_.get(); }
 
  private:
-  void Close() {
-    if (format_) avformat_close_input(&format_);
-  }
-  AVFormatContext* format_ = nullptr;
+  av::InputFormatPtr format_;
 };
 
 inline FileFacts Inspect(const std::string& path) {
@@ -161,11 +160,14 @@ class DecodedPicture {
     const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) return;
     const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
-    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    const av::CodecContextPtr decoding(codec ? avcodec_alloc_context3(codec) : nullptr);
+    AVCodecContext* decoder = decoding.get();
     if (!decoder) return;
     avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
+    const av::FramePtr frameOwner(av_frame_alloc());
+    const av::PacketPtr packetOwner(av_packet_alloc());
+    AVFrame* frame = frameOwner.get();
+    AVPacket* packet = packetOwner.get();
     int seen = 0;
     bool done = avcodec_open2(decoder, codec, nullptr) < 0;
     const auto take = [&] {
@@ -184,9 +186,6 @@ class DecodedPicture {
       avcodec_send_packet(decoder, nullptr);
       take();
     }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&decoder);
   }
 
   bool Valid() const { return width_ > 0; }
@@ -232,16 +231,16 @@ inline std::optional<double> AudioPeak(const std::string& path) {
   const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (stream < 0) return std::nullopt;
   const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
-  AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+  const av::CodecContextPtr decoding(codec ? avcodec_alloc_context3(codec) : nullptr);
+  AVCodecContext* decoder = decoding.get();
   if (!decoder) return std::nullopt;
   avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
-  if (avcodec_open2(decoder, codec, nullptr) < 0) {
-    avcodec_free_context(&decoder);
-    return std::nullopt;
-  }
+  if (avcodec_open2(decoder, codec, nullptr) < 0) return std::nullopt;
   double peak = 0;
-  AVFrame* frame = av_frame_alloc();
-  AVPacket* packet = av_packet_alloc();
+  const av::FramePtr frameOwner(av_frame_alloc());
+  const av::PacketPtr packetOwner(av_packet_alloc());
+  AVFrame* frame = frameOwner.get();
+  AVPacket* packet = packetOwner.get();
   const auto take = [&] {
     while (avcodec_receive_frame(decoder, frame) == 0) {
       const auto sampleFormat = static_cast<AVSampleFormat>(frame->format);
@@ -275,9 +274,6 @@ inline std::optional<double> AudioPeak(const std::string& path) {
   }
   avcodec_send_packet(decoder, nullptr);
   take();
-  av_packet_free(&packet);
-  av_frame_free(&frame);
-  avcodec_free_context(&decoder);
   return peak;
 }
 

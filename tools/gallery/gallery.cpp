@@ -34,6 +34,7 @@
 #include "platform/app/option_tree.h"
 #include "skin/alpha_ctrl.h"
 #include "skin/button_caption.h"
+#include "skin/mag_dialog.h"
 #include "skin/option_tree_combo_item.h"
 #include "skin/read_only_edit.h"
 #include "skin/sk_combo_box.h"
@@ -51,71 +52,41 @@ namespace {
 
 using namespace win;
 
-// The gallery's window: the small dialogs' skinned body behind everything.
-class GalleryWindow : public Window {
- public:
-  ~GalleryWindow() override {
-    if (IsCreated()) DestroyWindow(Handle());
-  }
-  std::function<void()> onClose;
-  LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
-    if (message == WM_CLOSE && onClose) onClose();
-    // As a dialog does: the control that had the keyboard gets it back
-    // when the window is active again (a pointer-focus desktop deactivates
-    // it whenever the pointer crosses the root).
-    if (message == WM_ACTIVATE) {
-      if ((wParam & 0xFFFF) == WA_INACTIVE) {
-        const WindowHandle focus = GetFocus();
-        if (focus && IsChild(Handle(), focus)) focused_ = focus;
-      } else if (focused_ && IsChild(Handle(), focused_)) {
-        SetFocus(focused_);
-        return 0;
-      }
-    }
-    if (message == WM_ERASEBKGND) {
-      auto* dc = reinterpret_cast<DeviceContext*>(wParam);
-      const Bitmap& body = skin::BitmapOrEmpty(skin::TheSkinTable().dialogBody);
-      const Rect client = GetClientRect(Handle());
-      if (dc && !body.IsEmpty()) dc->StretchBlt(client, body, Rect{0, 0, body.Width(), body.Height()});
-      else if (dc) dc->FillRect(client, RGB(236, 236, 236));
-      return 1;
-    }
-    return Window::WindowProc(message, wParam, lParam);
-  }
-
- private:
-  WindowHandle focused_ = 0;
+enum : int {
+  kTitleId = 1,
+  kGroupId,
+  kStaticId,
+  kIconId,
+  kEditId,
+  kReadOnlyId,
+  kProgressId,
+  kComboId,
+  kFadeId,
+  kOptionTreeId,
 };
 
-// A child window painted by a function: the skinned button caption and the
-// option-tree row's value column, which are drawing code, not windows.
-class PaintedBox : public Window {
+// A child painted by a function: the skinned button caption, which is
+// drawing code, not a window.
+class PaintedBox : public app::Wnd {
  public:
   explicit PaintedBox(std::function<void(DeviceContext&, const Rect&)> paint) : paint_(std::move(paint)) {}
-  ~PaintedBox() override {
-    if (IsCreated()) DestroyWindow(Handle());
+  bool Create(WindowHandle parent, const Rect& rect) {
+    return CreateEx("GalleryBox", "", WS_CHILD | WS_VISIBLE, 0, rect, parent);
   }
-  LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override {
+
+ protected:
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
     if (message == WM_PAINT) {
       PaintScope scope(Handle());
       paint_(scope.Dc(), GetClientRect(Handle()));
       return 0;
     }
-    return Window::WindowProc(message, wParam, lParam);
+    return Wnd::OnMessage(message, wParam, lParam);
   }
 
  private:
   std::function<void(DeviceContext&, const Rect&)> paint_;
 };
-
-bool CreateChild(Window& window, WindowHandle parent, const Rect& rect) {
-  CreateParams params;
-  params.className = "GalleryBox";
-  params.style = WS_CHILD | WS_VISIBLE;
-  params.rect = rect;
-  params.parent = parent;
-  return window.Create(params);
-}
 
 void DrawSkinButton(DeviceContext& dc, const Rect& client, bool enabled) {
   const Bitmap face = LoadBitmapResource(263);
@@ -124,6 +95,121 @@ void DrawSkinButton(DeviceContext& dc, const Rect& client, bool enabled) {
   state.enabled = enabled;
   skin::DrawButtonCaption(dc, enabled ? "Start" : "Stop", client, state);
 }
+
+app::DialogLayout GalleryLayout() {
+  app::DialogLayout layout;
+  layout.caption = "Skin gallery";
+  layout.rect = Rect::FromSize(40, 40, gallery::kWindow.cx, gallery::kWindow.cy);
+  layout.style = WS_POPUP | WS_VISIBLE;
+  const std::uint32_t stop = WS_VISIBLE | WS_TABSTOP;
+  layout.items = {
+      {kTitleId, "Static", gallery::kTitle, WS_VISIBLE, "Skinned controls"},
+      {kGroupId, "Button", gallery::kGroup, WS_VISIBLE, "Text and numbers"},
+      {kStaticId, "Static", gallery::kStatic, WS_VISIBLE, "Title 1, chapter 3\nStart 00:00:00"},
+      {kIconId, "Static", gallery::kIcon, WS_VISIBLE, ""},
+      {kEditId, "Edit", gallery::kEdit, stop, ""},
+      {kReadOnlyId, "Edit", gallery::kReadOnly, WS_VISIBLE, "00:12:30"},
+      {kProgressId, "msctls_progress32", gallery::kProgress, WS_VISIBLE, ""},
+      {kComboId, "ComboBox", gallery::kCombo, stop | app::CBS_DROPDOWNLIST, ""},
+      {kFadeId, "Static", gallery::kFade, WS_VISIBLE, ""},
+  };
+  return layout;
+}
+
+// The gallery: a docking dialog of the skinned controls, laid out as the
+// programs' dialogs are, over the small dialogs' skinned body.
+class GalleryDialog : public skin::CMagDialog {
+ public:
+  GalleryDialog()
+      : CMagDialog(GalleryLayout()),
+        button_([](DeviceContext& dc, const Rect& client) { DrawSkinButton(dc, client, true); }),
+        disabled_button_([](DeviceContext& dc, const Rect& client) { DrawSkinButton(dc, client, false); }) {
+    BindControl(kTitleId, title_);
+    BindControl(kGroupId, group_);
+    BindControl(kStaticId, label_);
+    BindControl(kIconId, icon_);
+    BindControl(kEditId, edit);
+    BindControl(kReadOnlyId, read_only_);
+    BindControl(kProgressId, progress_);
+    BindControl(kComboId, combo);
+    BindControl(kFadeId, fade);
+  }
+
+  skin::SkEdit edit;
+  skin::SkComboBox combo;
+  skin::CAlphaCtrl fade;
+  // Called when the window is closed, before it goes.
+  std::function<void()> onClose;
+
+ protected:
+  bool OnInitDialog() override {
+    const WindowHandle host = Handle();
+    title_.SetTitleStyle(true);
+    label_.SetBoldStyle(false);
+    icon_.SetIcon(LoadIconResource(430));
+    edit.SetText("125.50");
+    read_only_.SetBackColor(RGB(40, 40, 40));
+    read_only_.SetTextColor(RGB(120, 230, 120));
+    progress_.SetRange(0, 100);
+    progress_.SetPos(45);
+    for (const char* item : {"MPEG-4 (Xvid)", "H.264 (AVC)", "Windows Media", "Flash Video", "MPEG-2"})
+      combo.AddString(item);
+    combo.SetCurSelAndRedraw(1);
+
+    // A settings-panel row: the option tree kit with a skinned combo row.
+    tree_.CreateTree(gallery::kOptionTree, host, kOptionTreeId);
+    app::OptionTreeItem* audio = tree_.InsertGroup("Audio", "Audio options.");
+    auto owned = std::make_unique<skin::COptionTreeItemComboBox>();
+    owned->SetRowId(110);
+    owned->SetLabel("Bit rate");
+    auto* row = static_cast<skin::COptionTreeItemComboBox*>(tree_.InsertItem(std::move(owned), audio));
+    tree_.ExpandAll();
+    row->CreateEditor();
+    row->AddString("192 kbps");
+    row->SetCurSel(0);
+
+    // Made at run time, as the drop-down list makes it.
+    scroll_.SetColors(skin::ComboWindow::kScrollLight, skin::ComboWindow::kScrollDark);
+    scroll_.SetBitmap(skin::TheSkinTable().comboScroll);
+    scroll_.Create(gallery::kScrollBar.left, gallery::kScrollBar.top, gallery::kScrollBar.Width(),
+                   gallery::kScrollBar.Height(), 1000, 300, host);
+    scroll_.SetPos(300);
+
+    button_.Create(host, gallery::kButton);
+    disabled_button_.Create(host, gallery::kDisabledButton);
+    return true;
+  }
+  // Closing the window (or Escape where no control keeps it) ends the
+  // gallery.
+  void OnCancel() override {
+    if (onClose) onClose();
+    DestroyWindow();
+  }
+
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == WM_ERASEBKGND) {
+      auto* dc = reinterpret_cast<DeviceContext*>(wParam);
+      const Bitmap& body = skin::BitmapOrEmpty(skin::TheSkinTable().dialogBody);
+      const Rect client = GetClientRect(Handle());
+      if (dc && !body.IsEmpty()) dc->StretchBlt(client, body, Rect{0, 0, body.Width(), body.Height()});
+      else if (dc) dc->FillRect(client, RGB(236, 236, 236));
+      return 1;
+    }
+    return CMagDialog::OnMessage(message, wParam, lParam);
+  }
+
+ private:
+  skin::SkStatic title_;
+  skin::SkGroupBox group_;
+  skin::SkStatic label_;
+  skin::SkIcon icon_;
+  skin::CReadOnlyEdit read_only_;
+  skin::SkProgressCtrl progress_;
+  app::OptionTree tree_;
+  skin::SkScrollBar scroll_;
+  PaintedBox button_;
+  PaintedBox disabled_button_;
+};
 
 struct Options {
   std::optional<std::filesystem::path> png;
@@ -157,70 +243,12 @@ int Run(const Options& options) {
   SetSkinFolder(VELK_SKIN_DIR);
   if (!skin::FillSkinTable(skin::kRipperSkinNumbers)) std::fprintf(stderr, "gallery: some skin bitmaps are missing\n");
 
-  GalleryWindow window;
-  CreateParams params;
-  params.className = "SkinGallery";
-  params.style = WS_POPUP | WS_VISIBLE;
-  params.text = "Skin gallery";
-  params.rect = Rect::FromSize(40, 40, gallery::kWindow.cx, gallery::kWindow.cy);
-  if (!window.Create(params)) return 1;
+  GalleryDialog window;
+  if (!window.CreateModeless()) return 1;
   const WindowHandle host = window.Handle();
-
-  skin::SkStatic title;
-  title.Create({host, gallery::kTitle, 1, WS_VISIBLE, "Skinned controls"});
-  title.SetTitleStyle(true);
-  skin::SkGroupBox group;
-  group.Create({host, gallery::kGroup, 2, WS_VISIBLE, "Text and numbers"});
-  skin::SkStatic label;
-  label.Create({host, gallery::kStatic, 3, WS_VISIBLE, "Title 1, chapter 3\nStart 00:00:00"});
-  label.SetBoldStyle(false);
-  skin::SkIcon icon;
-  icon.Create({host, gallery::kIcon, 4}, LoadIconResource(430));
-  skin::SkEdit edit;
-  edit.Create({host, gallery::kEdit, 5});
-  edit.SetText("125.50");
-  skin::CReadOnlyEdit readOnly;
-  readOnly.Create({host, gallery::kReadOnly, 6, WS_VISIBLE, "00:12:30"});
-  readOnly.SetBackColor(RGB(40, 40, 40));
-  readOnly.SetTextColor(RGB(120, 230, 120));
-
-  // A settings-panel row: the option tree kit with a skinned combo row.
-  app::OptionTree tree;
-  tree.CreateTree(gallery::kOptionTree, host, 10);
-  app::OptionTreeItem* audio = tree.InsertGroup("Audio", "Audio options.");
-  auto owned = std::make_unique<skin::COptionTreeItemComboBox>();
-  owned->SetRowId(110);
-  owned->SetLabel("Bit rate");
-  auto* row = static_cast<skin::COptionTreeItemComboBox*>(tree.InsertItem(std::move(owned), audio));
-  tree.ExpandAll();
-  row->CreateEditor();
-  row->AddString("192 kbps");
-  row->SetCurSel(0);
-
-  skin::SkProgressCtrl progress;
-  progress.Create({host, gallery::kProgress, 7});
-  progress.SetRange(0, 100);
-  progress.SetPos(45);
-
-  skin::SkComboBox combo;
-  combo.Create({host, gallery::kCombo, 8});
-  for (const char* item : {"MPEG-4 (Xvid)", "H.264 (AVC)", "Windows Media", "Flash Video", "MPEG-2"})
-    combo.AddString(item);
-  combo.SetCurSelAndRedraw(1);
-
-  skin::SkScrollBar scroll;
-  scroll.SetColors(skin::ComboWindow::kScrollLight, skin::ComboWindow::kScrollDark);
-  scroll.SetBitmap(skin::TheSkinTable().comboScroll);
-  scroll.Create(gallery::kScrollBar.left, gallery::kScrollBar.top, gallery::kScrollBar.Width(),
-                gallery::kScrollBar.Height(), 1000, 300, host);
-  scroll.SetPos(300);
-
-  skin::CAlphaCtrl fade;
-  fade.Create({host, gallery::kFade, 9});
-  PaintedBox button([](DeviceContext& dc, const Rect& client) { DrawSkinButton(dc, client, true); });
-  CreateChild(button, host, gallery::kButton);
-  PaintedBox disabledButton([](DeviceContext& dc, const Rect& client) { DrawSkinButton(dc, client, false); });
-  CreateChild(disabledButton, host, gallery::kDisabledButton);
+  skin::SkEdit& edit = window.edit;
+  skin::SkComboBox& combo = window.combo;
+  skin::CAlphaCtrl& fade = window.fade;
 
   MessageLoop& loop = MessageLoop::ForCurrentThread();
   if (fade.SetBitmap(223, 0)) loop.RunUntil([&fade] { return fade.Done(); });
@@ -234,7 +262,7 @@ int Run(const Options& options) {
     RouteKey(VK_RIGHT, false);
   }
   RouteKey(VK_SHIFT, false);
-  combo.ShowDropDown();
+  combo.ShowDropDown(true);
   combo.List().HandleKey(VK_DOWN);
   combo.List().HandleKey(VK_DOWN);
   loop.RunUntil([&combo] { return combo.List().Alpha() == 255; });

@@ -8,15 +8,11 @@ extern "C" {
 #include <cstring>
 
 CAvAudioDecoder::CAvAudioDecoder(IUnknown* outer, HRESULT* hr) : CTransformFilter(CLSID_AvAudioDecoder, outer) {
-  frame_ = av_frame_alloc();
+  frame_.reset(av_frame_alloc());
   if (hr) *hr = frame_ ? S_OK : E_OUTOFMEMORY;
 }
 
-CAvAudioDecoder::~CAvAudioDecoder() {
-  Stop();
-  av_frame_free(&frame_);
-  swr_free(&resampler_);
-}
+CAvAudioDecoder::~CAvAudioDecoder() { Stop(); }
 
 bool CAvAudioDecoder::InputFormat(int* channels, int* rate) const {
   const CMediaType& in = const_cast<CAvAudioDecoder*>(this)->Input()->CurrentMediaType();
@@ -99,9 +95,9 @@ HRESULT CAvAudioDecoder::EndOfStream() {
 
 HRESULT CAvAudioDecoder::DrainFrames() {
   for (;;) {
-    if (decoder_.Receive(frame_) < 0) return S_OK;
-    HRESULT hr = ConvertFrame(frame_);
-    av_frame_unref(frame_);
+    if (decoder_.Receive(frame_.get()) < 0) return S_OK;
+    HRESULT hr = ConvertFrame(frame_.get());
+    av_frame_unref(frame_.get());
     if (hr != S_OK) return hr;
   }
 }
@@ -111,38 +107,41 @@ HRESULT CAvAudioDecoder::ConvertFrame(AVFrame* frame) {
   if (!InputFormat(&channels, &rate) || frame->nb_samples <= 0) return S_OK;
   if (!resampler_ || resamplerFormat_ != frame->format || resamplerRate_ != frame->sample_rate ||
       resamplerChannels_ != frame->ch_layout.nb_channels) {
-    swr_free(&resampler_);
+    resampler_.reset();
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
-    if (swr_alloc_set_opts2(&resampler_, &outLayout, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
-                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0) {
-      swr_free(&resampler_);
+    SwrContext* made = nullptr;
+    const int allocated = swr_alloc_set_opts2(&made, &outLayout, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
+                                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                                              nullptr);
+    resampler_.reset(made);
+    if (allocated < 0 || swr_init(resampler_.get()) < 0) {
+      resampler_.reset();
       return E_FAIL;
     }
     resamplerFormat_ = frame->format;
     resamplerRate_ = frame->sample_rate;
     resamplerChannels_ = frame->ch_layout.nb_channels;
   }
-  int capacity = swr_get_out_samples(resampler_, frame->nb_samples);
+  int capacity = swr_get_out_samples(resampler_.get(), frame->nb_samples);
   if (capacity <= 0) return S_OK;
   pcm_.resize(static_cast<std::size_t>(capacity) * channels * 2);
   std::uint8_t* out[1] = {pcm_.data()};
-  int samples = swr_convert(resampler_, out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
+  int samples = swr_convert(resampler_.get(), out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
                             frame->nb_samples);
   if (samples <= 0) return S_OK;
   // Contiguous blocks: a stamped frame that continues the previous one
   // within a millisecond keeps the running clock (no rounding jitter).
   REFERENCE_TIME stamped = frame->best_effort_timestamp;
   REFERENCE_TIME start = haveNext_ ? next_ : (stamped != AV_NOPTS_VALUE ? stamped : 0);
-  if (haveNext_ && stamped != AV_NOPTS_VALUE && std::llabs(stamped - next_) > 10'000 && stamped > next_) start = stamped;
+  if (haveNext_ && stamped != AV_NOPTS_VALUE && std::llabs(stamped - next_) > kUnitsPerMillisecond && stamped > next_) start = stamped;
   return DeliverPcm(pcm_.data(), samples, start);
 }
 
 HRESULT CAvAudioDecoder::DeliverPcm(const std::uint8_t* data, int samples, REFERENCE_TIME start) {
   int channels = 0, rate = 0;
   InputFormat(&channels, &rate);
-  next_ = start + std::int64_t(samples) * 10'000'000 / rate;
+  next_ = start + std::int64_t(samples) * kUnitsPerSecond / rate;
   haveNext_ = true;
   PcmRun run;
   run.samples = reinterpret_cast<const std::int16_t*>(data);

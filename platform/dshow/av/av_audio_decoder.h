@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/av/av_decoder_context.h"
 #include "platform/dshow/base/pcm_delivery.h"
 #include "platform/dshow/base/transform_filter.h"
-
-struct SwrContext;
 
 // Audio decoder on libavcodec: compressed audio in, 16-bit interleaved PCM
 // out in blocks of at most 64 KiB. Sound before the segment start or from
@@ -36,8 +35,8 @@ class CAvAudioDecoder final : public CTransformFilter {
   HRESULT DeliverPcm(const std::uint8_t* data, int samples, REFERENCE_TIME start);
 
   AvDecoderContext decoder_;
-  AVFrame* frame_ = nullptr;
-  SwrContext* resampler_ = nullptr;
+  av::FramePtr frame_;
+  av::ResamplerPtr resampler_;
   int resamplerFormat_ = -1, resamplerRate_ = 0, resamplerChannels_ = 0;
   std::vector<std::uint8_t> pcm_;
   REFERENCE_TIME next_ = 0;

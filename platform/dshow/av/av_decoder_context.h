@@ -1,9 +1,6 @@
 #pragma once
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
+#include "platform/av/av_handles.h"
 #include "platform/dshow/base/media_type.h"
 
 // Owns one libavcodec decoder opened for a media type, and turns samples
@@ -25,9 +22,9 @@ class AvDecoderContext {
   // 0 with a frame; AVERROR(EAGAIN) / AVERROR_EOF when there is none.
   int Receive(AVFrame* frame);
   void Flush();
-  AVCodecContext* Context() const { return ctx_; }
+  AVCodecContext* Context() const { return ctx_.get(); }
 
  private:
-  AVCodecContext* ctx_ = nullptr;
-  AVPacket* packet_ = nullptr;
+  av::CodecContextPtr ctx_;
+  av::PacketPtr packet_;
 };

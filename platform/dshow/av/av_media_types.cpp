@@ -119,7 +119,7 @@ bool MediaTypeForStream(const AVCodecParameters* par, AVRational frameRate, CMed
     vih->rcTarget = vih->rcSource;
     vih->dwBitRate = static_cast<DWORD>(par->bit_rate);
     if (frameRate.num > 0 && frameRate.den > 0)
-      vih->AvgTimePerFrame = av_rescale(10'000'000, frameRate.den, frameRate.num);
+      vih->AvgTimePerFrame = av_rescale(kUnitsPerSecond, frameRate.den, frameRate.num);
     vih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     vih->bmiHeader.biWidth = par->width;
     vih->bmiHeader.biHeight = par->height;

@@ -7,10 +7,10 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#include "platform/av/av_time.h"
 #include "platform/dshow/av/av_media_types.h"
 
 namespace {
-constexpr AVRational kUnits100ns{1, 10'000'000};
 constexpr std::size_t kQueueFullCount = 48;
 constexpr std::size_t kQueueFullBytes = 16u << 20;
 // Beyond this one stream may not run ahead however starved the others are.
@@ -115,31 +115,32 @@ HRESULT CAvSplitter::OpenStream(IAsyncReader* reader) {
   reader_ = reader;
   ioPosition_ = 0;
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-  io_ = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, this, &ReadPacket, nullptr, &SeekPacket) : nullptr;
+  io_.reset(buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, this, &ReadPacket, nullptr, &SeekPacket) : nullptr);
   if (!io_) {
     av_free(buffer);
     reader_.Reset();
     return E_OUTOFMEMORY;
   }
-  format_ = avformat_alloc_context();
-  if (!format_) {
+  AVFormatContext* opening = avformat_alloc_context();
+  if (!opening) {
     CloseStream();
     return E_OUTOFMEMORY;
   }
-  format_->pb = io_;
-  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-  // The name is empty: everything comes through our reader.
-  if (avformat_open_input(&format_, "", nullptr, nullptr) < 0) {
-    format_ = nullptr;  // freed by the failed open
+  opening->pb = io_.get();
+  opening->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // The name is empty: everything comes through our reader. A failed open
+  // frees the context.
+  if (avformat_open_input(&opening, "", nullptr, nullptr) < 0) {
     CloseStream();
     return VFW_E_UNKNOWN_FILE_TYPE;
   }
-  if (avformat_find_stream_info(format_, nullptr) < 0) {
+  format_.reset(opening);
+  if (avformat_find_stream_info(format_.get(), nullptr) < 0) {
     CloseStream();
     return VFW_E_INVALID_FILE_FORMAT;
   }
-  fileStart_ = format_->start_time != AV_NOPTS_VALUE ? format_->start_time * 10 : 0;
-  duration_ = format_->duration != AV_NOPTS_VALUE ? format_->duration * 10 : 0;
+  fileStart_ = format_->start_time != AV_NOPTS_VALUE ? format_->start_time * kUnitsPerMicrosecond : 0;
+  duration_ = format_->duration != AV_NOPTS_VALUE ? format_->duration * kUnitsPerMicrosecond : 0;
   int videos = 0, audios = 0;
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     AVStream* st = format_->streams[i];
@@ -180,11 +181,8 @@ void CAvSplitter::CloseStream() {
     retired_.push_back(std::move(pin));
   }
   outputs_.clear();
-  if (format_) avformat_close_input(&format_);
-  if (io_) {
-    av_freep(&io_->buffer);
-    avio_context_free(&io_);
-  }
+  format_.reset();
+  io_.reset();
   reader_.Reset();
 }
 
@@ -238,17 +236,18 @@ bool CAvSplitter::WaitForSpace(CSplitterOutputPin* pin) {
 
 void CAvSplitter::FeedMain(bool seek) {
   if (seek) {
-    std::int64_t target = (start_ + fileStart_) / 10;
-    if (av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
-      av_seek_frame(format_, -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    std::int64_t target = (start_ + fileStart_) / kUnitsPerMicrosecond;
+    if (av_seek_frame(format_.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+      av_seek_frame(format_.get(), -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
   }
   for (auto& pin : outputs_) {
     pin->ended = !pin->IsConnected();
     pin->first = true;
   }
-  AVPacket* packet = av_packet_alloc();
+  const av::PacketPtr owned(av_packet_alloc());
+  AVPacket* packet = owned.get();
   while (packet && !stopFeeding_) {
-    if (av_read_frame(format_, packet) < 0) break;
+    if (av_read_frame(format_.get(), packet) < 0) break;
     CSplitterOutputPin* pin = nullptr;
     for (auto& p : outputs_)
       if (p->Stream() == packet->stream_index) pin = p.get();
@@ -262,7 +261,7 @@ void CAvSplitter::FeedMain(bool seek) {
     QueuedPacket queued;
     if (dts != AV_NOPTS_VALUE && stopSet_) {
       // Decode order reaches every frame shown before the stop first.
-      REFERENCE_TIME decodeTime = av_rescale_q(dts, st->time_base, kUnits100ns) - fileStart_;
+      REFERENCE_TIME decodeTime = av::ToReferenceTime(dts, st->time_base) - fileStart_;
       if (decodeTime >= stop_) {
         pin->ended = true;
         QueuedPacket eos;
@@ -275,10 +274,10 @@ void CAvSplitter::FeedMain(bool seek) {
     }
     if (pts != AV_NOPTS_VALUE) {
       queued.timed = true;
-      queued.start = av_rescale_q(pts, st->time_base, kUnits100ns) - fileStart_ - start_;
+      queued.start = av::ToReferenceTime(pts, st->time_base) - fileStart_ - start_;
       if (packet->duration > 0) {
         queued.hasStop = true;
-        queued.stop = queued.start + av_rescale_q(packet->duration, st->time_base, kUnits100ns);
+        queued.stop = queued.start + av::ToReferenceTime(packet->duration, st->time_base);
       }
     }
     queued.sync = (packet->flags & AV_PKT_FLAG_KEY) != 0;
@@ -289,7 +288,6 @@ void CAvSplitter::FeedMain(bool seek) {
     if (!WaitForSpace(pin)) break;
     pin->Push(std::move(queued));
   }
-  av_packet_free(&packet);
   if (stopFeeding_) return;
   for (auto& pin : outputs_) {
     if (pin->ended) continue;

@@ -7,11 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/base/base_filter.h"
 #include "platform/dshow/base/queued_output_pin.h"
 
-struct AVFormatContext;
-struct AVIOContext;
 class CAvSplitter;
 
 class CSplitterInputPin final : public CBasePin {
@@ -99,8 +98,9 @@ class CAvSplitter final : public CBaseFilter, public IMediaSeeking {
   std::vector<std::unique_ptr<CSplitterOutputPin>> retired_;
   ComPtr<IAsyncReader> reader_;
   std::int64_t ioPosition_ = 0;
-  AVFormatContext* format_ = nullptr;
-  AVIOContext* io_ = nullptr;
+  // The reader first: the demuxer reads through it until it is closed.
+  av::IoContextPtr io_;
+  av::InputFormatPtr format_;
   REFERENCE_TIME fileStart_ = 0;  // container start time, 100 ns
   REFERENCE_TIME duration_ = 0;
   REFERENCE_TIME start_ = 0;

@@ -42,15 +42,11 @@ CMediaType PlanarType(const GUID& subtype, int width, int height, REFERENCE_TIME
 }  // namespace
 
 CAvVideoDecoder::CAvVideoDecoder(IUnknown* outer, HRESULT* hr) : CTransformFilter(CLSID_AvVideoDecoder, outer) {
-  frame_ = av_frame_alloc();
+  frame_.reset(av_frame_alloc());
   if (hr) *hr = frame_ ? S_OK : E_OUTOFMEMORY;
 }
 
-CAvVideoDecoder::~CAvVideoDecoder() {
-  Stop();
-  av_frame_free(&frame_);
-  sws_freeContext(scaler_);
-}
+CAvVideoDecoder::~CAvVideoDecoder() { Stop(); }
 
 bool CAvVideoDecoder::InputGeometry(int* width, int* height, REFERENCE_TIME* frameTime) const {
   const CMediaType& in = const_cast<CAvVideoDecoder*>(this)->Input()->CurrentMediaType();
@@ -150,10 +146,10 @@ HRESULT CAvVideoDecoder::EndOfStream() {
 
 HRESULT CAvVideoDecoder::DrainFrames() {
   for (;;) {
-    int r = decoder_.Receive(frame_);
+    int r = decoder_.Receive(frame_.get());
     if (r < 0) return S_OK;
-    HRESULT hr = DeliverFrame(frame_);
-    av_frame_unref(frame_);
+    HRESULT hr = DeliverFrame(frame_.get());
+    av_frame_unref(frame_.get());
     if (hr != S_OK) return hr;
   }
 }
@@ -191,10 +187,11 @@ HRESULT CAvVideoDecoder::DeliverFrame(AVFrame* frame) {
     av_image_copy_plane(planes[1], strides[1], frame->data[1], frame->linesize[1], (w + 1) / 2, layout.chromaHeight);
     av_image_copy_plane(planes[2], strides[2], frame->data[2], frame->linesize[2], (w + 1) / 2, layout.chromaHeight);
   } else {
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, format, w, h, AV_PIX_FMT_YUV420P,
-                                   SWS_BICUBIC, nullptr, nullptr, nullptr);
+    // The cached context is reused or freed and replaced by the call.
+    scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height, format, w, h,
+                                       AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler_) return E_FAIL;
-    sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
   }
   out->SetActualDataLength(layout.Size());
   out->SetTime(&start, &stop);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/av/av_decoder_context.h"
 #include "platform/dshow/base/transform_filter.h"
-
-struct SwsContext;
 
 // Planar 4:2:0 picture layout handed downstream: rows of the luma plane
 // padded to a multiple of 4 bytes, chroma rows half that, planes packed
@@ -39,8 +38,8 @@ class CAvVideoDecoder final : public CTransformFilter {
   bool InputGeometry(int* width, int* height, REFERENCE_TIME* frameTime) const;
 
   AvDecoderContext decoder_;
-  AVFrame* frame_ = nullptr;
-  SwsContext* scaler_ = nullptr;
+  av::FramePtr frame_;
+  av::ScalerPtr scaler_;
   REFERENCE_TIME lastStart_ = 0;
   bool haveLast_ = false;
   bool discontinuity_ = true;

@@ -114,7 +114,9 @@ struct IBaseFilter : IMediaFilter {
 struct IReferenceClock : IUnknown {
   static constexpr IID kIid = MakeGuid("{56A86897-0AD4-11CE-B03A-0020AF0BA770}");
   virtual HRESULT GetTime(REFERENCE_TIME* time) = 0;
-  // Our clocks take a callback-free form: the caller waits with WaitUntil.
+  // The event and the semaphore are ClockSignal handles (clock_signal.h):
+  // the clock raises the first once when base + offset is reached, the
+  // second at start and every period after it, until unadvised.
   virtual HRESULT AdviseTime(REFERENCE_TIME base, REFERENCE_TIME offset, HEVENT event, DWORD* cookie) = 0;
   virtual HRESULT AdvisePeriodic(REFERENCE_TIME start, REFERENCE_TIME period, HEVENT semaphore, DWORD* cookie) = 0;
   virtual HRESULT Unadvise(DWORD cookie) = 0;
@@ -359,4 +361,3 @@ inline constexpr IID IID_IBasicAudio = IBasicAudio::kIid;
 inline constexpr IID IID_IVideoWindow = IVideoWindow::kIid;
 inline constexpr IID IID_IBasicVideo = IBasicVideo::kIid;
 
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;

@@ -9,14 +9,14 @@ HRESULT DeliverPcmRun(CTransformFilter& filter, const PcmRun& run, bool& discont
                       CMediaType* announce, bool& announceType) {
   if (run.frames <= 0 || run.rate <= 0 || run.channels <= 0) return S_OK;
   const int frameBytes = run.channels * 2;
-  auto timeOf = [&](std::int64_t n) { return run.start + n * 10'000'000 / run.rate; };
+  auto timeOf = [&](std::int64_t n) { return run.start + n * kUnitsPerSecond / run.rate; };
   // Cut to [0, segment length): whole samples, from their times.
   std::int64_t first = 0, last = run.frames;
-  if (run.start < 0) first = std::min<std::int64_t>(last, (-run.start * run.rate + 9'999'999) / 10'000'000);
+  if (run.start < 0) first = std::min<std::int64_t>(last, (-run.start * run.rate + kUnitsPerSecond - 1) / kUnitsPerSecond);
   CTransformInputPin* input = filter.Input();
   if (input->SegmentStop() != INT64_MAX) {
     REFERENCE_TIME length = input->SegmentStop() - input->SegmentStart();
-    if (timeOf(last) > length) last = std::max<std::int64_t>(first, (length - run.start) * run.rate / 10'000'000);
+    if (timeOf(last) > length) last = std::max<std::int64_t>(first, (length - run.start) * run.rate / kUnitsPerSecond);
   }
   const int perBlock = PcmRun::kMaxBlockBytes / frameBytes;
   for (std::int64_t n = first; n < last;) {

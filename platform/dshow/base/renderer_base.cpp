@@ -116,7 +116,7 @@ HRESULT CBaseRenderer::Render(IMediaSample* sample) {
         clock->GetTime(&now);
         REFERENCE_TIME due = m_tStart + start;
         if (now >= due || state_ != State_Running || input_.IsFlushing()) break;
-        auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / 10, 10'000));
+        auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / kUnitsPerMicrosecond, 10'000));
         wake_.wait_for(lock, wait);
       }
       if (input_.IsFlushing()) return S_FALSE;

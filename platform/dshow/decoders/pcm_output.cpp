@@ -1,10 +1,8 @@
 #include "platform/dshow/decoders/pcm_output.h"
 
-namespace dshow {
+#include "platform/com/reference_time.h"
 
-namespace {
-constexpr int64_t kUnitsPerSecond = 10'000'000;
-}
+namespace dshow {
 
 void PcmTimeline::Restamp(int64_t time) {
   if (time != kNoTime) pending_ = time;

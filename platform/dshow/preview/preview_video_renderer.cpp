@@ -9,10 +9,7 @@ extern "C" {
 CPreviewVideoRenderer::CPreviewVideoRenderer(const CLSID& clsid, IUnknown* outer, HRESULT* hr)
     : CBaseRenderer(clsid, outer, hr) {}
 
-CPreviewVideoRenderer::~CPreviewVideoRenderer() {
-  Stop();
-  sws_freeContext(scaler_);
-}
+CPreviewVideoRenderer::~CPreviewVideoRenderer() { Stop(); }
 
 HRESULT CPreviewVideoRenderer::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
   if (riid == IVideoWindow::kIid) return GetInterface(static_cast<IVideoWindow*>(this), ppv);
@@ -97,13 +94,14 @@ HRESULT CPreviewVideoRenderer::DoRenderSample(IMediaSample* sample) {
 
   int width = 0, height = 0;
   TargetSize(source, &width, &height);
-  scaler_ = sws_getCachedContext(scaler_, source.width, source.height, AV_PIX_FMT_YUV420P, width, height,
-                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  // The cached context is reused or freed and replaced by the call.
+  scaler_.reset(sws_getCachedContext(scaler_.release(), source.width, source.height, AV_PIX_FMT_YUV420P, width,
+                                     height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!scaler_) return S_OK;
   work_.resize(static_cast<std::size_t>(width) * height);
   std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(work_.data()), nullptr, nullptr, nullptr};
   const int outStrides[4] = {width * 4, 0, 0, 0};
-  sws_scale(scaler_, planes, strides, 0, source.height, out, outStrides);
+  sws_scale(scaler_.get(), planes, strides, 0, source.height, out, outStrides);
   {
     std::lock_guard lock(pictureLock_);
     picture_.swap(work_);

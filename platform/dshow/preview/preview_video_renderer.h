@@ -5,9 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/base/renderer_base.h"
-
-struct SwsContext;
 
 // The latest picture of a preview renderer, for the window layer to show.
 struct IPreviewPicture : IUnknown {
@@ -77,7 +76,7 @@ class CPreviewVideoRenderer final : public CBaseRenderer, public IVideoWindow, p
 
   // Streaming thread only.
   Source source_;
-  SwsContext* scaler_ = nullptr;
+  av::ScalerPtr scaler_;
   std::vector<std::uint32_t> work_;
 
   std::mutex pictureLock_;

@@ -4,7 +4,7 @@
 
 #include "platform/app/message_box.h"
 #include "platform/win/messages/invalid_argument_error.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

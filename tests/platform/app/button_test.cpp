@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

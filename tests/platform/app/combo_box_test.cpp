@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/combo_list_popup.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/app/clipboard.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

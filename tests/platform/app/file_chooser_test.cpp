@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/app/list_view.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

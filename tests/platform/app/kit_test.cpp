@@ -6,7 +6,7 @@
 #include "platform/app/popup_menu.h"
 #include "platform/app/tooltip.h"
 #include "platform/win/drawing/paint.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/app/button.h"
 #include "platform/app/static_control.h"
 #include "platform/win/drawing/paint.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

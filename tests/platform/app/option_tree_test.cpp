@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/option_tree_combo_item.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/app/scroll_bar.h"
 #include "platform/app/slider.h"
 #include "platform/app/tab_control.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

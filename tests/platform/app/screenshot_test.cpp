@@ -16,7 +16,7 @@
 #include "platform/app/tab_control.h"
 #include "platform/win/backend/screenshot.h"
 #include "platform/win/drawing/skin_resources.h"
-#include "tests/platform/app/app_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "platform/av/av_handles.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/temp_folder.h"
 
@@ -21,10 +22,7 @@ using outside::EncodeOptions;
 using outside::MediaOutput;
 using outside::SourceFormat;
 
-struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Frame = av::FramePtr;
 
 // A picture as a decoder may hand it: packed RGB, a colour that moves.
 Frame RgbPicture(int width, int height, int index) {

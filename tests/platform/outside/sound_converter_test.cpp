@@ -56,7 +56,7 @@ TEST(SoundConverterTest, ResamplesDownmixesAndCutsIntoFrames) {
     av_channel_layout_default(&frame->ch_layout, 2);
     av_frame_get_buffer(frame, 0);
     av_samples_set_silence(frame->extended_data, 0, samples, 2, format);
-    return outside::FramePtr(frame);
+    return av::FramePtr(frame);
   };
   ASSERT_TRUE(converter.Push(*block(AV_SAMPLE_FMT_FLTP, 22050), error)) << error;
   ASSERT_TRUE(converter.Push(*block(AV_SAMPLE_FMT_S16, 22050), error)) << error;
@@ -64,7 +64,7 @@ TEST(SoundConverterTest, ResamplesDownmixesAndCutsIntoFrames) {
   EXPECT_NEAR(converter.Queued(), 8000, 16);
 
   int total = 0;
-  while (outside::FramePtr frame = converter.Pop(outside::AmrNbEncoder::kFrameSamples)) {
+  while (av::FramePtr frame = converter.Pop(outside::AmrNbEncoder::kFrameSamples)) {
     EXPECT_EQ(frame->ch_layout.nb_channels, 1);
     EXPECT_EQ(frame->format, AV_SAMPLE_FMT_S16);
     EXPECT_LE(frame->nb_samples, outside::AmrNbEncoder::kFrameSamples);
@@ -80,7 +80,7 @@ TEST(SoundConverterTest, ABlockWithoutChannelsIsRefused) {
   av_channel_layout_default(&stereo, 2);
   std::string error;
   ASSERT_TRUE(converter.Configure(AV_SAMPLE_FMT_FLTP, stereo, 44100, 256, error));
-  outside::FramePtr frame(av_frame_alloc());
+  av::FramePtr frame(av_frame_alloc());
   frame->format = AV_SAMPLE_FMT_S16;
   frame->sample_rate = 44100;
   frame->nb_samples = 16;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/av/av_handles.h"
 #include "platform/dshow/av/av_media_types.h"
 
 namespace {
@@ -74,11 +75,10 @@ TEST(StreamMediaTypeTest, CarriesGeometryAndExtradata) {
   EXPECT_EQ(vih->AvgTimePerFrame, 333667);
   EXPECT_EQ(mt.FormatTail(sizeof(VIDEOINFOHEADER)), std::vector<std::uint8_t>(extra, extra + sizeof extra));
 
-  AVCodecContext* ctx = avcodec_alloc_context3(nullptr);
-  ASSERT_TRUE(CodecParametersFromMediaType(mt, ctx));
+  const av::CodecContextPtr ctx(avcodec_alloc_context3(nullptr));
+  ASSERT_TRUE(CodecParametersFromMediaType(mt, ctx.get()));
   EXPECT_EQ(ctx->width, 714);
   EXPECT_EQ(ctx->extradata_size, 5);
-  avcodec_free_context(&ctx);
 }
 
 }  // namespace

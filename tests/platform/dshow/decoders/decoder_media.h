@@ -18,11 +18,13 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/av/av_handles.h"
+#include "platform/com/reference_time.h"
 #include "platform/dshow/decoders/audio_decoder.h"
 
 namespace decoder_media {
 
-constexpr int64_t kSecond = 10'000'000;  // 100 ns units
+constexpr int64_t kSecond = kUnitsPerSecond;
 constexpr double kToneHz = 440;
 constexpr double kToneSeconds = 1.0;
 // lavfi's sine source plays at one eighth of full scale, and spreading the
@@ -60,8 +62,10 @@ struct Demuxed {
 inline Demuxed Demux(const std::string& path) {
   av_log_set_level(AV_LOG_ERROR);
   Demuxed result;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return result;
+  AVFormatContext* opened = nullptr;
+  if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) return result;
+  const av::InputFormatPtr input(opened);
+  AVFormatContext* format = input.get();
   if (avformat_find_stream_info(format, nullptr) >= 0) {
     const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index >= 0) {
@@ -71,7 +75,8 @@ inline Demuxed Demux(const std::string& path) {
       result.extradata.assign(parameters->extradata, parameters->extradata + parameters->extradata_size);
       result.sampleRate = parameters->sample_rate;
       result.channels = parameters->ch_layout.nb_channels;
-      AVPacket* packet = av_packet_alloc();
+      const av::PacketPtr owned(av_packet_alloc());
+      AVPacket* packet = owned.get();
       int64_t durations = 0;
       while (av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == index) {
@@ -83,11 +88,9 @@ inline Demuxed Demux(const std::string& path) {
         }
         av_packet_unref(packet);
       }
-      av_packet_free(&packet);
       result.packetSeconds = double(durations) * av_q2d(stream->time_base);
     }
   }
-  avformat_close_input(&format);
   return result;
 }
 

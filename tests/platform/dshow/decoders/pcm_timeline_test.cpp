@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/com/reference_time.h"
 #include "platform/dshow/decoders/pcm_output.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 using dshow::PcmBlock;
 using dshow::PcmTimeline;
 
-constexpr int64_t kSecond = 10'000'000;
+constexpr int64_t kSecond = kUnitsPerSecond;
 
 TEST(PcmTimelineTest, LongOutputIsCutIntoBlocksOfAtMost64KiBThatJoinUp) {
   PcmTimeline timeline;

@@ -17,7 +17,7 @@ namespace {
 
 using dshow::AudioCodec;
 
-constexpr REFERENCE_TIME kSecond = 10'000'000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
 constexpr LONG kCompletionGuardMs = 60'000;
 constexpr double kToneSeconds = 3.0;
 

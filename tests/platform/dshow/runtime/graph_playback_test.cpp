@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10'000'000;
+constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
 // Guards against a dead-lock hanging the run; not a speed limit.
 constexpr LONG kCompletionGuardMs = 60'000;
 

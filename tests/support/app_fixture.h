@@ -14,7 +14,9 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 
-// A headless display, and input the way a user makes it.
+// The headless app fixture: a headless display, and input the way a user
+// makes it (routed mouse and keys, as the window layer delivers them), for
+// the tests of the framework and of the programs' dialogs.
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override { win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>()); }
