@@ -224,23 +224,19 @@ void Type(::Display* x, KeySym key) {
   XSync(x, False);
 }
 
-struct Desktop {
-  const char* manager;  // empty: none
-  bool keysReachTheEdit;
-};
-
-class GalleryOnDesktop : public ::testing::TestWithParam<Desktop> {};
+// The window manager's program; empty: none.
+class GalleryOnDesktop : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GalleryOnDesktop, RunsWithoutXErrorsNamedAndTakesClicksAndKeys) {
-  const Desktop desktop = GetParam();
+  const std::string manager_name = GetParam();
   const auto xvfb = FindXvfb();
   if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
   XvfbServer screen;
   std::string error;
   ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
-  if (*desktop.manager) {
-    const auto manager = FindProgram(desktop.manager);
-    if (!manager) GTEST_SKIP() << desktop.manager << " is not installed (scripts/setup installs it)";
+  if (!manager_name.empty()) {
+    const auto manager = FindProgram(manager_name);
+    if (!manager) GTEST_SKIP() << manager_name << " is not installed (scripts/setup installs it)";
     ASSERT_TRUE(screen.StartWindowManager(*manager, error)) << error;
   }
   ASSERT_TRUE(std::filesystem::exists(GalleryProgram())) << GalleryProgram();
@@ -281,7 +277,7 @@ TEST_P(GalleryOnDesktop, RunsWithoutXErrorsNamedAndTakesClicksAndKeys) {
   // A click past the end of the edit's text puts the caret there and the
   // keyboard focus on the edit; a manager gives the window the X focus.
   Click(x, main->x + gallery::kEdit.right - 3, main->y + (gallery::kEdit.top + gallery::kEdit.bottom) / 2);
-  if (*desktop.manager) {
+  if (!manager_name.empty()) {
     EXPECT_TRUE(Eventually([&] {
       ::Window focus = 0;
       int revert = 0;
@@ -304,17 +300,18 @@ TEST_P(GalleryOnDesktop, RunsWithoutXErrorsNamedAndTakesClicksAndKeys) {
   XSync(x, False);
 
   EXPECT_EQ(gallery.ReadLine(), "combo: 3");
-  EXPECT_EQ(gallery.ReadLine(), desktop.keysReachTheEdit ? "edit: 125.5075" : "edit: 125.50");
+  EXPECT_EQ(gallery.ReadLine(), "edit: 125.5075");
   EXPECT_EQ(gallery.Wait(), 0);
   const std::string said = ReadFile(errors);
   EXPECT_EQ(said.find("X error"), std::string::npos) << said;
   EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, GalleryOnDesktop,
-                         ::testing::Values(Desktop{"", true}, Desktop{"openbox", true}, Desktop{"twm", true}, Desktop{"metacity", true}),
-                         [](const ::testing::TestParamInfo<Desktop>& info) {
-                           return std::string(*info.param.manager ? info.param.manager : "NoManager");
+// openbox and twm reparent our windows into frames; metacity leaves
+// undecorated ones at the root; twm moves the focus with the pointer.
+INSTANTIATE_TEST_SUITE_P(Managers, GalleryOnDesktop, ::testing::Values("", "openbox", "twm", "metacity"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param ? info.param : "NoManager");
                          });
 
 }  // namespace
