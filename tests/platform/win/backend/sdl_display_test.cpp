@@ -303,6 +303,39 @@ INSTANTIATE_TEST_SUITE_P(Managers, SdlDesktopTest, ::testing::Values("", "openbo
                            return std::string(*info.param ? info.param : "NoManager");
                          });
 
+TEST(X11ErrorReporterTest, AFailedRequestIsReportedOnceAndTheProgramGoesOn) {
+  auto xvfb = FindXvfb();
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  XvfbServer screen;
+  std::string error;
+  ASSERT_TRUE(screen.Start(*xvfb, error)) << error;
+  ::Display* x = XOpenDisplay(screen.Name().c_str());
+  ASSERT_NE(x, nullptr);
+  const XErrorHandler before = XSetErrorHandler(nullptr);
+  XSetErrorHandler(before);
+  {
+    win::X11ErrorReporter reporter;
+    const int count = win::X11ErrorReporter::Count();
+    // A window that does not exist: Xlib's own handler would end the process.
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) XMapWindow(x, 0x3ffffff);
+    XSync(x, False);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(win::X11ErrorReporter::Count(), count + 3);
+    EXPECT_NE(win::X11ErrorReporter::Last().find("BadWindow"), std::string::npos) << win::X11ErrorReporter::Last();
+    EXPECT_NE(win::X11ErrorReporter::Last().find("X_MapWindow"), std::string::npos) << win::X11ErrorReporter::Last();
+    // The same failure once on standard error, not once per request.
+    EXPECT_NE(said.find("X error: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("X error: "), said.rfind("X error: ")) << said;
+    // The connection still works.
+    XWindowAttributes root{};
+    EXPECT_TRUE(XGetWindowAttributes(x, DefaultRootWindow(x), &root));
+  }
+  // The handler that was there before is back.
+  EXPECT_EQ(XSetErrorHandler(before), before);
+  XCloseDisplay(x);
+}
+
 TEST(SdlKeysTest, KeysMapToTheProgramsVirtualKeys) {
   struct Case {
     std::int32_t sdl;
