@@ -118,7 +118,9 @@ void SdlBackend::TopLevelCreated(WindowHandle window) {
   if (GetWindowExStyle(window) & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
   if (IsPopupMenu(window)) flags |= SDL_WINDOW_POPUP_MENU;
   const std::string title = GetWindowText(window);
-  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, std::max(1, rect.Width()),
+  // No title through SDL: its conversion for WM_NAME leaks inside Xlib when
+  // a character does not fit the locale; the title is set below.
+  SDL_Window* sdl = SDL_CreateWindow(nullptr, rect.left, rect.top, std::max(1, rect.Width()),
                                      std::max(1, rect.Height()), flags);
   if (!sdl) return;  // the window stays off screen; the program goes on
   Shown& shown = windows_[window];

@@ -17,23 +17,28 @@ void SetUtf8Property(::Display* display, ::Window window, const char* name, cons
                   reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
-// Latin-1 text as STRING, the rest as compound text, as ICCCM readers
-// expect; as UTF8_STRING where the locale's converters would lose a
-// character (the C locale knows no en dash).
+// Whether every character of the UTF-8 text is in Latin-1: the code points
+// up to U+00FF start with a byte below 0xC4.
+bool IsLatin1(const std::string& utf8) {
+  for (unsigned char c : utf8)
+    if (c >= 0xC4) return false;
+  return true;
+}
+
+// Latin-1 text as STRING, as every ICCCM reader takes it; anything else as
+// UTF8_STRING, which Xlib's readers and today's managers decode. (Xlib's
+// own choice between the two, XStdICCTextStyle, leaks in the C locale when
+// a character does not fit.)
 void SetTextProperty(::Display* display, ::Window window, Atom property, const std::string& text) {
   char* list[] = {const_cast<char*>(text.c_str())};
   XTextProperty value{};
-  int converted = Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &value);
-  if (converted != Success) {
-    if (converted > Success) XFree(value.value);
-    value = XTextProperty{};
-    converted = Xutf8TextListToTextProperty(display, list, 1, XUTF8StringStyle, &value);
-  }
-  if (converted == Success) {
+  if (Xutf8TextListToTextProperty(display, list, 1, IsLatin1(text) ? XStringStyle : XUTF8StringStyle, &value) ==
+      Success) {
     XSetTextProperty(display, window, &value, property);
     XFree(value.value);
     return;
   }
+  if (value.value) XFree(value.value);
   XChangeProperty(display, window, property, XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }

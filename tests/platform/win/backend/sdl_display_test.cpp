@@ -250,9 +250,16 @@ TEST_P(SdlDesktopTest, WindowsAreNamedAndRestackWithoutXErrors) {
   EXPECT_EQ(std::string(hint.res_class).substr(1), std::string(program_invocation_short_name).substr(1));
   XFree(hint.res_name);
   XFree(hint.res_class);
-  // A new text is a new title.
-  ASSERT_TRUE(win::SetWindowText(first_.Handle(), "Zweite Seite"));
-  EXPECT_TRUE(PumpUntil([&] { return NetWmName(first) == "Zweite Seite" && WmName(first) == "Zweite Seite"; }));
+  // A new text is a new title; one that Latin-1 holds is written as the
+  // STRING every ICCCM reader takes.
+  ASSERT_TRUE(win::SetWindowText(first_.Handle(), "Zweite Größe"));
+  EXPECT_TRUE(PumpUntil([&] { return NetWmName(first) == "Zweite Größe" && WmName(first) == "Zweite Größe"; }))
+      << WmName(first);
+  XTextProperty property{};
+  ASSERT_TRUE(XGetWMName(x_, first, &property));
+  EXPECT_EQ(property.encoding, XA_STRING);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(property.value), property.nitems), "Zweite Gr\xF6\xDF" "e");
+  XFree(property.value);
 
   // Raising either window over the other, in turn: under a reparenting
   // manager the windows are no siblings any more.
