@@ -127,16 +127,19 @@ TEST_F(RipFeederTest, AStallEndsTheTitleAsFailedButAPauseDoesNot) {
   Deliver({{'v', kFrame}});
   RipFeedJob job = Job();
   job.stallLimit = std::chrono::milliseconds(15000);
-  engine.StartFeeder(std::move(job));
-  // Paused for a minute of the stall clock: no failure.
+  // Paused from the start, for a minute of the stall clock: no failure.
   SetPaused(true);
-  nowMs = 60'000;
+  engine.StartFeeder(std::move(job));
   while (engine.VideoRing().Count() > 0) std::this_thread::yield();
+  nowMs = 60'000;
+  for (int i = 0; i < 1000; ++i) std::this_thread::yield();
   ASSERT_EQ(engine.feederDone.load(), 0);
-  // Resumed, and nothing comes for more than the limit.
+  // Resumed, and nothing comes while the stall clock runs on.
   SetPaused(false);
-  nowMs = 60'000 + 16'000;
-  engine.feederDone.WaitUntilSet();
+  while (engine.feederDone.load() == 0) {
+    nowMs += 1'000;
+    std::this_thread::yield();
+  }
   EXPECT_EQ(engine.Outcome(), RipOutcome::kFailed);
   EXPECT_NE(engine.FailureText().find("stopped delivering"), std::string::npos) << engine.FailureText();
   EXPECT_EQ(Posts(), (PostList{{3, 0}, {0, 4}}));
@@ -219,6 +222,10 @@ TEST_F(RipFeederTest, AFailureReportedFromOutsideEndsTheRunningTitle) {
 }
 
 TEST_F(RipFeederTest, TheDoneFlagIsClearedBeforeTheFeederRunsAndAStopRightAfterStartWaitsForIt) {
+  // The first wait lasts until the stop.
+  OnSleep([this] {
+    while (engine.stopRequest.load() == 0) std::this_thread::yield();
+  });
   for (int i = 0; i < 20; ++i) {
     engine.ResetFrameRings();
     ASSERT_EQ(engine.feederDone.load(), 1);
