@@ -1,15 +1,19 @@
-// Quorvix. Until the main window exists, the program loads the profile
-// files beside it and lists what it can convert to.
+// Quorvix, the batch video converter.
 #include <cstdio>
 
+#include "converter/cvantorel_app.h"
 #include "converter/product_constants.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
 
-int main() {
-  InstallProductValues(ConverterProductValues());
-  std::printf("Quorvix: device categories and profiles from %sformat.xml\n", GetProfileFolder().c_str());
+namespace {
+
+// Until the main window stands, the program lists what it can convert to,
+// from the profile files beside it.
+void RunMainDialog(CvantorelApp& application) {
+  std::printf("%s: device categories and profiles from %sformat.xml\n", AppTitle.c_str(), GetProfileFolder().c_str());
   int total = 0;
+  const int chosen = CurrentCategory;
   for (int category = 0; category < kCategoryCount; ++category) {
     CurrentCategory = category;
     CONVERT_PARAM job;
@@ -21,9 +25,16 @@ int main() {
     }
     total += static_cast<int>(ProfileNameList.size());
   }
+  CurrentCategory = chosen;
   if (total == 0) {
     std::fprintf(stderr, "No profiles found: format.xml and profile.xml must stand beside the program.\n");
-    return 1;
+    application.SetExitCode(1);
   }
-  return 0;
 }
+
+}  // namespace
+
+// The application object, built before main as the program's one instance.
+CvantorelApp theApp(RunMainDialog);
+
+int main() { return theApp.Run(); }

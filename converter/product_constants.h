@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "converter/shared/maker_site.h"
 #include "engine/product_values.h"
 
 // What identifies the converter everywhere: name, version, where its settings
@@ -20,7 +21,7 @@ inline std::string DefaultSavePath() {
   return std::string(home && *home ? home : ".") + "/Videos/" + ProductName;
 }
 
-// What the shared engine needs of the converter: main() installs it first.
+// What the shared engine needs of the converter: start-up installs it first.
 inline ProductValues ConverterProductValues() { return {SettingsKeyPath, DefaultSavePath()}; }
 
 // The configuration values in use, filled at start-up from the settings store
@@ -28,3 +29,16 @@ inline ProductValues ConverterProductValues() { return {SettingsKeyPath, Default
 inline std::string ShutDownInUse;
 inline std::string VersionInUse;
 inline std::string SupportInUse;
+
+// The maker's site is a setting of the build (VELK_CONVERTER_SITE, empty
+// unless named): with none, no help page opens, no update check runs and no
+// download is offered. The pages below it are the product's own.
+const char* BuiltInMakerSite();
+inline constexpr const char* HelpPagePath = "/video-converter.html";
+inline constexpr const char* InstallerPath = "/download/velk-video-converter.deb";
+inline MakerSite ConverterSite(std::string address) { return MakerSite{std::move(address), HelpPagePath, InstallerPath}; }
+
+// The site in use and the addresses read from the settings at start-up.
+inline MakerSite MakerSiteInUse;
+inline std::string HomePageInUse;
+inline std::string HelpPageInUse;

@@ -41,6 +41,8 @@ class FeedWriter {
   virtual ~FeedWriter() = default;
   // Whether the first wait needs a picture and a sound block both.
   virtual bool NeedsBothStreams() const = 0;
+  // Whether the job's output carries pictures when the source has them.
+  virtual bool WritesPictures(const CONVERT_PARAM& job) const { return !job.audioOnly; }
   // Opens the output from the first samples (either may be absent).
   virtual bool Open(const RingEntry* video, const RingEntry* audio, std::string& error) = 0;
   virtual int Video(const RingEntry& entry) = 0;
@@ -94,9 +96,13 @@ template <typename Record, int (outside::OutsideEncoders::*Command)(int, Record*
           bool (*Fill)(Record&, WriterRecordTexts&, const CONVERT_PARAM&, const WriterSourceFacts&, std::string&)>
 class RecordWriter : public FeedWriter {
  public:
-  RecordWriter(const FeedThreadContext& context, Record& record, WriterRecordTexts& texts, const char* name)
-      : FeedWriter(context), record_(record), texts_(texts), name_(name) {}
+  RecordWriter(const FeedThreadContext& context, Record& record, WriterRecordTexts& texts, const char* name,
+               bool alwaysPictures = false)
+      : FeedWriter(context), record_(record), texts_(texts), name_(name), alwaysPictures_(alwaysPictures) {}
   bool NeedsBothStreams() const override { return true; }
+  bool WritesPictures(const CONVERT_PARAM& job) const override {
+    return alwaysPictures_ || FeedWriter::WritesPictures(job);
+  }
   bool Open(const RingEntry* video, const RingEntry* audio, std::string& error) override {
     if (!Fill(record_, texts_, context_.job, Facts(video, audio), error)) return false;
     if ((writers_.*Command)(outside::kWriterOpen, &record_) != 0) {
@@ -119,6 +125,7 @@ class RecordWriter : public FeedWriter {
   Record& record_;
   WriterRecordTexts& texts_;
   const char* name_;
+  bool alwaysPictures_;
 };
 
 using QuendleWriter = RecordWriter<QUENDLE_CmdPara_t, &outside::OutsideEncoders::QUENDLECMD, &FillQuendleOpenFields>;
@@ -127,9 +134,11 @@ using MorvaneWriter = RecordWriter<MORVANE_Cmd_t, &outside::OutsideEncoders::mor
 class FeedLoop {
  public:
   FeedLoop(const FeedThreadContext& context, FeedWriter& writer) : context_(context), writer_(writer) {
-    // A source the renderers report without pictures (or an audio-only job)
-    // is fed from its sound alone, one without sound from its pictures alone.
-    hasVideo_ = !context.job.audioOnly && context.videoFormat.width > 0 && context.videoFormat.height > 0;
+    // A source the renderers report without pictures (or a job whose output
+    // has none) is fed from its sound alone, one without sound from its
+    // pictures alone. Otherwise the writer opens from a picture and a sound
+    // block both, whichever stream's first sample is decoded first.
+    hasVideo_ = writer.WritesPictures(context.job) && context.videoFormat.width > 0 && context.videoFormat.height > 0;
     hasAudio_ = context.audioFormat.channels > 0;
     if (!hasVideo_ && !hasAudio_) hasVideo_ = true;
   }
@@ -336,7 +345,9 @@ int QuendleFeedThread(const FeedThreadContext& context) {
 
 int MorvaneFeedThread(const FeedThreadContext& context) {
   if (!context.writers) return EndWithoutWriter(context);
-  MorvaneWriter writer(context, MorvaneRecord, MorvaneRecordTexts, "morvane");
+  // RealMedia files always carry RealVideo. The profiles leave the codec to
+  // the container, so the argument builder marks these jobs sound-only.
+  MorvaneWriter writer(context, MorvaneRecord, MorvaneRecordTexts, "morvane", true);
   return RunFeed(context, writer);
 }
 

@@ -4,6 +4,7 @@
 
 #include "graph/null_text_renderer.h"
 #include "platform/com/class_registry.h"
+#include "platform/dshow/av/av_ps2_audio_decoder.h"
 #include "platform/dshow/filter_kit.h"
 #include "platform/dshow/kit/kit_audio_decoder_filter.h"
 #include "platform/dshow/base/media_guids.h"
@@ -54,15 +55,16 @@ InternalFilterEntry Blocked(const CLSID& clsid) {
 
 InternalFilterRegistry::InternalFilterRegistry(ModuleVersionLookup moduleVersion) {
   // The only internal source answers "udp"; local files go to the
-  // machine's sources and splitters. The kit has no network source.
-  InternalFilterEntry udp = Internal(CLSID_UDPReader, L"", MeritDoUse, {}, std::nullopt);
+  // machine's sources and splitters.
+  InternalFilterEntry udp = Internal(CLSID_UDPReader, L"", MeritDoUse, {}, CLSID_UDPReader);
   udp.protocols.push_back(L"udp");
   sources_.push_back(std::move(udp));
 
-  // AVI audio transform: the kit has none, the entry only ranks.
+  // AVI audio transform: ranks above every decoder that takes the wave
+  // format tags, so AVI's AC-3 and DTS reach the decoders as stream types.
   transforms_.push_back(Internal(CLSID_AVI2AC3Filter, L"AVI<->AC3/DTS", 0x0000006800000001ull,
                                  {{MEDIATYPE_Audio, MEDIASUBTYPE_WAVE_AC3}, {MEDIATYPE_Audio, MEDIASUBTYPE_WAVE_DTS}},
-                                 std::nullopt));
+                                 CLSID_AVI2AC3Filter));
 
   // The decoders, in the order that breaks ties between equal merits.
   transforms_.push_back(Decoder(CLSID_Mpeg2DecFilter, L"MPEG-1 Video Decoder",
@@ -91,9 +93,8 @@ InternalFilterRegistry::InternalFilterRegistry(ModuleVersionLookup moduleVersion
   for (const GUID& subtype : {MEDIASUBTYPE_AAC, MEDIASUBTYPE_MP4A, MEDIASUBTYPE_mp4a})
     AddSystemTypes(aac, MEDIATYPE_Audio, subtype);
   transforms_.push_back(Decoder(CLSID_MpaDecFilter, L"AAC Decoder", std::move(aac), CLSID_KitAacDecoder));
-  // PS2 ADPCM has no decoder in our kit.
   transforms_.push_back(Decoder(CLSID_MpaDecFilter, L"PS2 Audio Decoder",
-                                SystemTypes(MEDIATYPE_Audio, MEDIASUBTYPE_PS2_ADPCM), std::nullopt));
+                                SystemTypes(MEDIATYPE_Audio, MEDIASUBTYPE_PS2_ADPCM), CLSID_KitPs2AudioDecoder));
   transforms_.push_back(Decoder(CLSID_RealVideoDecoder, L"RealVideo Decoder",
                                 {{MEDIATYPE_Video, MEDIASUBTYPE_RV10},
                                  {MEDIATYPE_Video, MEDIASUBTYPE_RV20},

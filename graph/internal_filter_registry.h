@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "graph/filter_descriptors.h"
+#include "platform/dshow/av/av_udp_reader.h"
 #include "platform/dshow/base/interfaces.h"
+#include "platform/dshow/kit/avi2ac3_filter.h"
 
 // The filters the converter brings along, and the registered ones it keeps
 // out of every graph.
@@ -37,9 +39,8 @@ constexpr std::uint64_t ModuleVersion(std::uint16_t a, std::uint16_t b, std::uin
   return (std::uint64_t(a) << 48) | (std::uint64_t(b) << 32) | (std::uint64_t(c) << 16) | d;
 }
 
-// Class ids the converter's graphs know.
-inline constexpr CLSID CLSID_UDPReader = MakeGuid("{0E4221A9-9718-48D5-A5CF-4493DAD4A015}");
-inline constexpr CLSID CLSID_AVI2AC3Filter = MakeGuid("{93230DD0-7B3C-4EFB-AFBB-DC380FEC9E6B}");
+// Class ids the converter's graphs know (the UDP source's and the AVI
+// audio transform's are the kit filters' own).
 inline constexpr CLSID CLSID_Mpeg2DecFilter = MakeGuid("{39F498AF-1A09-4275-B193-673B0BA3D478}");
 inline constexpr CLSID CLSID_MpaDecFilter = MakeGuid("{3D446B6F-71DE-4437-BE15-8CE47174340F}");
 inline constexpr CLSID CLSID_RealVideoDecoder = MakeGuid("{238D0F23-5DC9-45A6-9BE2-666160C324DD}");

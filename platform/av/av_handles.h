@@ -45,6 +45,10 @@ struct IoContextFree {
     avio_context_free(&context);
   }
 };
+// A protocol opened by name with avio_open2: closed with avio_closep.
+struct OpenedIoClose {
+  void operator()(AVIOContext* context) const { avio_closep(&context); }
+};
 struct CodecContextFree {
   void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
@@ -71,6 +75,7 @@ struct BufferFree {
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatClose>;
 using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatFree>;
 using IoContextPtr = std::unique_ptr<AVIOContext, IoContextFree>;
+using OpenedIoPtr = std::unique_ptr<AVIOContext, OpenedIoClose>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;

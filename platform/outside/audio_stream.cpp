@@ -1,6 +1,8 @@
 #include "platform/outside/audio_stream.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -14,9 +16,19 @@ extern "C" {
 namespace outside {
 namespace {
 
-
 // Frame size fed to encoders that take any size (PCM, Vorbis's wrapper...).
 constexpr int kAnyFrameSize = 1024;
+
+// The rates tried, in order, below one an encoder refused.
+std::vector<int64_t> LowerBitRates(int64_t refused) {
+  static constexpr int64_t kSteps[] = {320'000, 256'000, 224'000, 192'000, 160'000, 128'000, 112'000, 96'000,
+                                       80'000,  64'000,  56'000,  48'000,  40'000,  32'000,  24'000};
+  std::vector<int64_t> lower;
+  for (int64_t step : kSteps) {
+    if (step < refused) lower.push_back(step);
+  }
+  return lower;
+}
 
 }  // namespace
 
@@ -51,29 +63,27 @@ bool AudioStream::Open(AVFormatContext& output, const AVCodec* codec, const std:
     parameters.bit_rate = amr_.BitRate();
     av_channel_layout_copy(&parameters.ch_layout, &layout);
   } else {
-    encoder_.reset(avcodec_alloc_context3(codec));
-    if (!encoder_) {
-      error = "out of memory for the sound encoder";
-      return false;
-    }
-    AVCodecContext& encoder = *encoder_;
     sampleRate = ChooseSampleRate(*codec, wantedRate, muxer);
     ChooseChannelLayout(*codec, wantedChannels, layout);
     sampleFormat = ChooseSampleFormat(*codec);
-    encoder.sample_rate = sampleRate;
-    encoder.sample_fmt = sampleFormat;
-    av_channel_layout_copy(&encoder.ch_layout, &layout);
-    encoder.time_base = AVRational{1, sampleRate};
     const int64_t bitRate = ChooseAudioBitRate(*codec, options.audioBitRate, sampleRate);
-    if (bitRate > 0) encoder.bit_rate = bitRate;
-    if (output.oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const int result = avcodec_open2(&encoder, codec, nullptr);
+    const bool globalHeader = output.oformat->flags & AVFMT_GLOBALHEADER;
+    int result = OpenEncoder(*codec, sampleRate, sampleFormat, layout, bitRate, globalHeader);
+    // Some encoders (libvorbis) take only part of the rates a profile offers
+    // for a sample rate and channel count: the nearest lower rate they take.
+    for (int64_t lower : LowerBitRates(bitRate)) {
+      if (result >= 0 || result == AVERROR(ENOMEM)) break;
+      result = OpenEncoder(*codec, sampleRate, sampleFormat, layout, lower, globalHeader);
+    }
     if (result < 0) {
-      av_channel_layout_uninit(&layout);
       error = std::string("cannot open the ") + codec->name + " encoder for " + std::to_string(sampleRate) +
-              " Hz, " + std::to_string(encoder.ch_layout.nb_channels) + " channels: " + av::ErrorText(result);
+              " Hz, " + std::to_string(layout.nb_channels) + " channels" +
+              (bitRate > 0 ? ", " + std::to_string(bitRate / 1000) + " kbit/s" : std::string()) + ": " +
+              av::ErrorText(result);
+      av_channel_layout_uninit(&layout);
       return false;
     }
+    AVCodecContext& encoder = *encoder_;
     const bool anySize = encoder.frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     frameSize_ = anySize ? kAnyFrameSize : encoder.frame_size;
     padLastFrame_ = !anySize && !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
@@ -89,6 +99,23 @@ bool AudioStream::Open(AVFormatContext& output, const AVCodec* codec, const std:
   const bool configured = converter_.Configure(sampleFormat, layout, sampleRate, options.volume, error);
   av_channel_layout_uninit(&layout);
   return configured;
+}
+
+int AudioStream::OpenEncoder(const AVCodec& codec, int sampleRate, AVSampleFormat sampleFormat,
+                             const AVChannelLayout& layout, int64_t bitRate, bool globalHeader) {
+  // A context that failed to open is not opened again: each try has its own.
+  encoder_.reset(avcodec_alloc_context3(&codec));
+  if (!encoder_) return AVERROR(ENOMEM);
+  AVCodecContext& encoder = *encoder_;
+  encoder.sample_rate = sampleRate;
+  encoder.sample_fmt = sampleFormat;
+  if (av_channel_layout_copy(&encoder.ch_layout, &layout) < 0) return AVERROR(ENOMEM);
+  encoder.time_base = AVRational{1, sampleRate};
+  if (bitRate > 0) encoder.bit_rate = bitRate;
+  if (globalHeader) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int result = avcodec_open2(&encoder, &codec, nullptr);
+  if (result < 0) encoder_.reset();
+  return result;
 }
 
 bool AudioStream::Drain(PacketSink& sink, std::string& error) {
@@ -173,6 +200,21 @@ bool AudioStream::EncodeQueued(bool final, PacketSink& sink, std::string& error)
   return true;
 }
 
+bool AudioStream::LeadIn(std::string& error) {
+  if (alignTo_.num <= 0 || alignTo_.den <= 0) return true;
+  // Ticks of the clock in the stream's time base, and where the first
+  // packet would start without a lead-in.
+  const double tick = av_q2d(av_inv_q(alignTo_)) / av_q2d(timeBase_);
+  const int64_t priming = encoder_ ? std::max(encoder_->initial_padding, 0) : 0;
+  double past = std::fmod(double(nextPts_ - priming), tick);
+  if (past < 0) past += tick;
+  const auto silence = int64_t(std::llround(past));
+  if (silence <= 0 || silence >= std::llround(tick)) return true;
+  if (!converter_.PushSilence(int(silence), error)) return false;
+  nextPts_ -= silence;
+  return true;
+}
+
 bool AudioStream::Encode(const AVFrame& block, int64_t start, PacketSink& sink, std::string& error) {
   if (!encoder_ && !useAmr_) {
     error = "the sound stream is not open";
@@ -182,6 +224,7 @@ bool AudioStream::Encode(const AVFrame& block, int64_t start, PacketSink& sink, 
     nextPts_ = av_rescale_q_rnd(std::max<int64_t>(start, 0), av::kReferenceTimeBase, timeBase_,
                                 static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     started_ = true;
+    if (!LeadIn(error)) return false;
   }
   if (!converter_.Push(block, error)) return false;
   return EncodeQueued(false, sink, error);

@@ -24,6 +24,10 @@ class AudioStream {
   // start in 100 ns units; only the first block's start places the sound,
   // later blocks follow it without gaps.
   bool Encode(const AVFrame& block, int64_t start, PacketSink& sink, std::string& error);
+  // Before the first block: the sound is led in with up to one tick of
+  // silence so that the encoder's first packet (which its priming puts
+  // before the first sample) starts on a tick of this clock.
+  void AlignStartTo(AVRational clock) { alignTo_ = clock; }
   bool Flush(PacketSink& sink, std::string& error);
 
   double EndSeconds() const;
@@ -35,6 +39,11 @@ class AudioStream {
   bool EncodeFrame(AVFrame* frame, PacketSink& sink, std::string& error);
   bool EncodeAmrFrame(const AVFrame& frame, PacketSink& sink, std::string& error);
   bool Drain(PacketSink& sink, std::string& error);
+  bool LeadIn(std::string& error);
+  // A new encoder context opened with these settings into encoder_; the
+  // libavcodec result (encoder_ empty on failure).
+  int OpenEncoder(const AVCodec& codec, int sampleRate, AVSampleFormat sampleFormat, const AVChannelLayout& layout,
+                  int64_t bitRate, bool globalHeader);
 
   av::CodecContextPtr encoder_;
   AmrNbEncoder amr_;
@@ -47,6 +56,7 @@ class AudioStream {
   int streamIndex_ = -1;
   bool started_ = false;
   int64_t nextPts_ = 0;
+  AVRational alignTo_{0, 1};
   int64_t endPts_ = 0;
 };
 

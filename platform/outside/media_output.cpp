@@ -33,6 +33,13 @@ namespace {
 constexpr int64_t kMaxWaitSpan = 3 * kUnitsPerSecond;
 constexpr size_t kMaxWaitBytes = size_t(256) << 20;
 
+// Muxers that stamp packets in whole milliseconds and move the whole file
+// later when a stream starts before zero (as a sound encoder's priming
+// makes it). Moved by a fraction of a frame, the pictures' stamps round
+// unevenly and readers that put them back on the frame clock find two on
+// one tick; the sound is led in so that the move is by whole frames.
+bool StampsInMilliseconds(const std::string& muxer) { return muxer == "flv"; }
+
 // Without a rate from the options or the source, the rate is read from the
 // gaps between the first pictures; the smallest of a few, as a dropped
 // picture makes one gap twice as long.
@@ -113,7 +120,13 @@ struct MediaOutput::State : PacketSink {
     packet.stream_index = streamIndex;
     const int result = av_interleaved_write_frame(format.get(), &packet);
     if (result < 0) {
-      error = "cannot write '" + Path() + "': " + av::ErrorText(result);
+      error = "cannot write '" + Path() + "': ";
+      if (result == AVERROR_PATCHWELCOME && plan.muxer == "rm") {
+        // Only a picture too detailed even for the coarsest quantizer.
+        error += "a picture coded to more than the 64 kB a RealMedia packet holds";
+      } else {
+        error += av::ErrorText(result);
+      }
       return false;
     }
     if (format->pb) bytesWritten = std::max(bytesWritten, avio_tell(format->pb));
@@ -158,6 +171,7 @@ struct MediaOutput::State : PacketSink {
       if (!audio->Open(*format, plan.audioCodec, plan.muxer, options, firstChannels, firstSampleRate, error)) {
         return false;
       }
+      if (video && StampsInMilliseconds(plan.muxer)) audio->AlignStartTo(video->FrameRate());
     }
     const int result = avformat_write_header(format.get(), nullptr);
     if (result < 0) {

@@ -171,6 +171,29 @@ bool SoundConverter::Drain(std::string& error) {
   return Convert(nullptr, 0, error);
 }
 
+bool SoundConverter::PushSilence(int count, std::string& error) {
+  if (!queue_) {
+    error = "the sound converter is not set up";
+    return false;
+  }
+  if (count <= 0) return true;
+  const int channels = layout_.nb_channels;
+  const int bytes = av_samples_get_buffer_size(nullptr, channels, count, format_, 1);
+  if (bytes < 0) {
+    error = "cannot make silence: " + av::ErrorText(bytes);
+    return false;
+  }
+  scratch_.resize(size_t(bytes));
+  std::vector<uint8_t*> planes(size_t(std::max(channels, AV_NUM_DATA_POINTERS)));
+  av_samples_fill_arrays(planes.data(), nullptr, scratch_.data(), channels, count, format_, 1);
+  av_samples_set_silence(planes.data(), 0, count, channels, format_);
+  if (av_audio_fifo_write(queue_.get(), reinterpret_cast<void**>(planes.data()), count) < count) {
+    error = "out of memory for the sound queue";
+    return false;
+  }
+  return true;
+}
+
 int SoundConverter::Queued() const { return queue_ ? av_audio_fifo_size(queue_.get()) : 0; }
 
 av::FramePtr SoundConverter::Pop(int count) {

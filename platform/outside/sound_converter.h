@@ -27,6 +27,8 @@ class SoundConverter {
   bool Push(const AVFrame& block, std::string& error);
   // Queues what the resampler still holds back; for the end of the sound.
   bool Drain(std::string& error);
+  // Queues count samples of silence in the encoder's format.
+  bool PushSilence(int count, std::string& error);
 
   int Queued() const;
   // A frame of count samples from the head of the queue, or of what is

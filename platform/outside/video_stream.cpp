@@ -14,6 +14,11 @@ namespace outside {
 namespace {
 
 
+// The RealMedia muxer refuses a video packet above 64 kB. A decoder buffer
+// a little smaller than that bounds every coded picture: the encoder codes
+// one that comes out larger again, coarser, until it fits.
+constexpr int kRealMediaPictureBits = 60'000 * 8;
+
 }  // namespace
 
 void VideoStream::ConfigureEncoder(const AVCodec& codec, const std::string& muxer, const EncodeOptions& options) {
@@ -35,6 +40,12 @@ void VideoStream::ConfigureEncoder(const AVCodec& codec, const std::string& muxe
     // pixels or global motion, a key frame at least every ten seconds.
     encoder.max_b_frames = 0;
     encoder.gop_size = std::clamp(int(av_q2d(frameRate_) * 10), 12, 300);
+  }
+  if (muxer == "rm" && encoder.bit_rate > 0 &&
+      av_rescale_q(encoder.bit_rate, encoder.time_base, AVRational{1, 1}) <= kRealMediaPictureBits) {
+    // Key pictures of HD sizes at the HD profiles' rates come to 80 kB and more.
+    encoder.rc_buffer_size = kRealMediaPictureBits;
+    encoder.rc_max_rate = encoder.bit_rate * 4;
   }
   if (codec.id == AV_CODEC_ID_MPEG2VIDEO && (muxer == "vob" || muxer == "dvd")) {
     // The DVD decoder buffer, so that set-top players accept the stream.

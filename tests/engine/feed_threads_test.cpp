@@ -270,6 +270,26 @@ TEST_F(FeedThreadsTest, AsfWriterOpensFromTheFirstSamplesThenTakesCommands) {
 
 // ---- the first wait ---------------------------------------------------------------
 
+// The streaming threads race: the sound's first block often comes before
+// the first decoded picture. The RealMedia writer must still open from the
+// picture's size, never from a picture it has not seen.
+TEST_F(FeedThreadsTest, RealMediaWriterOpensFromAPictureThatComesAfterTheSound) {
+  Job().audioOnly = 1;  // as the argument builder marks every RealMedia job
+  clock.realSleep = true;
+  PushBlock(0);
+  Start(JobWriter::kRealMedia);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(writers.Calls().empty()) << "opened before any picture: " << Written();
+  PushPicture(0);
+  while (!FeedDoneFlag && (VideoRing.Count() > 0 || AudioRing.Count() > 0)) std::this_thread::yield();
+  StopAndJoin();
+  const std::vector<WriterCall> calls = writers.Calls();
+  ASSERT_EQ(Written(), "O V0 A0");
+  EXPECT_EQ(calls[0].width, kWidth);
+  EXPECT_EQ(calls[0].height, 2);  // the first block's channels
+  EXPECT_EQ(FeedJobOutcome.load(), kFeedComplete);
+}
+
 struct WaitCase {
   const char* name;
   JobWriter writer;
@@ -316,7 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"asf_on_sound_of_an_audio_only_job", JobWriter::kAsf, true, true, true, false, true, true},
         WaitCase{"realmedia_on_pictures_of_a_source_without_sound", JobWriter::kRealMedia, true, false, false, true,
                  false, true},
-        WaitCase{"realmedia_not_on_sound_alone", JobWriter::kRealMedia, true, true, false, false, true, false}),
+        WaitCase{"realmedia_not_on_sound_alone", JobWriter::kRealMedia, true, true, false, false, true, false},
+        // RealMedia profiles leave the video codec to the container, so their
+        // jobs carry the sound-only mark; the file still gets pictures.
+        WaitCase{"realmedia_not_on_sound_alone_of_a_job_marked_sound_only", JobWriter::kRealMedia, true, true, true,
+                 false, true, false},
+        WaitCase{"realmedia_on_both_of_a_job_marked_sound_only", JobWriter::kRealMedia, true, true, true, true, true,
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedThreadsTest, NothingWithinSixtySecondsLeavesTheRowAlone) {

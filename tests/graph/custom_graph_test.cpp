@@ -17,6 +17,7 @@
 #include "platform/com/wide_text.h"
 #include "platform/dshow/runtime/filter_graph.h"
 #include "platform/dshow/filter_kit.h"
+#include "platform/dshow/preview/preview_audio_renderer.h"
 #include "platform/dshow/preview/preview_filters.h"
 #include "platform/dshow/preview/preview_video_renderer.h"
 #include "tests/support/media_fixtures.h"
@@ -158,6 +159,7 @@ class CustomGraphTest : public ::testing::Test {
     mpg_ = MakeTwoColourClip(folder_->Path(), "clip.mpg", "-c:v mpeg2video -q:v 2 -c:a mp2");
     videoOnly_ = MakeTwoColourClip(folder_->Path(), "silent.mp4", "-c:v libx264 -preset ultrafast", false);
     audioFirst_ = MakeTwoColourClip(folder_->Path(), "audio-first.mkv", "-map 1:a -map 0:v -c:v libx264 -preset ultrafast -c:a mp2");
+    soundOnly_ = MakeMediaClip(folder_->Path(), "tone.mp3", ClipKind::kAudioOnly, 2.0);
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -168,6 +170,7 @@ class CustomGraphTest : public ::testing::Test {
     ASSERT_FALSE(mpg_.empty());
     ASSERT_FALSE(videoOnly_.empty());
     ASSERT_FALSE(audioFirst_.empty());
+    ASSERT_FALSE(soundOnly_.empty());
     SetPreviewClientRectQuery([](OAHWND window, RECT* client) {
       if (window != kWindow) return false;
       *client = kClientRect;
@@ -188,11 +191,12 @@ class CustomGraphTest : public ::testing::Test {
   }
 
   static TempFolder* folder_;
-  static std::string mp4_, mpg_, videoOnly_, audioFirst_;
+  static std::string mp4_, mpg_, videoOnly_, audioFirst_, soundOnly_;
   long baseline_ = 0;
 };
 TempFolder* CustomGraphTest::folder_ = nullptr;
-std::string CustomGraphTest::mp4_, CustomGraphTest::mpg_, CustomGraphTest::videoOnly_, CustomGraphTest::audioFirst_;
+std::string CustomGraphTest::mp4_, CustomGraphTest::mpg_, CustomGraphTest::videoOnly_, CustomGraphTest::audioFirst_,
+    CustomGraphTest::soundOnly_;
 
 TEST_F(CustomGraphTest, PlaysTheSourceIntoThePreviewPicture) {
   const CLSID decoders[3] = {CLSID_PreviewVideoDecoderA, CLSID_PreviewVideoDecoderB, CLSID_PreviewVideoDecoderC};
@@ -350,11 +354,63 @@ TEST_F(CustomGraphTest, ChainThatDoesNotConnectFallsBackToRenderFile) {
       EXPECT_EQ(fake->RefCount(), 1u) << "only the test's reference is left";
     }
   }
-  // The system graph renders no file by itself: the same source fails there.
-  CCustomGraph preview;
-  ASSERT_TRUE(preview.Init(0));
-  EXPECT_FALSE(preview.BuildGraph(videoOnly_));
-  EXPECT_EQ(preview.Graph(), nullptr);
+}
+
+// Where the fixed chain does not connect, the system graph's RenderFile
+// builds the rest, and the preview plays into its own picture and sound.
+TEST_F(CustomGraphTest, FallbackPlaysTheSourceThroughTheSystemGraph) {
+  const struct {
+    const std::string* clip;
+    bool picture, sound;
+  } cases[] = {
+      {&videoOnly_, true, false},  // nothing for the MPEG audio decoder
+      {&soundOnly_, false, true},  // nothing for the video decoder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.clip);
+    auto preview = std::make_unique<CCustomGraph>();
+    ASSERT_TRUE(preview->Init(0));
+    ASSERT_TRUE(preview->BuildGraph(*c.clip));
+    ASSERT_NE(preview->Graph(), nullptr);
+    // The chain's splitter stays; the file's own source joined it.
+    ComPtr<IBaseFilter> splitter, source;
+    EXPECT_EQ(preview->Graph()->FindFilterByName(CCustomGraph::kSplitterName, splitter.Put()), S_OK);
+    ASSERT_EQ(preview->Graph()->FindFilterByName(Utf8ToWide(*c.clip).c_str(), source.Put()), S_OK);
+    EXPECT_TRUE(QueryAs<IFileSourceFilter>(source.Get()));
+
+    ASSERT_TRUE(preview->SetVideoWindow(kWindow));
+    ASSERT_TRUE(preview->Play());
+    EXPECT_TRUE(preview->IsRunning());
+    auto picture = QueryAs<IPreviewPicture>(preview->VideoRenderer());
+    ASSERT_TRUE(picture);
+    ComPtr<IBaseFilter> soundFilter;
+    ASSERT_EQ(preview->Graph()->FindFilterByName(CCustomGraph::kAudioRendererName, soundFilter.Put()), S_OK);
+    auto* sound = static_cast<CPreviewAudioRenderer*>(soundFilter.Get());
+    ULONG frames = 0;
+    auto until = std::chrono::steady_clock::now() + kFrameGuard;
+    auto waiting = [&] {
+      return (c.picture && frames < 3) || (c.sound && sound->RenderedBytes() == 0);
+    };
+    while (picture->GetFrameCount(&frames) == S_OK && waiting() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sound->RenderedBytes() > 0, c.sound);
+    if (!c.picture) {
+      EXPECT_EQ(frames, 0u);
+    } else {
+      ASSERT_GE(frames, 3u);
+      LONG width = 0, height = 0;
+      std::vector<std::uint32_t> pixels;
+      ASSERT_EQ(picture->GetPicture(&width, &height, &pixels), S_OK);
+      ASSERT_EQ(width, 200);
+      ASSERT_EQ(height, 150);
+      const std::uint32_t top = pixels[static_cast<std::size_t>(height / 4) * width + width / 2];
+      const std::uint32_t bottom = pixels[static_cast<std::size_t>(height * 3 / 4) * width + width / 2];
+      EXPECT_GT((top >> 16) & 0xFF, 200u) << std::hex << top;  // red
+      EXPECT_GT(bottom & 0xFF, 200u) << std::hex << bottom;    // blue
+    }
+    ASSERT_TRUE(preview->Stop());
+    EXPECT_TRUE(preview->IsStopped());
+  }
 }
 
 TEST_F(CustomGraphTest, StateChangesCallTheGraphOnlyWhenTheStateDiffers) {

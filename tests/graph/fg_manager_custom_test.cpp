@@ -6,6 +6,7 @@
 #include "graph/internal_filter_registry.h"
 #include "graph/queried_interfaces.h"
 #include "platform/com/class_registry.h"
+#include "platform/dshow/av/av_ps2_audio_decoder.h"
 #include "platform/dshow/runtime/filter_registry.h"
 #include "tests/graph/graph_manager_fixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(FGManagerCustomTest, FillsTheListsFromTheInternalRegistry) {
     EXPECT_EQ(transforms[i]->GetTypes().size(), entry.types.size() * 2);
   }
 
-  // Internal descriptors make the kit's filter, or say the kit has none.
+  // Internal descriptors make the kit's filter.
   auto byName = [&](const std::wstring& name) -> CFGFilter* {
     for (const auto& d : transforms)
       if (d->GetFilterName() == name) return d.get();
@@ -60,9 +61,16 @@ TEST_F(FGManagerCustomTest, FillsTheListsFromTheInternalRegistry) {
   ASSERT_NE(byName(L"MPEG-2 Video Decoder (low merit)"), nullptr);
   EXPECT_EQ(byName(L"MPEG-2 Video Decoder (low merit)")->CreateFilter(decoder.Put(), companions), S_OK);
   EXPECT_TRUE(decoder);
-  ComPtr<IBaseFilter> none;
-  EXPECT_EQ(byName(L"PS2 Audio Decoder (low merit)")->CreateFilter(none.Put(), companions), REGDB_E_CLASSNOTREG);
-  EXPECT_FALSE(none);
+  ComPtr<IBaseFilter> ps2;
+  EXPECT_EQ(byName(L"PS2 Audio Decoder (low merit)")->CreateFilter(ps2.Put(), companions), S_OK);
+  ASSERT_TRUE(ps2);
+  CLSID clsid{};
+  ps2->GetClassID(&clsid);
+  EXPECT_EQ(clsid, CLSID_KitPs2AudioDecoder);
+  ComPtr<IBaseFilter> udp;
+  EXPECT_EQ(sources[0]->CreateFilter(udp.Put(), companions), S_OK);
+  ASSERT_TRUE(udp);
+  EXPECT_TRUE(QueryAs<IFileSourceFilter>(udp.Get()));
   EXPECT_TRUE(companions.empty());
 }
 

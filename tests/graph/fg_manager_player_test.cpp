@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "graph/fg_manager_player.h"
 #include "graph/graph_routines.h"
@@ -9,9 +10,13 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
 #include "platform/dshow/base/enumerators.h"
+#include "platform/dshow/av/av_udp_reader.h"
 #include "platform/dshow/filter_kit.h"
+#include "platform/dshow/kit/avi2ac3_filter.h"
+#include "platform/dshow/kit/kit_audio_decoder_filter.h"
 #include "tests/graph/graph_manager_fixture.h"
 #include "tests/graph/renderer_test_support.h"
+#include "tests/support/loopback_sender.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -201,6 +206,99 @@ TEST_F(PlayerGraphTest, RenderedGraphRunsToCompletion) {
     EXPECT_NEAR(static_cast<double>(AudioCapture.bytes.load() / 4), 2.0 * 44100, 2048);
     // The opener revokes the registration before it lets the graph go.
     EXPECT_EQ(graph->UnregisterFromRot(), S_OK);
+  }
+  EXPECT_EQ(CUnknown::LiveObjects(), baseline);
+}
+
+// AVI names AC-3 and DTS by wave format tag: the AVI<->AC3/DTS transform
+// retypes them for the decoder, and the whole sound reaches the renderer.
+TEST_F(PlayerGraphTest, AviAc3AndDtsReachTheirDecoderThroughTheTransform) {
+  const struct {
+    const char* file;
+    const char* codec;
+    CLSID decoder;
+  } cases[] = {
+      {"ac3.avi", "ac3", CLSID_KitAc3Decoder},
+      {"dts.avi", "dca -strict -2", CLSID_KitDtsDecoder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    AudioCapture.Clear();
+    const std::string path = folder_->File(c.file);
+    const std::string make = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+                             "'sine=frequency=440:sample_rate=48000:duration=2' -ac 2 -c:a " +
+                             std::string(c.codec) + " '" + path + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const long baseline = CUnknown::LiveObjects();
+    {
+      ComPtr<IGraphBuilder2> graph;
+      ASSERT_EQ(CreateFGManagerPlayer(0, graph.Put()), S_OK);
+      ASSERT_EQ(graph->RenderFile(Utf8ToWide(path).c_str(), nullptr), S_OK);
+      SCOPED_TRACE(DescribeGraph(graph.Get()));
+      ComPtr<IBaseFilter> transform;
+      ASSERT_EQ(graph->FindFilterByName(L"AVI<->AC3/DTS", transform.Put()), S_OK);
+      CLSID clsid{};
+      transform->GetClassID(&clsid);
+      EXPECT_EQ(clsid, CLSID_AVI2AC3Filter);
+      // source -> splitter -> transform -> decoder -> renderer
+      ComPtr<ITruneAudioRenderFilter> audio;
+      for (const ComPtr<IBaseFilter>& filter : ListFilters(graph.Get()))
+        if (!audio) audio = QueryAs<ITruneAudioRenderFilter>(filter.Get());
+      ASSERT_TRUE(audio);
+      ComPtr<IBaseFilter> renderer = QueryAs<IBaseFilter>(audio.Get());
+      ComPtr<IBaseFilter> decoder = UpstreamFilterOf(renderer.Get());
+      ASSERT_TRUE(decoder);
+      decoder->GetClassID(&clsid);
+      EXPECT_EQ(clsid, c.decoder);
+      EXPECT_TRUE(IsSameObject(UpstreamFilterOf(decoder.Get()).Get(), transform.Get()));
+
+      ASSERT_EQ(graph.As<IMediaFilter>()->SetSyncSource(nullptr), S_OK);
+      audio->SetCallback(&CaptureAudio);
+      audio->SetStopWaiting(FALSE);
+      ASSERT_EQ(graph.As<IMediaControl>()->Run(), S_OK);
+      LONG code = 0;
+      EXPECT_EQ(graph.As<IMediaEventEx>()->WaitForCompletion(kCompletionGuardMs, &code), S_OK);
+      EXPECT_EQ(code, EC_COMPLETE);
+      audio->SetStopWaiting(TRUE);
+      graph.As<IMediaControl>()->Stop();
+      audio->SetCallback(nullptr);
+      // Two seconds of stereo 16-bit sound, within a codec frame or two.
+      EXPECT_NEAR(static_cast<double>(AudioCapture.bytes.load() / 4), 2.0 * 48000, 2 * 1536);
+    }
+    EXPECT_EQ(CUnknown::LiveObjects(), baseline);
+  }
+}
+
+// A udp:// address opens through the internal UDP source; its stream is
+// split and decoded into both renderers.
+TEST_F(PlayerGraphTest, UdpAddressRendersThroughTheUdpSource) {
+  const std::string clip = MakeMediaClip(folder_->Path(), "live.ts", ClipKind::kVideoAudio, 2.0);
+  ASSERT_FALSE(clip.empty());
+  std::ifstream in(clip, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const int port = FreeLoopbackUdpPort();
+  ASSERT_NE(port, 0);
+  const long baseline = CUnknown::LiveObjects();
+  {
+    // The source binds inside RenderFile: the clip goes out again and again
+    // (a bounded number of times) so that its start is received.
+    LoopbackSender sender(port, bytes, 100);
+    ComPtr<IGraphBuilder2> graph;
+    ASSERT_EQ(CreateFGManagerPlayer(0, graph.Put()), S_OK);
+    const std::wstring url = L"udp://127.0.0.1:" + std::to_wstring(port) + L"?timeout=2000000";
+    ASSERT_EQ(graph->RenderFile(url.c_str(), nullptr), S_OK);
+    SCOPED_TRACE(DescribeGraph(graph.Get()));
+    GraphShape shape = ShapeOf(graph.Get());
+    EXPECT_EQ(shape.sources, 1);
+    EXPECT_TRUE(shape.videoRendered);
+    EXPECT_TRUE(shape.audioRendered);
+    int udpSources = 0;
+    for (const ComPtr<IBaseFilter>& filter : ListFilters(graph.Get())) {
+      CLSID clsid{};
+      filter->GetClassID(&clsid);
+      if (clsid == CLSID_UDPReader) ++udpSources;
+    }
+    EXPECT_EQ(udpSources, 1);
   }
   EXPECT_EQ(CUnknown::LiveObjects(), baseline);
 }

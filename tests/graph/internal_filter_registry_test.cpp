@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "graph/internal_filter_registry.h"
+
+#include <algorithm>
+
+#include "platform/com/wide_text.h"
+#include "platform/dshow/av/av_ps2_audio_decoder.h"
+#include "platform/dshow/base/enumerators.h"
 #include "platform/dshow/kit/kit_audio_decoder_filter.h"
 #include "platform/dshow/base/media_guids.h"
 
@@ -109,8 +115,10 @@ TEST(InternalFilterRegistryTest, DecodersMapOntoTheKitsFilters) {
   EXPECT_EQ(kitOf(L"Vorbis Audio Decoder (low merit)"), CLSID_KitVorbisDecoder);
   EXPECT_EQ(kitOf(L"MPEG-2 Video Decoder (low merit)"), CLSID_AvVideoDecoder);
   EXPECT_EQ(kitOf(L"RealAudio Decoder (low merit)"), CLSID_AvAudioDecoder);
+  EXPECT_EQ(kitOf(L"PS2 Audio Decoder (low merit)"), CLSID_KitPs2AudioDecoder);
+  EXPECT_EQ(kitOf(L"AVI<->AC3/DTS"), CLSID_AVI2AC3Filter);
   EXPECT_EQ(kitOf(L"NullTextRenderer"), CLSID_NullTextRenderer);
-  EXPECT_FALSE(kitOf(L"PS2 Audio Decoder (low merit)"));
+  EXPECT_EQ(registry.Sources()[0].kitClass, CLSID_UDPReader);
 
   ComPtr<IBaseFilter> filter;
   ASSERT_EQ(InternalFilterRegistry::CreateFilter(*registry.FindByName(L"AAC Decoder (low merit)"),
@@ -120,10 +128,66 @@ TEST(InternalFilterRegistryTest, DecodersMapOntoTheKitsFilters) {
   ASSERT_EQ(filter->GetClassID(&clsid), S_OK);
   EXPECT_EQ(clsid, CLSID_KitAacDecoder);
   IBaseFilter* none = nullptr;
-  EXPECT_EQ(InternalFilterRegistry::CreateFilter(*registry.FindByName(L"PS2 Audio Decoder (low merit)"), &none),
-            REGDB_E_CLASSNOTREG);
+  InternalFilterEntry withoutKit = *registry.FindByName(L"PS2 Audio Decoder (low merit)");
+  withoutKit.kitClass.reset();
+  EXPECT_EQ(InternalFilterRegistry::CreateFilter(withoutKit, &none), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(InternalFilterRegistry::CreateFilter(*registry.FindByClassId(kBlocked[1]), &none), E_INVALIDARG);
   EXPECT_EQ(none, nullptr);
+}
+
+// The list is whole: every entry that is not a block makes its filter, and
+// that filter takes the media types the entry lists (the system stream
+// types wrapped around them aside, which need a format block of their own).
+TEST(InternalFilterRegistryTest, EveryEntryMakesAFilterThatTakesItsTypes) {
+  InternalFilterRegistry registry;
+  std::vector<const InternalFilterEntry*> entries;
+  for (const auto* list : {&registry.Sources(), &registry.Transforms()})
+    for (const InternalFilterEntry& entry : *list)
+      if (!entry.IsBlocked()) entries.push_back(&entry);
+  ASSERT_EQ(entries.size(), 17u);
+  for (const InternalFilterEntry* entry : entries) {
+    SCOPED_TRACE(WideToUtf8(entry->name));
+    ComPtr<IBaseFilter> filter;
+    ASSERT_EQ(InternalFilterRegistry::CreateFilter(*entry, filter.Put()), S_OK);
+    CLSID clsid{};
+    ASSERT_EQ(filter->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, *entry->kitClass);
+    if (entry->protocols.size()) {
+      // The source: loads its protocol's addresses and nothing else.
+      auto source = QueryAs<IFileSourceFilter>(filter.Get());
+      ASSERT_TRUE(source);
+      EXPECT_EQ(source->Load(L"/etc/hostname", nullptr), E_INVALIDARG);
+    }
+  }
+  // The newly made filters against the types their entries list.
+  const struct {
+    const wchar_t* name;
+    GUID major, subtype;
+  } typed[] = {
+      {L"AVI<->AC3/DTS", MEDIATYPE_Audio, MEDIASUBTYPE_WAVE_AC3},
+      {L"AVI<->AC3/DTS", MEDIATYPE_Audio, MEDIASUBTYPE_WAVE_DTS},
+      {L"PS2 Audio Decoder (low merit)", MEDIATYPE_Audio, MEDIASUBTYPE_PS2_ADPCM},
+      {L"PS2 Audio Decoder (low merit)", MEDIATYPE_MPEG2_PES, MEDIASUBTYPE_PS2_ADPCM},
+      {L"PS2 Audio Decoder (low merit)", MEDIATYPE_MPEG2_PACK, MEDIASUBTYPE_PS2_ADPCM},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(WideToUtf8(t.name));
+    const InternalFilterEntry* entry = registry.FindByName(t.name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(std::find(entry->types.begin(), entry->types.end(), std::make_pair(t.major, t.subtype)),
+              entry->types.end());
+    ComPtr<IBaseFilter> filter;
+    ASSERT_EQ(InternalFilterRegistry::CreateFilter(*entry, filter.Put()), S_OK);
+    CMediaType mt(t.major, t.subtype);
+    mt.formattype = FORMAT_WaveFormatEx;
+    WAVEFORMATEX wfx{};
+    wfx.wFormatTag = static_cast<WORD>(t.subtype.Data1);
+    wfx.nChannels = 2;
+    wfx.nSamplesPerSec = 48000;
+    wfx.nBlockAlign = 0x100;
+    mt.SetFormat(&wfx, sizeof(wfx));
+    EXPECT_EQ(ListPins(filter.Get()).at(0)->QueryAccept(&mt), S_OK);
+  }
 }
 
 TEST(InternalFilterRegistryTest, OldModulesOfTheVersionBlockedFilterAreBlocked) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/conversion_flags.h"
 #include "engine/convert_job_handler.h"
 #include "engine/device_profiles.h"
 #include "engine/ffmpeg_front_end.h"
@@ -34,9 +35,10 @@ class QueuePrompts : public FakePrompts {
 
 class QueueHarness : public win::Window, public MediaSessionHost {
  public:
-  QueueHarness()
+  // clock: the feed threads' waits and wall clock (the stall check's seconds).
+  explicit QueueHarness(FeedClock clock = FeedClock::System())
       : session(*this),
-        feeds(Handle(), writers),
+        feeds(Handle(), writers, std::move(clock)),
         handler(*this, ConvertDialogPorts{jobList, controls, prompts},
                 ConversionBackends{session, feeds, writers, encoder}) {
     encoder.SetFrontEnd(&frontEnd);

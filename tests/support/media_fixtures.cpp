@@ -103,6 +103,62 @@ int RunProgram(const std::vector<std::string>& arguments, std::string& why) {
   return WEXITSTATUS(status);
 }
 
+// Runs the program with standard error into a pipe; its exit code with the
+// lines it printed there, or -1 with why set.
+int RunProgramForErrors(const std::vector<std::string>& arguments, std::vector<std::string>& lines,
+                        std::string& why) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    why = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  pid_t child = 0;
+  const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (started != 0) {
+    close(pipeEnds[0]);
+    why = std::string("cannot start ") + argv[0] + ": " + std::strerror(started);
+    return -1;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(pipeEnds[0]);
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      why = std::string("cannot wait for ") + argv[0] + ": " + std::strerror(errno);
+      return -1;
+    }
+  }
+  if (!WIFEXITED(status)) {
+    why = std::string(argv[0]) + " ended by signal " + std::to_string(WTERMSIG(status));
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 std::string MakeMediaClip(const std::filesystem::path& folder, const std::string& fileName, ClipKind kind,
@@ -177,4 +233,56 @@ std::string MakeTwoColourClip(const std::filesystem::path& folder, const std::st
     return "";
   }
   return path;
+}
+
+std::string MakeShapedClip(const std::filesystem::path& folder, const std::string& fileName, const ClipShape& shape) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string path = (folder / fileName).string();
+  const std::string duration = FormatSeconds(shape.seconds);
+  std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+  const bool withVideo = shape.width > 0 && shape.height > 0;
+  const bool withAudio = shape.channels > 0;
+  if (withVideo) {
+    arguments.insert(arguments.end(), {"-f", "lavfi", "-i",
+                                       "testsrc=size=" + std::to_string(shape.width) + "x" +
+                                           std::to_string(shape.height) + ":rate=" + shape.frameRate +
+                                           ":duration=" + duration});
+  }
+  if (withAudio) {
+    arguments.insert(arguments.end(), {"-f", "lavfi", "-i",
+                                       "sine=frequency=440:sample_rate=" + std::to_string(shape.sampleRate) +
+                                           ":duration=" + duration});
+  }
+  if (withVideo) arguments.insert(arguments.end(), {"-map", "0:v", "-pix_fmt", "yuv420p"});
+  if (withAudio) {
+    arguments.insert(arguments.end(), {"-map", std::string(withVideo ? "1" : "0") + ":a", "-ac",
+                                       std::to_string(shape.channels), "-ar", std::to_string(shape.sampleRate)});
+  }
+  arguments.insert(arguments.end(), shape.options.begin(), shape.options.end());
+  arguments.insert(arguments.end(), {"-t", duration, path});
+
+  std::string why;
+  const int exitCode = RunProgram(arguments, why);
+  if (exitCode != 0 || !std::filesystem::is_regular_file(path, error) ||
+      std::filesystem::file_size(path, error) == 0) {
+    std::string command;
+    for (const std::string& argument : arguments) command += (command.empty() ? "" : " ") + argument;
+    if (why.empty()) why = "ffmpeg exited with " + std::to_string(exitCode);
+    ADD_FAILURE() << "MakeShapedClip: cannot make " << path << " (" << why << "): " << command;
+    std::filesystem::remove(path, error);
+    return "";
+  }
+  return path;
+}
+
+std::vector<std::string> FfmpegDecodeErrors(const std::string& path) {
+  const std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error",
+                                              "-i",     "file:" + path, "-f",         "null", "-"};
+  std::vector<std::string> lines;
+  std::string why;
+  const int exitCode = RunProgramForErrors(arguments, lines, why);
+  if (exitCode < 0) lines.push_back(why);
+  if (exitCode > 0 && lines.empty()) lines.push_back("ffmpeg exited with " + std::to_string(exitCode));
+  return lines;
 }

@@ -63,6 +63,7 @@ const std::vector<CodecRow>& Rows() {
       {MEDIATYPE_Audio, MEDIASUBTYPE_COOK, AV_CODEC_ID_COOK},
       {MEDIATYPE_Audio, MEDIASUBTYPE_SIPR, AV_CODEC_ID_SIPR},
       {MEDIATYPE_Audio, MEDIASUBTYPE_RoQA, AV_CODEC_ID_ROQ_DPCM},
+      {MEDIATYPE_Audio, MEDIASUBTYPE_PS2_ADPCM, AV_CODEC_ID_ADPCM_PSX},
   };
   return rows;
 }
@@ -87,6 +88,23 @@ GUID SubtypeForCodec(AVCodecID codec, const GUID& major) {
   g.Data1 = static_cast<std::uint32_t>(codec);
   return g;
 }
+
+namespace {
+
+// The subtype a demuxed audio stream is offered under. AVI and WAV files
+// name their audio by wave format tag; where the tag is one of the codec's
+// own subtypes it is kept (AC-3 and DTS in AVI then reach the AVI<->AC3/DTS
+// transform as such), otherwise the codec's first subtype is used.
+GUID AudioSubtypeForStream(const AVCodecParameters* par) {
+  const GUID usual = SubtypeForCodec(par->codec_id, MEDIATYPE_Audio);
+  if (par->codec_tag == 0 || par->codec_tag > 0xFFFF || usual == MEDIASUBTYPE_PCM) return usual;
+  const GUID tagged = FourccGuid(par->codec_tag);
+  for (const CodecRow& row : Rows())
+    if (row.codec == par->codec_id && row.major == MEDIATYPE_Audio && row.subtype == tagged) return tagged;
+  return usual;
+}
+
+}  // namespace
 
 AVCodecID CodecForMediaType(const CMediaType& mt) {
   if (InAvCodecFamily(mt.subtype)) return static_cast<AVCodecID>(mt.subtype.Data1);
@@ -130,7 +148,7 @@ bool MediaTypeForStream(const AVCodecParameters* par, AVRational frameRate, CMed
     return true;
   }
   if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-    *mt = CMediaType(MEDIATYPE_Audio, SubtypeForCodec(par->codec_id, MEDIATYPE_Audio));
+    *mt = CMediaType(MEDIATYPE_Audio, AudioSubtypeForStream(par));
     mt->formattype = FORMAT_WaveFormatEx;
     mt->bFixedSizeSamples = FALSE;
     mt->lSampleSize = 0;

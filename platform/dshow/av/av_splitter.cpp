@@ -100,14 +100,19 @@ std::int64_t CAvSplitter::SeekPacket(void* opaque, std::int64_t offset, int when
   auto* self = static_cast<CAvSplitter*>(opaque);
   LONGLONG total = 0, available = 0;
   if (FAILED(self->reader_->Length(&total, &available))) return -1;
+  std::int64_t target = 0;
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE: return total;
-    case SEEK_SET: self->ioPosition_ = offset; break;
-    case SEEK_CUR: self->ioPosition_ += offset; break;
-    case SEEK_END: self->ioPosition_ = total + offset; break;
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = self->ioPosition_ + offset; break;
+    // A live stream has no end to count from (its total is unknown).
+    case SEEK_END: if (total < 0) return -1; target = total + offset; break;
     default: return -1;
   }
-  return self->ioPosition_;
+  // A refused seek leaves the position where it was.
+  if (target < 0) return -1;
+  self->ioPosition_ = target;
+  return target;
 }
 
 HRESULT CAvSplitter::OpenStream(IAsyncReader* reader) {
@@ -215,7 +220,12 @@ void CAvSplitter::StopFeeding() {
     stopFeeding_ = true;
     space_.notify_all();
   }
-  if (feeder_.joinable()) feeder_.join();
+  if (!feeder_.joinable()) return;
+  // A reader of a live stream may hold the feeder in a read that waits for
+  // data; its flush lets go of it.
+  if (reader_) reader_->BeginFlush();
+  feeder_.join();
+  if (reader_) reader_->EndFlush();
 }
 
 bool CAvSplitter::WaitForSpace(CSplitterOutputPin* pin) {

@@ -206,6 +206,9 @@ struct IGraphBuilder : IFilterGraph {
   virtual HRESULT ShouldOperationContinue() = 0;
 };
 
+// RenderEx flag: only renderers already in the graph may take the pin.
+constexpr DWORD AM_RENDEREX_RENDERTOEXISTINGRENDERERS = 0x1;
+
 struct IFilterGraph2 : IGraphBuilder {
   static constexpr IID kIid = MakeGuid("{36B73882-C2C8-11CF-8B46-00805F6CEF60}");
   virtual HRESULT AddSourceFilterForMoniker(IMoniker* moniker, IUnknown* ctx, LPCWSTR filterName,

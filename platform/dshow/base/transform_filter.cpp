@@ -88,13 +88,19 @@ CBasePin* CTransformFilter::GetPin(int n) {
 
 HRESULT CTransformFilter::Pause() {
   std::lock_guard lock(lock_);
-  if (state_ == State_Stopped && !streaming_) {
+  const bool starting = state_ == State_Stopped;
+  // Without an input there is nothing to stream: a filter left unconnected
+  // in a graph must not keep the graph from running.
+  if (starting && !streaming_ && input_.IsConnected()) {
     std::lock_guard receive(receiveLock_);
     HRESULT hr = StartStreaming();
     if (FAILED(hr)) return hr;
     streaming_ = true;
   }
-  return CBaseFilter::Pause();
+  HRESULT hr = CBaseFilter::Pause();
+  // Whatever follows it will get nothing: its stream ends at once.
+  if (SUCCEEDED(hr) && starting && !input_.IsConnected() && output_.IsConnected()) output_.DeliverEndOfStream();
+  return hr;
 }
 
 HRESULT CTransformFilter::Stop() {

@@ -145,11 +145,6 @@ HRESULT CFilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt
   return out->Connect(in, mt);
 }
 
-HRESULT CFilterGraph::Connect(IPin* out, IPin* in) {
-  if (!in) return E_NOTIMPL;
-  return ConnectDirect(out, in, nullptr);
-}
-
 HRESULT CFilterGraph::ReconnectEx(IPin* pin, const AM_MEDIA_TYPE* mt) {
   if (!pin) return E_POINTER;
   std::lock_guard lock(lock_);

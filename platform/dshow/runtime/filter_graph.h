@@ -11,8 +11,11 @@
 // The filter graph: membership, direct connections, state changes (sinks
 // first, so nothing upstream waits on a stopped sink), the event queue, and
 // seeking handed to the renderers, which pass it upstream to the source.
-// Aggregatable: the graph manager wraps it and adds intelligent connect, so
-// Connect, Render, RenderFile and AddSourceFilter are not offered here.
+// Building (Connect, Render, RenderFile, AddSourceFilter) is the system's
+// own small intelligent connect over the registered-filter data (see
+// intelligent_connect.h and source_search.h); it needs a stopped graph.
+// Aggregatable: the converter's graph manager wraps it and builds graphs
+// its own way, so only a graph used on its own (the preview's) builds here.
 class CFilterGraph final : public CUnknown,
                            public IFilterGraph2,
                            public IMediaControl,
@@ -38,16 +41,26 @@ class CFilterGraph final : public CUnknown,
   HRESULT Reconnect(IPin* pin) override;
   HRESULT Disconnect(IPin* pin) override;
   HRESULT SetDefaultSyncSource() override;
+  // Directly, else through filters in the graph and registered ones; with
+  // no input pin, renders the output pin.
   HRESULT Connect(IPin* out, IPin* in) override;
-  HRESULT Render(IPin*) override { return E_NOTIMPL; }
-  HRESULT RenderFile(LPCWSTR, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT AddSourceFilter(LPCWSTR, LPCWSTR, IBaseFilter**) override { return E_NOTIMPL; }
+  HRESULT Render(IPin* out) override;
+  // Adds the source for the file or URL and renders its outputs: S_OK,
+  // VFW_S_PARTIAL_RENDER when some streams found no way, else the failure
+  // (VFW_E_NOT_FOUND for a missing file, VFW_E_CANNOT_LOAD_SOURCE_FILTER
+  // when no source takes it, VFW_E_CANNOT_RENDER); the play list is unused.
+  HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) override;
+  // Adds the first source that loads the file, under the given name (the
+  // file's when none).
+  HRESULT AddSourceFilter(LPCWSTR file, LPCWSTR filterName, IBaseFilter** filter) override;
   HRESULT SetLogFile(LONG_PTR) override { return S_OK; }
   HRESULT Abort() override;
   HRESULT ShouldOperationContinue() override;
   HRESULT AddSourceFilterForMoniker(IMoniker*, IUnknown*, LPCWSTR, IBaseFilter**) override { return E_NOTIMPL; }
   HRESULT ReconnectEx(IPin* pin, const AM_MEDIA_TYPE* mt) override;
-  HRESULT RenderEx(IPin*, DWORD, DWORD*) override { return E_NOTIMPL; }
+  // Flags 0: Render; AM_RENDEREX_RENDERTOEXISTINGRENDERERS: only into
+  // renderers already in the graph.
+  HRESULT RenderEx(IPin* out, DWORD flags, DWORD* context) override;
 
   // IMediaControl (Stop and Pause also serve IMediaFilter)
   HRESULT Run() override;
@@ -139,6 +152,8 @@ class CFilterGraph final : public CUnknown,
   bool VideoInfo(LONG* width, LONG* height, REFERENCE_TIME* frame);
   void DetachFilter(IBaseFilter* filter);
   std::wstring UniqueName(LPCWSTR name) const;
+  // Creates, adds and loads the first candidate source that takes the file.
+  HRESULT LoadSource(const std::wstring& file, const std::wstring& name, bool render, IBaseFilter** filter);
 
   std::recursive_mutex lock_;
   std::vector<Entry> filters_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -49,6 +50,29 @@ class CountingSink : public CBaseRenderer {
   mutable std::mutex lock_;
   std::vector<Received> received_;
   HRESULT renderResult_ = S_OK;
+};
+
+// A counting sink that also keeps every byte it was given, in order.
+class RecordingSink final : public CountingSink {
+ public:
+  using CountingSink::CountingSink;
+  HRESULT DoRenderSample(IMediaSample* sample) override {
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    {
+      std::lock_guard lock(dataLock_);
+      data_.insert(data_.end(), data, data + sample->GetActualDataLength());
+    }
+    return CountingSink::DoRenderSample(sample);
+  }
+  std::vector<std::uint8_t> Data() const {
+    std::lock_guard lock(dataLock_);
+    return data_;
+  }
+
+ private:
+  mutable std::mutex dataLock_;
+  std::vector<std::uint8_t> data_;
 };
 
 // A sink that holds the streaming thread in DoRenderSample until the graph

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -13,6 +14,7 @@ extern "C" {
 
 #include "platform/av/av_handles.h"
 #include "tests/support/encoded_media.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -273,6 +275,126 @@ TEST_F(MediaOutputTest, AStreamThatNeverComesIsLeftOut) {
   EXPECT_EQ(facts.Count(AVMEDIA_TYPE_VIDEO), 1);
   EXPECT_EQ(facts.Count(AVMEDIA_TYPE_AUDIO), 0);
   EXPECT_NEAR(facts.seconds, 6, 0.5);
+}
+
+// Vorbis takes only part of the rates the profiles offer at a low sample
+// rate or in mono: the output opens at the nearest lower rate it takes, with
+// the channels asked for, instead of failing.
+TEST_F(MediaOutputTest, VorbisRefusingTheRateOpensAtTheNearestLowerOne) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    EncodeOptions options = Options("sound" + std::to_string(channels) + ".ogg");
+    options.audioCodec = "ogg";
+    options.channels = channels;
+    options.sampleRate = 22050;
+    options.audioBitRate = 256'000;  // more than libvorbis codes at 22.05 kHz
+    MediaOutput output;
+    std::string error;
+    ASSERT_TRUE(output.Open(options, SourceFormat{.channels = 1, .sampleRate = 44100, .hasVideo = false}, error))
+        << error;
+    for (int block = 0; block < 100; ++block) {
+      std::vector<uint8_t> pcm = SineBlock(1, 44100, int64_t(block) * 882, 882);
+      ASSERT_TRUE(output.WriteAudioPcm16(pcm.data(), int(pcm.size()), 1, 44100, block * kSecond / 50, error)) << error;
+    }
+    ASSERT_TRUE(output.Close(error)) << error;
+    const FileFacts facts = Inspect(options.outputPath);
+    const StreamFacts* sound = facts.First(AVMEDIA_TYPE_AUDIO);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->codec, "vorbis");
+    EXPECT_EQ(sound->channels, channels);
+    EXPECT_EQ(sound->sampleRate, 22050);
+    EXPECT_NEAR(facts.seconds, 2.0, 0.1);
+    EXPECT_EQ(FfmpegDecodeErrors(options.outputPath), std::vector<std::string>{});
+  }
+}
+
+// FLV stamps in milliseconds and starts the file at the sound's first
+// packet, which the MP3 encoder's priming puts before the first sample. The
+// pictures must still fall on whole ticks of their clock from there, or a
+// reader that re-times them at 29.97 finds two pictures on one tick.
+TEST_F(MediaOutputTest, FlvPicturesStayOnTheirFrameClockAfterTheSoundsPriming) {
+  for (int sampleRate : {22050, 44100}) {
+    SCOPED_TRACE(sampleRate);
+    EncodeOptions options = Options("clock" + std::to_string(sampleRate) + ".flv");
+    options.container = "flv";
+    options.videoCodec = "flv";
+    options.audioCodec = "libmp3lame";
+    options.width = 320;
+    options.height = 240;
+    options.sampleRate = sampleRate;
+    MediaOutput output;
+    std::string error;
+    SourceFormat source{.width = 320, .height = 240, .frameRate = 30000.0 / 1001, .channels = 2, .sampleRate = 48000};
+    ASSERT_TRUE(output.Open(options, source, error)) << error;
+    constexpr int kBlock = 960, kFrames = 60, kBlocks = 100;
+    int frame = 0, block = 0;
+    while (frame < kFrames || block < kBlocks) {
+      const int64_t videoStart = int64_t(frame) * 1001 * kSecond / 30000;
+      const int64_t audioStart = int64_t(block) * kBlock * kSecond / 48000;
+      if (frame < kFrames && (block >= kBlocks || videoStart <= audioStart)) {
+        ASSERT_TRUE(output.WriteVideoFrame(RgbPicture(320, 240, frame).get(), videoStart, error)) << error;
+        ++frame;
+      } else {
+        ASSERT_TRUE(output.WriteAudioFrame(FloatBlock(2, 48000, int64_t(block) * kBlock, kBlock).get(), audioStart,
+                                           error))
+            << error;
+        ++block;
+      }
+    }
+    ASSERT_TRUE(output.Close(error)) << error;
+    const FileFacts facts = Inspect(options.outputPath);
+    ASSERT_NE(facts.First(AVMEDIA_TYPE_VIDEO), nullptr);
+    EXPECT_NEAR(facts.First(AVMEDIA_TYPE_VIDEO)->frameRate, 30000.0 / 1001, 0.01);
+    EXPECT_EQ(FfmpegDecodeErrors(options.outputPath), std::vector<std::string>{});
+  }
+}
+
+// A detailed planar 4:2:0 picture: grain of +-24 around mid grey, the same
+// for a given index.
+std::vector<uint8_t> GrainPicture(int width, int height, int index) {
+  std::vector<uint8_t> picture(size_t(width) * height * 3 / 2, 128);
+  uint32_t state = 2463534242u + uint32_t(index);
+  for (size_t i = 0; i < size_t(width) * height; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    picture[i] = uint8_t(104 + state % 49);
+  }
+  return picture;
+}
+
+// RealVideo 2.0 codes a 1920x1080 picture (its sides need only be
+// multiples of 4), but the RealMedia muxer takes no packet above 64 kB, and
+// a detailed key picture at the HD profile's rate comes well above that.
+TEST_F(MediaOutputTest, RealMediaHdPicturesFitTheMuxersPacketLimit) {
+  EncodeOptions options = Options("hd.rm");
+  options.container = "rm";
+  options.videoCodec = "rv20";
+  options.audioCodec = "ac3";
+  options.width = 1920;
+  options.height = 1080;
+  options.frameRate = 25;
+  options.videoBitRate = 5'616'000;
+  options.audioBitRate = 384'000;
+  MediaOutput output;
+  std::string error;
+  SourceFormat source{.width = 1920, .height = 1080, .frameRate = 25, .channels = 2, .sampleRate = 44100};
+  ASSERT_TRUE(output.Open(options, source, error)) << error;
+  for (int frame = 0; frame < 10; ++frame) {
+    const std::vector<uint8_t> picture = GrainPicture(1920, 1080, frame);
+    ASSERT_TRUE(output.WriteVideoYuv420(picture.data(), int(picture.size()), 1920, 1080, frame * kSecond / 25, error))
+        << error;
+    const std::vector<uint8_t> pcm = SineBlock(2, 44100, int64_t(frame) * 1764, 1764);
+    ASSERT_TRUE(output.WriteAudioPcm16(pcm.data(), int(pcm.size()), 2, 44100, frame * kSecond / 25, error)) << error;
+  }
+  ASSERT_TRUE(output.Close(error)) << error;
+  const FileFacts facts = Inspect(options.outputPath);
+  ASSERT_NE(facts.First(AVMEDIA_TYPE_VIDEO), nullptr);
+  EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->codec, "rv20");
+  EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->width, 1920);
+  EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->height, 1080);
+  EXPECT_NEAR(facts.seconds, 0.4, 0.1);
+  EXPECT_EQ(FfmpegDecodeErrors(options.outputPath), std::vector<std::string>{});
 }
 
 TEST_F(MediaOutputTest, SoundBlocksOfOddSizesAndChangingFormats) {

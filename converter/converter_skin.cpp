@@ -1,0 +1,13 @@
+#include "converter/converter_skin.h"
+
+#include "converter/shared/message_box_look.h"
+#include "platform/win/drawing/skin_resources.h"
+#include "skin/skin_table.h"
+
+std::filesystem::path ConverterSkinFolder() { return win::ProgramFolder() / "skin" / "converter"; }
+
+bool LoadSkinResources(const std::filesystem::path& folder) {
+  win::SetSkinFolder(folder);
+  InstallMessageBoxLook(kConverterMessageBoxLook);
+  return skin::FillSkinTable(skin::kConverterSkinNumbers);
+}
