@@ -346,6 +346,9 @@ void RipDialogLogic::PrepareRipRange() {
   state_.ripStart = start;
   state_.ripEnd = end;
   state_.ripDuration = end - start;
+  // The last rip's position would hold the callbacks back until the first
+  // time event of this one.
+  state_.ripPosition = start;
   PumpMessages();
   if (row < RowCount()) {
     rows_[static_cast<std::size_t>(row)].output.start = title.start;

@@ -66,7 +66,9 @@ class RipDialogTest : public RipProfileTest {
     services.startDelivery = &FakeDelivery::Start;
     services.writers = &encoders;
     services.volumeLabel = [this](const std::string&) { return volumeLabel; };
-    services.waits.sleep = [](std::chrono::milliseconds) {};
+    // Real sleeps: the feeder's first wait for data must outlast the test's
+    // own steps. Nothing here measures time.
+    services.waits = RipWaits::System();
     services.programFolder = "/opt/velk/";
     return services;
   }
