@@ -8,17 +8,14 @@
 
 CPreviewFilterShell::CPreviewFilterShell(const CLSID& clsid, IUnknown* outer) : CUnknown(outer), clsid_(clsid) {}
 
-CPreviewFilterShell::~CPreviewFilterShell() { ReleaseInner(); }
-
-void CPreviewFilterShell::ReleaseInner() {
-  CBaseFilter* inner = nullptr;
-  {
-    std::lock_guard lock(shellLock_);
-    inner = std::exchange(inner_, nullptr);
+// Nothing can reach the inner filters' pins any more: every reference to
+// one was a reference to this shell.
+CPreviewFilterShell::~CPreviewFilterShell() {
+  if (inner_) retired_.push_back(std::exchange(inner_, nullptr));
+  for (CBaseFilter* inner : retired_) {
+    inner->Stop();
+    inner->NonDelegatingRelease();
   }
-  if (!inner) return;
-  inner->Stop();
-  inner->NonDelegatingRelease();
 }
 
 HRESULT CPreviewFilterShell::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
@@ -34,8 +31,15 @@ HRESULT CPreviewFilterShell::NonDelegatingQueryInterface(REFIID riid, void** ppv
 HRESULT CPreviewFilterShell::AdoptInner(CBaseFilter* inner) {
   if (!inner) return E_POINTER;
   inner->NonDelegatingAddRef();
-  ReleaseInner();
   std::lock_guard lock(shellLock_);
+  if (CBaseFilter* old = std::exchange(inner_, nullptr)) {
+    // Whoever still holds one of its pins holds the shell, not it: freeing
+    // it now would leave those pins dangling.
+    old->Stop();
+    old->SetSyncSource(nullptr);
+    old->JoinFilterGraph(nullptr, nullptr);
+    retired_.push_back(old);
+  }
   inner_ = inner;
   inner->JoinFilterGraph(graph_, graph_ ? name_.c_str() : nullptr);
   inner->SetSyncSource(clock_.Get());

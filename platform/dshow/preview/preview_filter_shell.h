@@ -16,7 +16,9 @@
 // pins count references on the shell and asking any of them for their
 // filter's IBaseFilter leads back here. The inner one may come later (when
 // the input type decides which filter fits): graph membership, clock and
-// state given before are handed on when it arrives.
+// state given before are handed on when it arrives. A replaced inner filter
+// stays alive, out of the graph, until the shell goes: references to its
+// pins are counted on the shell, so only then is it sure nobody holds one.
 class CPreviewFilterShell : public CUnknown, public IBaseFilter {
  public:
   CPreviewFilterShell(const CLSID& clsid, IUnknown* outer);
@@ -40,7 +42,7 @@ class CPreviewFilterShell : public CUnknown, public IBaseFilter {
  protected:
   // Takes over a filter built with GetOwner() as its outer object (one
   // reference through its own unknown) and brings it to the shell's graph,
-  // clock and state. Replaces (and releases) an earlier one.
+  // clock and state. Replaces an earlier one, which is stopped and retired.
   HRESULT AdoptInner(CBaseFilter* inner);
   CBaseFilter* Inner() const;
   FILTER_STATE ShellState() const;
@@ -50,10 +52,10 @@ class CPreviewFilterShell : public CUnknown, public IBaseFilter {
   mutable std::recursive_mutex shellLock_;
 
  private:
-  void ReleaseInner();
-
   CLSID clsid_;
   CBaseFilter* inner_ = nullptr;
+  // Earlier inner filters, each with the one reference the shell took.
+  std::vector<CBaseFilter*> retired_;
   FILTER_STATE state_ = State_Stopped;
   REFERENCE_TIME start_ = 0;
   ComPtr<IReferenceClock> clock_;

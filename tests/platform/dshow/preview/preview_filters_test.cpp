@@ -218,6 +218,60 @@ TEST_F(PreviewFiltersTest, AudioDecoderPicksTheKitDecoderByTheInputType) {
   }
 }
 
+// Undoes a connection as the graph's builder does after a dead end: both sides.
+void Undo(IFilterGraph* graph, IPin* out, IPin* in) {
+  EXPECT_EQ(graph->Disconnect(in), S_OK);
+  EXPECT_EQ(graph->Disconnect(out), S_OK);
+}
+
+// A connection that was made and undone leaves no reference behind, even
+// after the decoder inside was swapped for one that takes the next type
+// while someone still held a pin of the first one.
+TEST_F(PreviewFiltersTest, AudioDecoderLeaksNothingWhenItsDecoderIsReplaced) {
+  const std::string mp3 = MakeMediaClip(folder_->Path(), "tone.mp3", ClipKind::kAudioOnly, 1.0);
+  ASSERT_FALSE(mp3.empty());
+  {
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_ALL, IGraphBuilder::kIid, graph.PutVoid()), S_OK);
+    ComPtr<IBaseFilter> splitter = Create(CLSID_PreviewSplitter);
+    ComPtr<IBaseFilter> decoder = Create(CLSID_PreviewAudioDecoder);
+    ComPtr<IBaseFilter> upstreamDecoder = Create(CLSID_PreviewAudioDecoder);
+    ComPtr<IBaseFilter> renderer = Create(CLSID_PreviewAudioRenderer);
+    ASSERT_EQ(graph->AddFilter(splitter.Get(), L"splitter"), S_OK);
+    ASSERT_EQ(graph->AddFilter(decoder.Get(), L"decoder"), S_OK);
+    ASSERT_EQ(graph->AddFilter(upstreamDecoder.Get(), L"upstream decoder"), S_OK);
+    ASSERT_EQ(graph->AddFilter(renderer.Get(), L"renderer"), S_OK);
+    ASSERT_EQ(splitter.As<IFileSourceFilter>()->Load(Utf8ToWide(mp3).c_str(), nullptr), S_OK);
+    ComPtr<IPin> audio = StreamPin(splitter.Get(), MEDIATYPE_Audio);
+    ASSERT_TRUE(audio);
+    ComPtr<IPin> input = PinsOf(decoder.Get(), PINDIR_INPUT)[0];
+    ComPtr<IPin> sound = PinsOf(renderer.Get(), PINDIR_INPUT)[0];
+
+    // MP3 in, PCM out to the renderer; then undone.
+    ASSERT_EQ(graph->Connect(audio.Get(), input.Get()), S_OK);
+    ComPtr<IPin> mp3Output = PinsOf(decoder.Get(), PINDIR_OUTPUT)[0];
+    EXPECT_EQ(ClassOf(ReportedFilter(mp3Output.Get()).Get()), CLSID_KitMpegAudioDecoder);
+    ASSERT_EQ(graph->Connect(mp3Output.Get(), sound.Get()), S_OK);
+    Undo(graph.Get(), mp3Output.Get(), sound.Get());
+    Undo(graph.Get(), audio.Get(), input.Get());
+
+    // PCM from another decoder: the MPEG audio decoder inside gives way.
+    ASSERT_EQ(graph->Connect(audio.Get(), PinsOf(upstreamDecoder.Get(), PINDIR_INPUT)[0].Get()), S_OK);
+    ComPtr<IPin> pcm = PinsOf(upstreamDecoder.Get(), PINDIR_OUTPUT)[0];
+    ASSERT_EQ(graph->Connect(pcm.Get(), input.Get()), S_OK);
+    auto outputs = PinsOf(decoder.Get(), PINDIR_OUTPUT);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(ClassOf(ReportedFilter(outputs[0].Get()).Get()), CLSID_AvAudioDecoder);
+    // The first decoder's output, still held, answers for its own filter.
+    EXPECT_EQ(ClassOf(ReportedFilter(mp3Output.Get()).Get()), CLSID_KitMpegAudioDecoder);
+    EXPECT_EQ(PinsOf(decoder.Get(), PINDIR_OUTPUT).size(), 1u);
+    ASSERT_EQ(graph->Connect(outputs[0].Get(), sound.Get()), S_OK);
+    Undo(graph.Get(), outputs[0].Get(), sound.Get());
+    Undo(graph.Get(), pcm.Get(), input.Get());
+  }
+  EXPECT_EQ(CUnknown::LiveObjects(), baseline_) << "objects leaked";
+}
+
 TEST_F(PreviewFiltersTest, AudioRendererTakesOnly16BitPcm) {
   auto pcm = [](int bits, const GUID& subtype) {
     CMediaType mt = Pcm16MediaType(2, 44100);

@@ -1,0 +1,227 @@
+#include "platform/outside/tolmire/dvd_disc_info.h"
+
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <dvdread/ifo_types.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <filesystem>
+
+namespace tolmire {
+namespace {
+
+namespace fs = std::filesystem;
+
+// libdvdread reports through this; its messages are not the user's business.
+void Quiet(void*, dvd_logger_level_t, const char*, va_list) {}
+const dvd_logger_cb kQuietLogger{Quiet};
+
+struct ReaderCloser {
+  void operator()(dvd_reader_t* reader) const { DVDClose(reader); }
+};
+struct IfoCloser {
+  void operator()(ifo_handle_t* ifo) const { ifoClose(ifo); }
+};
+using Reader = std::unique_ptr<dvd_reader_t, ReaderCloser>;
+using Ifo = std::unique_ptr<ifo_handle_t, IfoCloser>;
+
+int Bcd(std::uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
+
+int FramesPerSecond(const dvd_time_t& time) { return ((time.frame_u >> 6) & 0x03) == 3 ? 30 : 25; }
+
+std::int64_t TimeOf(const dvd_time_t& time) {
+  const int fps = FramesPerSecond(time);
+  const std::int64_t seconds = Bcd(time.hour) * 3600 + Bcd(time.minute) * 60 + Bcd(time.second);
+  return seconds * 10'000'000 + std::int64_t(Bcd(time.frame_u & 0x3F)) * 10'000'000 / fps;
+}
+
+DVD_VideoAttributes VideoOf(const video_attr_t& attr) {
+  DVD_VideoAttributes video{};
+  const bool wide = attr.display_aspect_ratio == 3;
+  video.ulAspectX = wide ? 16 : 4;
+  video.ulAspectY = wide ? 9 : 3;
+  const bool pal = attr.video_format == 1;
+  video.ulFrameRate = pal ? 25 : 30;
+  static constexpr int kWidths[] = {720, 704, 352, 352};
+  video.ulSourceResolutionX = kWidths[attr.picture_size & 3];
+  const int lines = pal ? 576 : 480;
+  video.ulSourceResolutionY = (attr.picture_size & 3) == 3 ? lines / 2 : lines;
+  return video;
+}
+
+DvdAudioStreamInfo AudioOf(const audio_attr_t& attr) {
+  DvdAudioStreamInfo audio;
+  switch (attr.audio_format) {
+    case 0: audio.format = DVD_AudioFormat_AC3; break;
+    case 2: audio.format = DVD_AudioFormat_MPEG1; break;
+    case 3: audio.format = DVD_AudioFormat_MPEG2; break;
+    case 4: audio.format = DVD_AudioFormat_LPCM; break;
+    case 6: audio.format = DVD_AudioFormat_DTS; break;
+    default: audio.format = DVD_AudioFormat_Other; break;
+  }
+  audio.frequency = attr.sample_frequency == 1 ? 96000 : 48000;
+  audio.channels = BYTE(attr.channels + 1);
+  // Only a stream whose type says "language" carries a code.
+  if (attr.lang_type == 1 && std::isalpha(attr.lang_code >> 8) && std::isalpha(attr.lang_code & 0xFF))
+    audio.language = MakeDvdLanguageCode(char(std::tolower(attr.lang_code >> 8)), char(std::tolower(attr.lang_code & 0xFF)));
+  return audio;
+}
+
+WORD SubpictureLanguageOf(const subp_attr_t& attr) {
+  if (attr.type != 1 || !std::isalpha(attr.lang_code >> 8) || !std::isalpha(attr.lang_code & 0xFF)) return 0;
+  return MakeDvdLanguageCode(char(std::tolower(attr.lang_code >> 8)), char(std::tolower(attr.lang_code & 0xFF)));
+}
+
+std::string Trimmed(const char* text) {
+  std::string s(text);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+DVD_HMSF_TIMECODE HmsfFromTime(std::int64_t time, int fps) {
+  if (time < 0) time = 0;
+  if (fps <= 0) fps = 25;
+  std::int64_t seconds = time / 10'000'000;
+  const int frames = int((time % 10'000'000) * fps / 10'000'000);
+  DVD_HMSF_TIMECODE t{};
+  t.bHours = BYTE(std::min<std::int64_t>(seconds / 3600, 255));
+  t.bMinutes = BYTE(seconds / 60 % 60);
+  t.bSeconds = BYTE(seconds % 60);
+  t.bFrames = BYTE(frames);
+  return t;
+}
+
+std::int64_t TimeFromHmsf(const DVD_HMSF_TIMECODE& t, int fps) {
+  if (fps <= 0) fps = 25;
+  return std::int64_t(HmsfSeconds(t)) * 10'000'000 + std::int64_t(t.bFrames) * 10'000'000 / fps;
+}
+
+std::string DvdDiscInfo::Locate(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  fs::path p(path);
+  // "…/VIDEO_TS/" names the same folder as "…/VIDEO_TS".
+  while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+  // "D:\" and the like from the other platform name nothing here.
+  const fs::file_status status = fs::status(p, error);
+  if (error || !fs::exists(status)) return {};
+  if (fs::is_directory(status)) {
+    std::string name = p.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    if (name == "VIDEO_TS") return p.lexically_normal().parent_path().string();
+    return p.lexically_normal().string();
+  }
+  return p.string();
+}
+
+const DvdTitleInfo* DvdDiscInfo::Title(int title) const {
+  if (title < 1 || title > Titles()) return nullptr;
+  return &titles_[title - 1];
+}
+
+const DvdTitleSetInfo* DvdDiscInfo::TitleSet(int titleSet) const {
+  if (titleSet < 1 || titleSet > int(titleSets_.size()) || !titleSets_[titleSet - 1]) return nullptr;
+  return &*titleSets_[titleSet - 1];
+}
+
+std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::string& error) {
+  std::string location = Locate(path);
+  if (location.empty()) {
+    error = "no DVD at \"" + path + "\"";
+    return nullptr;
+  }
+  Reader reader(DVDOpen2(nullptr, &kQuietLogger, location.c_str()));
+  if (!reader) {
+    error = "libdvdread cannot open \"" + location + "\"";
+    return nullptr;
+  }
+  Ifo vmg(ifoOpen(reader.get(), 0));
+  if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt) {
+    error = "\"" + location + "\" has no readable VIDEO_TS.IFO";
+    return nullptr;
+  }
+  auto info = std::unique_ptr<DvdDiscInfo>(new DvdDiscInfo());
+  info->location_ = location;
+  const vmgi_mat_t& mat = *vmg->vmgi_mat;
+  info->volumes_ = std::max<int>(1, mat.vmg_nr_of_volumes);
+  info->volume_ = std::max<int>(1, mat.vmg_this_volume_nr);
+  info->side_ = mat.disc_side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
+  info->hasFirstPlay_ = mat.first_play_pgc != 0;
+  info->managerMenuVideo_ = VideoOf(mat.vmgm_video_attr);
+
+  char volumeId[33] = {};
+  unsigned char setId[128] = {};
+  if (DVDUDFVolumeInfo(reader.get(), volumeId, sizeof volumeId, setId, sizeof setId) == 0 ||
+      DVDISOVolumeInfo(reader.get(), volumeId, sizeof volumeId, setId, sizeof setId) == 0)
+    info->volumeLabel_ = Trimmed(volumeId);
+
+  // Title sets: attributes and program chains, kept open while the titles are read.
+  const int sets = mat.vmg_nr_of_title_sets;
+  std::vector<Ifo> setIfos(std::size_t(std::max(sets, 0)));
+  info->titleSets_.resize(setIfos.size());
+  for (int s = 1; s <= sets; ++s) {
+    Ifo vts(ifoOpen(reader.get(), s));
+    if (!vts || !vts->vtsi_mat) continue;
+    const vtsi_mat_t& v = *vts->vtsi_mat;
+    DvdTitleSetInfo set;
+    set.video = VideoOf(v.vts_video_attr);
+    set.menuVideo = VideoOf(v.vtsm_video_attr);
+    for (int a = 0; a < std::min<int>(v.nr_of_vts_audio_streams, 8); ++a) set.audio.push_back(AudioOf(v.vts_audio_attr[a]));
+    for (int p = 0; p < std::min<int>(v.nr_of_vts_subp_streams, 32); ++p)
+      set.subpictureLanguages.push_back(SubpictureLanguageOf(v.vts_subp_attr[p]));
+    info->titleSets_[s - 1] = std::move(set);
+    setIfos[s - 1] = std::move(vts);
+  }
+
+  for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t) {
+    const title_info_t& entry = vmg->tt_srpt->title[t];
+    DvdTitleInfo title;
+    title.titleSet = entry.title_set_nr;
+    title.titleInSet = entry.vts_ttn;
+    title.chapters = entry.nr_of_ptts;
+    title.angles = std::max<int>(1, entry.nr_of_angles);
+    title.audioPhysical.fill(-1);
+    title.subpictureNarrow.fill(-1);
+    title.subpictureWide.fill(-1);
+    const int set = entry.title_set_nr;
+    ifo_handle_t* vts = set >= 1 && set <= sets ? setIfos[set - 1].get() : nullptr;
+    if (vts && vts->vts_ptt_srpt && vts->vts_pgcit && entry.vts_ttn >= 1 &&
+        entry.vts_ttn <= vts->vts_ptt_srpt->nr_of_srpts) {
+      const ttu_t& unit = vts->vts_ptt_srpt->title[entry.vts_ttn - 1];
+      const int pgcn = unit.nr_of_ptts > 0 ? unit.ptt[0].pgcn : 0;
+      if (pgcn >= 1 && pgcn <= vts->vts_pgcit->nr_of_pgci_srp && vts->vts_pgcit->pgci_srp[pgcn - 1].pgc) {
+        const pgc_t& pgc = *vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+        // A title may span several program chains; its length is theirs together.
+        std::int64_t length = 0;
+        int lastPgcn = 0;
+        for (int c = 0; c < unit.nr_of_ptts; ++c) {
+          const int n = unit.ptt[c].pgcn;
+          if (n == lastPgcn || n < 1 || n > vts->vts_pgcit->nr_of_pgci_srp || !vts->vts_pgcit->pgci_srp[n - 1].pgc)
+            continue;
+          length += TimeOf(vts->vts_pgcit->pgci_srp[n - 1].pgc->playback_time);
+          lastPgcn = n;
+        }
+        const int fps = FramesPerSecond(pgc.playback_time);
+        title.length100ns = length;
+        title.length = HmsfFromTime(length, fps);
+        title.timeCodeFlags = fps == 30 ? DVD_TC_FLAG_30fps : DVD_TC_FLAG_25fps;
+        for (int a = 0; a < 8; ++a)
+          if (pgc.audio_control[a] & 0x8000) title.audioPhysical[a] = (pgc.audio_control[a] >> 8) & 0x07;
+        for (int p = 0; p < 32; ++p) {
+          if (!(pgc.subp_control[p] & 0x80000000u)) continue;
+          title.subpictureNarrow[p] = (pgc.subp_control[p] >> 24) & 0x1F;
+          title.subpictureWide[p] = (pgc.subp_control[p] >> 16) & 0x1F;
+        }
+        title.readable = true;
+      }
+    }
+    info->titles_.push_back(title);
+  }
+  return info;
+}
+
+}  // namespace tolmire

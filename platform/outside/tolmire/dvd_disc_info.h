@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dshow/base/dvd_interfaces.h"
+
+namespace tolmire {
+
+struct DvdAudioStreamInfo {
+  DVD_AUDIO_FORMAT format = DVD_AudioFormat_Other;
+  DWORD frequency = 48000;
+  BYTE channels = 2;
+  WORD language = 0;
+};
+
+// What a title set's IFO says of its streams. Missing when the IFO (and
+// its backup) cannot be read: the set's titles then cannot play.
+struct DvdTitleSetInfo {
+  DVD_VideoAttributes video{4, 3, 25, 720, 576};
+  DVD_VideoAttributes menuVideo{4, 3, 25, 720, 576};
+  std::vector<DvdAudioStreamInfo> audio;
+  std::vector<WORD> subpictureLanguages;
+};
+
+struct DvdTitleInfo {
+  int titleSet = 0;
+  int titleInSet = 0;
+  int chapters = 0;
+  int angles = 1;
+  DVD_HMSF_TIMECODE length{};
+  ULONG timeCodeFlags = DVD_TC_FLAG_25fps;
+  std::int64_t length100ns = 0;
+  // Logical stream n plays physical stream audio[n] (-1: not in this
+  // title); the same for subpictures (for 4:3 and for wide pictures).
+  std::array<int, 8> audioPhysical{};
+  std::array<int, 32> subpictureNarrow{};
+  std::array<int, 32> subpictureWide{};
+  bool readable = false;
+};
+
+// The disc's structure from its IFO files, read once when the disc is
+// opened (libdvdread): titles with their lengths, chapters and streams,
+// the title sets' stream attributes, the volume's name and count. Not
+// changed afterwards, so any thread may read it.
+class DvdDiscInfo {
+ public:
+  // Null with `error` set when the path is no DVD-Video disc, folder or
+  // image, or its VIDEO_TS.IFO cannot be read.
+  static std::unique_ptr<DvdDiscInfo> Open(const std::string& path, std::string& error);
+
+  // The path libdvdread opens: a folder that holds VIDEO_TS, an image or a device.
+  const std::string& Location() const { return location_; }
+  const std::string& VolumeLabel() const { return volumeLabel_; }
+  int Titles() const { return int(titles_.size()); }
+  // Titles count from 1; null outside the disc.
+  const DvdTitleInfo* Title(int title) const;
+  // Title sets count from 1; null outside the disc or when unreadable.
+  const DvdTitleSetInfo* TitleSet(int titleSet) const;
+  const DVD_VideoAttributes& ManagerMenuVideo() const { return managerMenuVideo_; }
+  int Volumes() const { return volumes_; }
+  int Volume() const { return volume_; }
+  DVD_DISC_SIDE Side() const { return side_; }
+  bool HasFirstPlay() const { return hasFirstPlay_; }
+
+  // The folder or image path as a caller gave it, made into what
+  // libdvdread opens (a VIDEO_TS folder becomes its parent); empty when
+  // nothing is there.
+  static std::string Locate(const std::string& path);
+
+ private:
+  std::string location_;
+  std::string volumeLabel_;
+  std::vector<DvdTitleInfo> titles_;
+  std::vector<std::optional<DvdTitleSetInfo>> titleSets_;
+  DVD_VideoAttributes managerMenuVideo_{4, 3, 25, 720, 576};
+  int volumes_ = 1;
+  int volume_ = 1;
+  DVD_DISC_SIDE side_ = DVD_SIDE_A;
+  bool hasFirstPlay_ = true;
+};
+
+// Hours, minutes, seconds and frames of a length in 100 ns units.
+DVD_HMSF_TIMECODE HmsfFromTime(std::int64_t time100ns, int framesPerSecond);
+// The other way.
+std::int64_t TimeFromHmsf(const DVD_HMSF_TIMECODE& time, int framesPerSecond);
+
+}  // namespace tolmire

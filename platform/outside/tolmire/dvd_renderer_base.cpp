@@ -1,0 +1,157 @@
+#include "platform/outside/tolmire/dvd_renderer_base.h"
+
+#include "platform/dshow/base/dvd_interfaces.h"
+
+namespace tolmire {
+
+CDvdRendererInputPin::CDvdRendererInputPin(CDvdRendererBase* renderer, std::wstring name)
+    : CBaseInputPin(renderer, std::move(name)), renderer_(renderer) {}
+
+HRESULT CDvdRendererInputPin::CheckMediaType(const CMediaType& mt) { return renderer_->CheckMediaType(mt); }
+
+HRESULT CDvdRendererInputPin::SetMediaType(const CMediaType& mt) {
+  HRESULT hr = CBaseInputPin::SetMediaType(mt);
+  if (FAILED(hr)) return hr;
+  return renderer_->SetMediaType(mt);
+}
+
+HRESULT CDvdRendererInputPin::Receive(IMediaSample* sample) {
+  HRESULT hr = CBaseInputPin::Receive(sample);
+  if (hr != S_OK) return hr;
+  return renderer_->Receive(sample);
+}
+
+// The navigator sends end of stream to drain the decoders (a still, the
+// end of the disc); it is no end of the graph.
+HRESULT CDvdRendererInputPin::EndOfStream() {
+  if (!flushing_ && !filter_->IsStopped()) renderer_->OnEndOfStream();
+  return S_OK;
+}
+
+HRESULT CDvdRendererInputPin::BeginFlush() {
+  CBaseInputPin::BeginFlush();
+  renderer_->Wake();
+  return S_OK;
+}
+
+HRESULT CDvdRendererInputPin::EndFlush() {
+  renderer_->OnFlush();
+  return CBaseInputPin::EndFlush();
+}
+
+CDvdRendererBase::CDvdRendererBase(const CLSID& clsid, const wchar_t* pinName)
+    : CBaseFilter(clsid), input_(this, pinName) {}
+
+CDvdRendererBase::~CDvdRendererBase() = default;
+
+HRESULT CDvdRendererBase::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+  if (riid == IAMFilterMiscFlags::kIid) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), ppv);
+  return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+CBasePin* CDvdRendererBase::GetPin(int n) { return n == 0 ? &input_ : nullptr; }
+
+void CDvdRendererBase::Wake() {
+  {
+    std::lock_guard guard(waitLock_);
+    wake_.notify_all();
+  }
+  waiter_.Interrupt();
+}
+
+HRESULT CDvdRendererBase::Stop() {
+  HRESULT hr;
+  {
+    std::lock_guard guard(waitLock_);
+    hr = CBaseFilter::Stop();
+    stepsLeft_ = 0;
+  }
+  Wake();
+  OnStopped();
+  return hr;
+}
+
+HRESULT CDvdRendererBase::Pause() {
+  HRESULT hr;
+  {
+    std::lock_guard guard(waitLock_);
+    hr = CBaseFilter::Pause();
+  }
+  Wake();
+  return hr;
+}
+
+HRESULT CDvdRendererBase::Run(REFERENCE_TIME start) {
+  HRESULT hr;
+  {
+    std::lock_guard guard(waitLock_);
+    hr = CBaseFilter::Run(start);
+    stepsLeft_ = 0;
+  }
+  Wake();
+  return hr;
+}
+
+void CDvdRendererBase::StepThroughPause(int frames) {
+  {
+    std::lock_guard guard(waitLock_);
+    stepsLeft_ = frames;
+  }
+  Wake();
+}
+
+void CDvdRendererBase::CancelStep() {
+  std::lock_guard guard(waitLock_);
+  stepsLeft_ = 0;
+}
+
+HRESULT CDvdRendererBase::Receive(IMediaSample* sample) {
+  HRESULT hr = OnReceive(sample);
+  if (hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;
+  for (;;) {
+    bool stepped = false;
+    if (!WaitWhilePaused(stepped)) return input_.IsFlushing() ? S_FALSE : S_OK;
+    if (stepped) {
+      Present(sample);
+      bool done;
+      {
+        std::lock_guard guard(waitLock_);
+        done = --stepsLeft_ == 0;
+      }
+      if (done) NotifyEvent(EC_STEP_COMPLETE, 0, 0);
+      return S_OK;
+    }
+    if (WaitForTime(sample)) break;
+    if (input_.IsFlushing() || IsStopped()) return S_OK;
+    // A pause came during the wait: hold the sample again.
+  }
+  Present(sample);
+  return S_OK;
+}
+
+bool CDvdRendererBase::WaitWhilePaused(bool& stepped) {
+  std::unique_lock guard(waitLock_);
+  wake_.wait(guard, [&] { return state_ != State_Paused || input_.IsFlushing() || stepsLeft_ > 0; });
+  if (input_.IsFlushing() || state_ == State_Stopped) return false;
+  stepped = state_ == State_Paused && stepsLeft_ > 0;
+  return true;
+}
+
+bool CDvdRendererBase::WaitForTime(IMediaSample* sample) {
+  REFERENCE_TIME start = 0, stop = 0;
+  if (FAILED(sample->GetTime(&start, &stop))) return true;
+  ComPtr<IReferenceClock> clock;
+  REFERENCE_TIME base = 0;
+  std::uint64_t generation;
+  {
+    std::lock_guard guard(waitLock_);
+    generation = waiter_.Generation();
+    if (state_ != State_Running || input_.IsFlushing()) return false;
+    GetSyncSource(clock.Put());
+    base = m_tStart;
+  }
+  if (!clock) return true;
+  return waiter_.WaitUntil(clock.Get(), base + start, generation) == ClockWaiter::Result::kDue;
+}
+
+}  // namespace tolmire

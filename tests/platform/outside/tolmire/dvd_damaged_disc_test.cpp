@@ -1,0 +1,127 @@
+// Discs that cannot be played whole: no graph, or the DVD error path and a
+// clean close, never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "platform/com/unknown.h"
+#include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dvd_test::GraphUnderTest;
+
+// Replaces a linked VOB of a fixture copy by a real file made from it.
+std::vector<char> ReadVob(const fs::path& disc, const std::string& name) {
+  std::ifstream in(fs::canonical(disc / "VIDEO_TS" / name), std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+void WriteVob(const fs::path& disc, const std::string& name, const std::vector<char>& bytes) {
+  fs::remove(disc / "VIDEO_TS" / name);
+  std::ofstream out(disc / "VIDEO_TS" / name, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Sets the PES scrambling bits of every picture packet, as an encrypted
+// disc read without keys shows them.
+void Scramble(std::vector<char>& vob) {
+  for (std::size_t sector = 0; sector + 2048 <= vob.size(); sector += 2048) {
+    auto* s = reinterpret_cast<std::uint8_t*>(vob.data() + sector);
+    if (s[0] != 0 || s[1] != 0 || s[2] != 1 || s[3] != 0xBA) continue;
+    std::size_t pos = 14 + (s[13] & 7);
+    while (pos + 9 <= 2048 && s[pos] == 0 && s[pos + 1] == 0 && s[pos + 2] == 1) {
+      const std::size_t length = (std::size_t(s[pos + 4]) << 8) | s[pos + 5];
+      if (s[pos + 3] == 0xE0) s[pos + 6] |= 0x10;
+      pos += 6 + length;
+    }
+  }
+}
+
+class DvdDamagedDiscTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(disc_)); }
+  // Plays `title` of the damaged copy until the graph reports a DVD error;
+  // then the graph stops and closes as the core does after its error box.
+  void ExpectErrorThenCleanClose(ULONG title, LONG_PTR error) {
+    const long objects = CUnknown::LiveObjects();
+    {
+      GraphUnderTest graph(disc_);
+      ASSERT_TRUE(graph.Opened());
+      graph.Deliver();
+      graph.dvd->SetOption(DVD_HMSF_TimeCodeEvents, TRUE);
+      ASSERT_EQ(S_OK, graph.control->Run());
+      // The command may fail at once or later while reading: either way the error comes.
+      graph.dvd->PlayTitle(title, DVD_CMD_FLAG_Block);
+      EXPECT_TRUE(graph.WaitForEvent(EC_DVD_ERROR, error)) << "no DVD error for title " << title;
+      EXPECT_EQ(S_OK, graph.control->Stop());
+    }
+    EXPECT_EQ(objects, CUnknown::LiveObjects());
+  }
+  TempFolder temp_;
+  fs::path disc_ = temp_.Path() / "disc";
+};
+
+TEST_F(DvdDamagedDiscTest, NoReadableVideoManagerMeansNoGraph) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"missing VIDEO_TS.IFO and its backup",
+       [&] {
+         fs::remove(disc_ / "VIDEO_TS" / "VIDEO_TS.IFO");
+         fs::remove(disc_ / "VIDEO_TS" / "VIDEO_TS.BUP");
+       }},
+      {"garbage in both",
+       [&] {
+         std::mt19937 random(7);
+         for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+           std::ofstream out(disc_ / "VIDEO_TS" / name, std::ios::binary | std::ios::trunc);
+           for (int i = 0; i < 14336; ++i) out.put(char(random()));
+         }
+       }},
+      {"an empty folder", [&] { fs::remove_all(disc_ / "VIDEO_TS"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(disc_);
+    ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(disc_));
+    c.damage();
+    EXPECT_EQ(0, fpCreateDVDGraph(disc_.c_str()));
+    EXPECT_EQ(nullptr, gpIMCptr);
+    EXPECT_EQ(nullptr, gpIDvdC2ptr);
+  }
+  EXPECT_EQ(0, fpCreateDVDGraph(nullptr));
+}
+
+TEST_F(DvdDamagedDiscTest, AMissingTitleSetGivesTheErrorWhenItsTitlePlays) {
+  fs::remove(disc_ / "VIDEO_TS" / "VTS_02_0.IFO");
+  fs::remove(disc_ / "VIDEO_TS" / "VTS_02_0.BUP");
+  ExpectErrorThenCleanClose(dvd_fixture::kSoundTitle, DVD_ERROR_Unexpected);
+}
+
+TEST_F(DvdDamagedDiscTest, ATruncatedVobEndsInTheErrorPath) {
+  std::vector<char> vob = ReadVob(disc_, "VTS_02_1.VOB");
+  vob.resize(vob.size() / 40);  // a few seconds of the title
+  WriteVob(disc_, "VTS_02_1.VOB", vob);
+  ExpectErrorThenCleanClose(dvd_fixture::kSoundTitle, DVD_ERROR_Unexpected);
+}
+
+TEST_F(DvdDamagedDiscTest, AVobOfGarbageEndsInTheErrorPath) {
+  std::vector<char> vob = ReadVob(disc_, "VTS_03_1.VOB");
+  std::mt19937 random(11);
+  for (char& c : vob) c = char(random());
+  WriteVob(disc_, "VTS_03_1.VOB", vob);
+  ExpectErrorThenCleanClose(dvd_fixture::kShortTitle, DVD_ERROR_Unexpected);
+}
+
+TEST_F(DvdDamagedDiscTest, AnEncryptedDiscWithoutKeysGivesTheCopyProtectionError) {
+  std::vector<char> vob = ReadVob(disc_, "VTS_03_1.VOB");
+  Scramble(vob);
+  WriteVob(disc_, "VTS_03_1.VOB", vob);
+  ExpectErrorThenCleanClose(dvd_fixture::kShortTitle, DVD_ERROR_CopyProtectFail);
+}
+
+}  // namespace

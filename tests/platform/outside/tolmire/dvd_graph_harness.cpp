@@ -1,0 +1,184 @@
+#include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+
+#include <dirent.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace dvd_test {
+
+Recorder& Recorder::Instance() {
+  static Recorder recorder;
+  return recorder;
+}
+
+void Recorder::Reset() {
+  std::lock_guard guard(lock_);
+  pictures_.clear();
+  sounds_.clear();
+  keepPictures = false;
+  keepSound = false;
+  soundAnswer = 0;
+  onPicture = nullptr;
+}
+
+int Recorder::OnVideo(int width, int height, std::int64_t first, std::int64_t second, char* picture) {
+  Recorder& r = Instance();
+  ++r.inFlight_;
+  Picture p{width, height, first, second, {}};
+  if (r.keepPictures) p.luma.assign(picture, picture + std::size_t(width) * height);
+  std::function<void(const Picture&)> hook;
+  {
+    std::lock_guard guard(r.lock_);
+    hook = r.onPicture;
+  }
+  if (hook) hook(p);
+  {
+    std::lock_guard guard(r.lock_);
+    r.pictures_.push_back(std::move(p));
+  }
+  --r.inFlight_;
+  return 1;
+}
+
+int Recorder::OnAudio(int channels, int rate, int frames, std::int64_t time, char* samples) {
+  Recorder& r = Instance();
+  ++r.inFlight_;
+  Sound s{channels, rate, frames, time, {}};
+  if (r.keepSound) {
+    const auto* pcm = reinterpret_cast<const std::int16_t*>(samples);
+    s.samples.assign(pcm, pcm + std::size_t(channels) * frames);
+  }
+  {
+    std::lock_guard guard(r.lock_);
+    r.sounds_.push_back(std::move(s));
+  }
+  const int answer = r.soundAnswer;
+  --r.inFlight_;
+  return answer;
+}
+
+std::vector<Picture> Recorder::Pictures() {
+  std::lock_guard guard(lock_);
+  return pictures_;
+}
+
+std::vector<Sound> Recorder::Sounds() {
+  std::lock_guard guard(lock_);
+  return sounds_;
+}
+
+std::size_t Recorder::PictureCount() {
+  std::lock_guard guard(lock_);
+  return pictures_.size();
+}
+
+std::size_t Recorder::SoundCount() {
+  std::lock_guard guard(lock_);
+  return sounds_.size();
+}
+
+std::int64_t Recorder::LastSecond() {
+  std::lock_guard guard(lock_);
+  return pictures_.empty() ? 0 : pictures_.back().second;
+}
+
+GraphUnderTest::GraphUnderTest(const std::filesystem::path& path) {
+  const std::filesystem::path disc = path.empty() ? dvd_fixture::Folder() : path;
+  if (disc.empty()) return;
+  if (!fpCreateDVDGraph(disc.c_str())) return;
+  control.Attach(gpIMCptr);
+  events.Attach(gpIMEptr);
+  window.Attach(gpIVWptr);
+  dvd.Attach(gpIDvdC2ptr);
+  info.Attach(gpIDvdI2ptr);
+  step.Attach(gpIFSptr);
+  filter.Attach(gpIMFptr);
+  audio.Attach(gpIBAptr);
+  Recorder::Instance().Reset();
+}
+
+GraphUnderTest::~GraphUnderTest() {
+  if (control) control->Stop();
+  StopDelivery();
+}
+
+void GraphUnderTest::Deliver(DECODER_CONTROL* block) {
+  ASSERT_NE(0, fnStartSendVideoAudioData(Recorder::OnVideo, Recorder::OnAudio, nullptr, nullptr, block));
+  delivering_ = true;
+}
+
+void GraphUnderTest::StopDelivery() {
+  if (delivering_) fnStartSendVideoAudioData(nullptr, nullptr, nullptr, nullptr, nullptr);
+  delivering_ = false;
+}
+
+void GraphUnderTest::PumpEvents() {
+  if (!events) return;
+  LONG code = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+    events_.push_back({code, p1, p2});
+    events->FreeEventParams(code, p1, p2);
+  }
+}
+
+bool GraphUnderTest::HasEvent(LONG code, LONG_PTR param1) const {
+  for (const Event& e : events_)
+    if (e.code == code && e.param1 == param1) return true;
+  return false;
+}
+
+bool GraphUnderTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    PumpEvents();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool GraphUnderTest::WaitForEvent(LONG code, LONG_PTR param1, std::chrono::milliseconds limit) {
+  return WaitFor([&] { return HasEvent(code, param1); }, limit);
+}
+
+DVD_DOMAIN GraphUnderTest::Domain() {
+  DVD_DOMAIN domain = DVD_DOMAIN_Stop;
+  info->GetCurrentDomain(&domain);
+  return domain;
+}
+
+DVD_PLAYBACK_LOCATION2 GraphUnderTest::Location() {
+  DVD_PLAYBACK_LOCATION2 location{};
+  info->GetCurrentLocation(&location);
+  return location;
+}
+
+bool GraphUnderTest::PlayTitle(ULONG title, ULONG chapter) {
+  dvd->SetOption(DVD_HMSF_TimeCodeEvents, TRUE);
+  if (FAILED(control->Run())) return false;
+  if (FAILED(dvd->PlayChapterInTitle(title, chapter, DVD_CMD_FLAG_Block))) return false;
+  return WaitFor([&] { return Domain() == DVD_DOMAIN_Title && Location().TitleNum == title; });
+}
+
+double ToneFrequency(const std::vector<std::int16_t>& pcm, int channels, int rate) {
+  if (channels <= 0 || pcm.size() < std::size_t(channels) * 2) return 0;
+  const std::size_t frames = pcm.size() / channels;
+  std::size_t crossings = 0;
+  for (std::size_t i = 1; i < frames; ++i)
+    if ((pcm[(i - 1) * channels] < 0) != (pcm[i * channels] < 0)) ++crossings;
+  return double(crossings) / 2.0 * rate / double(frames);
+}
+
+int ThreadCount() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+}  // namespace dvd_test

@@ -1,0 +1,418 @@
+// The real DVD graph on the fixture: what it reports of the disc, where the
+// navigation commands go, the menu's button, streams and frame steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/dshow/preview/preview_video_renderer.h"
+#include "ripper/virtual_clock.h"
+#include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using dvd_test::GraphUnderTest;
+using dvd_test::Recorder;
+
+class DvdNavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(graph_.Opened());
+    graph_.Deliver();
+  }
+  // The title time of the last time event, in seconds; -1 before one.
+  int EventSeconds() {
+    for (auto it = graph_.Events().rbegin(); it != graph_.Events().rend(); ++it)
+      if (it->code == EC_DVD_CURRENT_HMSF_TIME) return HmsfSeconds(UnpackHmsfTimecode(it->param1));
+    return -1;
+  }
+  // Waits for a time event at `seconds` (give or take `slack`) after the events seen so far.
+  bool WaitForTimeNear(int seconds, int slack = 2) {
+    const std::size_t seen = graph_.Events().size();
+    return graph_.WaitFor([&] {
+      for (std::size_t i = seen; i < graph_.Events().size(); ++i) {
+        const dvd_test::Event& e = graph_.Events()[i];
+        if (e.code == EC_DVD_CURRENT_HMSF_TIME &&
+            std::abs(HmsfSeconds(UnpackHmsfTimecode(e.param1)) - seconds) <= slack)
+          return true;
+      }
+      return false;
+    });
+  }
+  GraphUnderTest graph_;
+};
+
+TEST_F(DvdNavigationTest, ListsTheTitlesWithTheirLengthsChaptersAspectAndLanguages) {
+  ULONG volumes = 0, volume = 0, titles = 0;
+  DVD_DISC_SIDE side = DVD_SIDE_B;
+  ASSERT_EQ(S_OK, graph_.info->GetDVDVolumeInfo(&volumes, &volume, &side, &titles));
+  EXPECT_EQ(ULONG(dvd_fixture::kTitles), titles);
+  EXPECT_EQ(DVD_SIDE_A, side);
+  DVD_HMSF_TIMECODE length{};
+  EXPECT_EQ(VFW_E_DVD_INVALIDDOMAIN, graph_.info->GetTotalTitleTime(&length, nullptr));
+
+  struct Expected {
+    ULONG title;
+    int seconds, chapters, aspectX, aspectY, audio, subpictures;
+    WORD audio0, audio1;
+  } expected[] = {
+      {dvd_fixture::kMainTitle, dvd_fixture::kMainSeconds, dvd_fixture::kMainChapters, 4, 3, 0, 0, 0, 0},
+      {dvd_fixture::kSoundTitle, dvd_fixture::kSoundSeconds, dvd_fixture::kSoundChapters, 4, 3, 2, 1,
+       MakeDvdLanguageCode('e', 'n'), MakeDvdLanguageCode('f', 'r')},
+      {dvd_fixture::kShortTitle, dvd_fixture::kShortSeconds, 1, 16, 9, 2, 0, MakeDvdLanguageCode('d', 'e'),
+       MakeDvdLanguageCode('e', 's')},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.title);
+    ULONG chapters = 0;
+    ASSERT_EQ(S_OK, graph_.info->GetNumberOfChapters(e.title, &chapters));
+    EXPECT_EQ(ULONG(e.chapters), chapters);
+    ASSERT_TRUE(graph_.PlayTitle(e.title));
+    ULONG flags = 0;
+    ASSERT_EQ(S_OK, graph_.info->GetTotalTitleTime(&length, &flags));
+    EXPECT_EQ(e.seconds, HmsfSeconds(length));
+    EXPECT_EQ(DVD_TC_FLAG_25fps, flags);
+    ASSERT_TRUE(graph_.WaitFor([] { return Recorder::Instance().PictureCount() > 0; }));
+    DVD_VideoAttributes video{};
+    ASSERT_EQ(S_OK, graph_.info->GetCurrentVideoAttributes(&video));
+    EXPECT_EQ(ULONG(e.aspectX), video.ulAspectX);
+    EXPECT_EQ(ULONG(e.aspectY), video.ulAspectY);
+    EXPECT_EQ(25u, video.ulFrameRate);
+    EXPECT_EQ(ULONG(dvd_fixture::kWidth), video.ulSourceResolutionX);
+    EXPECT_EQ(ULONG(dvd_fixture::kHeight), video.ulSourceResolutionY);
+    ULONG streams = 9, current = 9;
+    BOOL disabled = TRUE;
+    ASSERT_EQ(S_OK, graph_.info->GetCurrentAudio(&streams, &current));
+    EXPECT_EQ(ULONG(e.audio), streams);
+    EXPECT_EQ(0u, current);
+    DVD_AudioAttributes audio{};
+    if (e.audio > 0) {
+      ASSERT_EQ(S_OK, graph_.info->GetAudioAttributes(0, &audio));
+      EXPECT_EQ(e.audio0, audio.Language);
+      ASSERT_EQ(S_OK, graph_.info->GetAudioAttributes(1, &audio));
+      EXPECT_EQ(e.audio1, audio.Language);
+      EXPECT_EQ(48000u, audio.dwFrequency);
+    }
+    EXPECT_EQ(E_INVALIDARG, graph_.info->GetAudioAttributes(ULONG(e.audio), &audio));
+    ASSERT_EQ(S_OK, graph_.info->GetCurrentSubpicture(&streams, &current, &disabled));
+    EXPECT_EQ(ULONG(e.subpictures), streams);
+    Recorder::Instance().Reset();
+  }
+  DVD_SubpictureAttributes sub{};
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
+  ASSERT_EQ(S_OK, graph_.info->GetSubpictureAttributes(0, &sub));
+  EXPECT_EQ(MakeDvdLanguageCode('e', 'n'), sub.Language);
+
+  wchar_t path[1024];
+  ULONG actual = 0;
+  ASSERT_EQ(S_OK, graph_.info->GetDVDDirectory(path, 1024, &actual));
+  EXPECT_EQ(dvd_fixture::Folder().wstring(), std::wstring(path));
+  EXPECT_EQ(E_INVALIDARG, graph_.info->GetDVDDirectory(path, 3, &actual));
+  EXPECT_EQ(ULONG(dvd_fixture::Folder().wstring().size() + 1), actual);
+}
+
+TEST_F(DvdNavigationTest, FirstPlayShowsTheMenuWhoseButtonPlaysTheMainTitle) {
+  ASSERT_EQ(S_OK, graph_.control->Run());
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_STILL_ON, FALSE));
+  ASSERT_TRUE(graph_.HasEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_FirstPlay));
+  ASSERT_TRUE(graph_.HasEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_VideoManagerMenu));
+  EXPECT_TRUE(graph_.HasEvent(EC_DVD_BUTTON_CHANGE, dvd_fixture::kMenuButtons));
+  EXPECT_EQ(DVD_DOMAIN_VideoManagerMenu, graph_.Domain());
+  ULONG buttons = 0, button = 0;
+  ASSERT_EQ(S_OK, graph_.info->GetCurrentButton(&buttons, &button));
+  EXPECT_EQ(ULONG(dvd_fixture::kMenuButtons), buttons);
+  EXPECT_EQ(1u, button);
+  EXPECT_EQ(VFW_E_DVD_INVALIDDOMAIN, graph_.dvd->PlayChapter(1, DVD_CMD_FLAG_None));
+
+  ASSERT_EQ(S_OK, graph_.dvd->ActivateButton());
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_TITLE_CHANGE, dvd_fixture::kMainTitle));
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_CHAPTER_START, 1));
+  EXPECT_EQ(DVD_DOMAIN_Title, graph_.Domain());
+  EXPECT_TRUE(graph_.HasEvent(EC_DVD_STILL_OFF, 0));
+  // The menu's events came in the order the disc went.
+  std::vector<LONG_PTR> domains;
+  for (const dvd_test::Event& e : graph_.Events())
+    if (e.code == EC_DVD_DOMAIN_CHANGE) domains.push_back(e.param1);
+  EXPECT_EQ((std::vector<LONG_PTR>{DVD_DOMAIN_FirstPlay, DVD_DOMAIN_VideoManagerMenu, DVD_DOMAIN_Title}), domains);
+  ASSERT_EQ(S_OK, graph_.info->GetCurrentButton(&buttons, &button));
+  EXPECT_EQ(0u, buttons);
+  EXPECT_EQ(VFW_E_DVD_NO_BUTTON, graph_.dvd->ActivateButton());
+}
+
+TEST_F(DvdNavigationTest, TheMenuButtonsAreChosenByDirectionAndByPoint) {
+  ASSERT_EQ(S_OK, graph_.control->Run());
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_STILL_ON, FALSE));
+  ULONG buttons = 0, button = 0;
+  ASSERT_EQ(S_OK, graph_.dvd->SelectRelativeButton(DVD_Relative_Lower));
+  ASSERT_EQ(S_OK, graph_.info->GetCurrentButton(&buttons, &button));
+  EXPECT_EQ(2u, button);
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_BUTTON_CHANGE, dvd_fixture::kMenuButtons));
+  // A point in the first button selects it; outside every button nothing changes.
+  const DVD_POINT first{dvd_fixture::kButtonLeft + 5, dvd_fixture::kButtonTop + 5};
+  ASSERT_EQ(S_OK, graph_.dvd->SelectAtPosition(first));
+  graph_.info->GetCurrentButton(&buttons, &button);
+  EXPECT_EQ(1u, button);
+  EXPECT_EQ(VFW_E_DVD_NO_BUTTON, graph_.dvd->SelectAtPosition(DVD_POINT{5, 5}));
+  graph_.info->GetCurrentButton(&buttons, &button);
+  EXPECT_EQ(1u, button);
+  // Activating the second button by its point plays its title.
+  const DVD_POINT second{dvd_fixture::kButtonLeft + 5, dvd_fixture::kButton2Top + 5};
+  ASSERT_EQ(S_OK, graph_.dvd->ActivateAtPosition(second));
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_TITLE_CHANGE, dvd_fixture::kSoundTitle));
+  EXPECT_EQ(DVD_DOMAIN_Title, graph_.Domain());
+}
+
+TEST_F(DvdNavigationTest, TitleChapterAndTimeCommandsGoWhereTheySay) {
+  ASSERT_EQ(S_OK, graph_.control->Run());
+  graph_.dvd->SetOption(DVD_HMSF_TimeCodeEvents, TRUE);
+  struct Case {
+    const char* what;
+    std::function<HRESULT(IDvdControl2*)> command;
+    ULONG title, chapter;
+    int seconds;
+  } cases[] = {
+      {"chapter 2 of title 2", [](IDvdControl2* d) { return d->PlayChapterInTitle(2, 2, DVD_CMD_FLAG_Block); }, 2, 2, 90},
+      {"chapter 3 of title 1", [](IDvdControl2* d) { return d->PlayChapterInTitle(1, 3, DVD_CMD_FLAG_Block); }, 1, 3, 1200},
+      {"chapter 2 of the same title", [](IDvdControl2* d) { return d->PlayChapter(2, DVD_CMD_FLAG_Block); }, 1, 2, 600},
+      {"25:00 of title 1",
+       [](IDvdControl2* d) {
+         const DVD_HMSF_TIMECODE at{0, 25, 0, 0};
+         return d->PlayAtTime(&at, DVD_CMD_FLAG_Block);
+       },
+       1, 3, 1500},
+      {"title 3", [](IDvdControl2* d) { return d->PlayTitle(3, DVD_CMD_FLAG_Block); }, 3, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(S_OK, c.command(graph_.dvd.Get()));
+    // Blocking: the navigator is there when the call returns.
+    const DVD_PLAYBACK_LOCATION2 location = graph_.Location();
+    EXPECT_EQ(c.title, location.TitleNum);
+    EXPECT_EQ(c.chapter, location.ChapterNum);
+    EXPECT_NEAR(c.seconds, HmsfSeconds(location.TimeCode), 2);
+    EXPECT_TRUE(WaitForTimeNear(c.seconds));
+  }
+  // Out of range: refused, nothing moves.
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->PlayChapterInTitle(2, 3, DVD_CMD_FLAG_Block));
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->PlayTitle(4, DVD_CMD_FLAG_Block));
+  const DVD_HMSF_TIMECODE past{0, 0, 11, 0};
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->PlayAtTime(&past, DVD_CMD_FLAG_Block));
+  EXPECT_EQ(3u, graph_.Location().TitleNum);
+}
+
+TEST_F(DvdNavigationTest, NextAndPreviousChapterStepThroughTheTitle) {
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
+  ASSERT_EQ(S_OK, graph_.dvd->PlayNextChapter(DVD_CMD_FLAG_Block));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_CHAPTER_START, 2));
+  EXPECT_EQ(2u, graph_.Location().ChapterNum);
+  ASSERT_EQ(S_OK, graph_.dvd->PlayPrevChapter(DVD_CMD_FLAG_Block));
+  EXPECT_TRUE(graph_.WaitFor([&] { return graph_.Location().ChapterNum == 1; }));
+}
+
+TEST_F(DvdNavigationTest, SwitchingTheSoundStreamChangesTheToneHeard) {
+  Recorder::Instance().keepSound = true;
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
+  auto toneAfter = [&](std::int64_t from) {
+    std::vector<std::int16_t> pcm;
+    int rate = 48000, channels = 2;
+    graph_.WaitFor([&] {
+      pcm.clear();
+      for (const dvd_test::Sound& s : Recorder::Instance().Sounds())
+        if (s.time > from) {
+          pcm.insert(pcm.end(), s.samples.begin(), s.samples.end());
+          rate = s.rate;
+          channels = s.channels;
+        }
+      return pcm.size() >= std::size_t(rate) * channels / 2;  // half a second
+    });
+    return dvd_test::ToneFrequency(pcm, channels, rate);
+  };
+  // A decoder's first frame starts from silence: listen from a little later.
+  ASSERT_TRUE(graph_.WaitFor([] { return Recorder::Instance().SoundCount() > 0; }));
+  const double first = toneAfter(Recorder::Instance().Sounds().front().time + 3'000'000);
+  EXPECT_NEAR(dvd_fixture::kSoundToneHz[0], first, 15);
+  std::int64_t switchedAt = 0;
+  for (const dvd_test::Sound& s : Recorder::Instance().Sounds()) switchedAt = std::max(switchedAt, s.time);
+  ASSERT_EQ(S_OK, graph_.dvd->SelectAudioStream(1, DVD_CMD_FLAG_None));
+  ULONG streams = 0, current = 0;
+  ASSERT_EQ(S_OK, graph_.info->GetCurrentAudio(&streams, &current));
+  EXPECT_EQ(1u, current);
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_AUDIO_STREAM_CHANGE, 1));
+  // What was queued before the switch plays out first.
+  EXPECT_NEAR(dvd_fixture::kSoundToneHz[1], toneAfter(switchedAt + 15'000'000), 15);
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->SelectAudioStream(2, DVD_CMD_FLAG_None));
+}
+
+TEST_F(DvdNavigationTest, LpcmAndDtsSoundDecodeToTheirTones) {
+  Recorder::Instance().keepSound = true;
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kShortTitle));
+  for (int stream : {0, 1}) {
+    SCOPED_TRACE(stream);
+    std::int64_t from = 0;
+    if (stream == 1) {
+      for (const dvd_test::Sound& s : Recorder::Instance().Sounds()) from = std::max(from, s.time);
+      from += 15'000'000;
+      ASSERT_EQ(S_OK, graph_.dvd->SelectAudioStream(1, DVD_CMD_FLAG_None));
+    } else {
+      ASSERT_TRUE(graph_.WaitFor([] { return Recorder::Instance().SoundCount() > 0; }));
+      from = Recorder::Instance().Sounds().front().time + 3'000'000;
+    }
+    std::vector<std::int16_t> pcm;
+    int rate = 0, channels = 0;
+    ASSERT_TRUE(graph_.WaitFor([&] {
+      pcm.clear();
+      for (const dvd_test::Sound& s : Recorder::Instance().Sounds())
+        if (s.time > from) {
+          pcm.insert(pcm.end(), s.samples.begin(), s.samples.end());
+          rate = s.rate;
+          channels = s.channels;
+        }
+      return rate > 0 && pcm.size() >= std::size_t(rate) * channels / 2;
+    }));
+    EXPECT_EQ(48000, rate);
+    EXPECT_NEAR(dvd_fixture::kShortToneHz[stream], dvd_test::ToneFrequency(pcm, channels, rate), 20);
+  }
+}
+
+TEST_F(DvdNavigationTest, AFrameStepShowsOnePictureOfAPausedGraph) {
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
+  ComPtr<IFilterGraph> members = QueryAs<IFilterGraph>(graph_.control.Get());
+  ASSERT_TRUE(members);
+  ComPtr<IBaseFilter> renderer;
+  ASSERT_EQ(S_OK, members->FindFilterByName(L"Video Renderer", renderer.Put()));
+  ASSERT_TRUE(graph_.WaitFor([] { return Recorder::Instance().PictureCount() > 10; }));
+  ASSERT_EQ(S_OK, graph_.dvd->Pause(TRUE));
+  LONG state = 0;
+  graph_.control->GetState(0, &state);
+  EXPECT_EQ(State_Paused, state);
+  // Whatever was on its way settles; then each step shows exactly one picture.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ComPtr<IPreviewPicture> pictures = QueryAs<IPreviewPicture>(renderer.Get());
+  ASSERT_TRUE(pictures);
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    ULONG before = 0, after = 0;
+    pictures->GetFrameCount(&before);
+    const std::size_t steps = std::count_if(graph_.Events().begin(), graph_.Events().end(),
+                                            [](const dvd_test::Event& e) { return e.code == EC_STEP_COMPLETE; });
+    ASSERT_EQ(S_OK, graph_.step->Step(1, nullptr));
+    ASSERT_TRUE(graph_.WaitFor([&] {
+      return std::size_t(std::count_if(graph_.Events().begin(), graph_.Events().end(),
+                                       [](const dvd_test::Event& e) { return e.code == EC_STEP_COMPLETE; })) > steps;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pictures->GetFrameCount(&after);
+    EXPECT_EQ(before + 1, after);
+  }
+  EXPECT_EQ(E_INVALIDARG, graph_.step->Step(0, nullptr));
+}
+
+TEST_F(DvdNavigationTest, TheRootMenuShowsFromTheTitleAndResumeGoesBack) {
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kMainTitle));
+  ASSERT_EQ(VFW_E_DVD_INVALIDDOMAIN, graph_.dvd->Resume(DVD_CMD_FLAG_Block));
+  ASSERT_EQ(S_OK, graph_.dvd->ShowMenu(DVD_MENU_Root, DVD_CMD_FLAG_Block));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_VideoTitleSetMenu));
+  EXPECT_EQ(DVD_DOMAIN_VideoTitleSetMenu, graph_.Domain());
+  EXPECT_TRUE(graph_.WaitFor([&] {
+    ULONG buttons = 0, button = 0;
+    graph_.info->GetCurrentButton(&buttons, &button);
+    return buttons == ULONG(dvd_fixture::kMenuButtons);
+  }));
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->ShowMenu(DVD_MENU_ID(9), DVD_CMD_FLAG_None));
+  ASSERT_EQ(S_OK, graph_.dvd->Resume(DVD_CMD_FLAG_Block));
+  EXPECT_TRUE(graph_.WaitFor([&] { return graph_.Domain() == DVD_DOMAIN_Title; }));
+  EXPECT_EQ(ULONG(dvd_fixture::kMainTitle), graph_.Location().TitleNum);
+}
+
+TEST_F(DvdNavigationTest, ScansRunTheTitleTimeFasterForwardsAndBackwards) {
+  // The clock at eight times keeps the test short; the scan's own speed comes on top.
+  ComPtr<CVirtualClock> clock(new CVirtualClock());
+  clock->SetMode(CVirtualClock::kRealTimeTimes8);
+  ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock.Get()));
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kMainTitle, 2));  // from 10:00
+  ASSERT_TRUE(graph_.WaitFor([&] { return EventSeconds() >= 600; }));
+  ASSERT_EQ(S_OK, graph_.dvd->PlayForwards(8.0, DVD_CMD_FLAG_None));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, 80000));
+  // Eight seconds of title pass in about one of stream time.
+  const std::int64_t from = Recorder::Instance().LastSecond();
+  const int startSeconds = EventSeconds();
+  ASSERT_TRUE(graph_.WaitFor([&] { return EventSeconds() >= startSeconds + 24; }));
+  const double stream = double(Recorder::Instance().LastSecond() - from) / 1e7;
+  EXPECT_LT(stream, 24.0 / 4);
+  EXPECT_EQ(0u, [&] {
+    std::size_t heard = 0;
+    for (const dvd_test::Sound& sound : Recorder::Instance().Sounds())
+      if (sound.time > from + 10'000'000) ++heard;
+    return heard;
+  }()) << "a scan has no sound";
+  ASSERT_EQ(S_OK, graph_.dvd->PlayBackwards(8.0, DVD_CMD_FLAG_None));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, -80000));
+  const int turned = EventSeconds();
+  ASSERT_TRUE(graph_.WaitFor([&] { return EventSeconds() <= turned - 20; }));
+  ASSERT_EQ(S_OK, graph_.dvd->PlayForwards(1.0, DVD_CMD_FLAG_None));
+  EXPECT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, 10000));
+  EXPECT_EQ(E_INVALIDARG, graph_.dvd->PlayForwards(0.0, DVD_CMD_FLAG_None));
+}
+
+TEST_F(DvdNavigationTest, ABackwardScanThatReachesTheStartPlaysOnFromThere) {
+  ComPtr<CVirtualClock> clock(new CVirtualClock());
+  clock->SetMode(CVirtualClock::kRealTimeTimes8);
+  ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock.Get()));
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
+  const DVD_HMSF_TIMECODE at{0, 0, 20, 0};
+  ASSERT_EQ(S_OK, graph_.dvd->PlayAtTime(&at, DVD_CMD_FLAG_Block));
+  ASSERT_EQ(S_OK, graph_.dvd->PlayBackwards(8.0, DVD_CMD_FLAG_None));
+  ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_PLAYBACK_RATE_CHANGE, 10000));
+  graph_.PumpEvents();
+  const std::size_t seen = graph_.Events().size();
+  // Forwards from the start again: the title time climbs past 0:02.
+  ASSERT_TRUE(graph_.WaitFor([&] {
+    for (std::size_t i = seen; i < graph_.Events().size(); ++i)
+      if (graph_.Events()[i].code == EC_DVD_CURRENT_HMSF_TIME &&
+          HmsfSeconds(UnpackHmsfTimecode(graph_.Events()[i].param1)) == 2)
+        return true;
+    return false;
+  }));
+  EXPECT_EQ(ULONG(dvd_fixture::kSoundTitle), graph_.Location().TitleNum);
+}
+
+TEST_F(DvdNavigationTest, StopWithResetStartsAgainAtFirstPlay) {
+  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
+  ASSERT_EQ(S_OK, graph_.dvd->SetOption(DVD_ResetOnStop, TRUE));
+  ASSERT_EQ(S_OK, graph_.control->Stop());
+  ASSERT_EQ(S_OK, graph_.dvd->SetOption(DVD_ResetOnStop, FALSE));
+  EXPECT_EQ(DVD_DOMAIN_Stop, graph_.Domain());
+  graph_.PumpEvents();
+  const std::size_t seen = graph_.Events().size();
+  ASSERT_EQ(S_OK, graph_.control->Run());
+  ASSERT_TRUE(graph_.WaitFor([&] { return graph_.Domain() == DVD_DOMAIN_VideoManagerMenu; }));
+  EXPECT_EQ(DVD_DOMAIN_FirstPlay, graph_.Events()[seen].param1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DvdImageTest, AnIsoImagePlaysAndNamesItsVolume) {
+  TempFolder temp;
+  const std::filesystem::path image = dvd_fixture::MakeIsoImage(temp.Path(), "FIXTURE_DISC");
+  ASSERT_FALSE(image.empty());
+  GraphUnderTest graph(image);
+  ASSERT_TRUE(graph.Opened());
+  graph.Deliver();
+  wchar_t text[1024];
+  ULONG actual = 0;
+  ASSERT_EQ(S_OK, graph.info->GetVolumeLabel(text, 1024, &actual));
+  EXPECT_EQ(L"FIXTURE_DISC", std::wstring(text));
+  ASSERT_EQ(S_OK, graph.info->GetDVDDirectory(text, 1024, &actual));
+  EXPECT_EQ(image.wstring(), std::wstring(text));
+  ASSERT_TRUE(graph.PlayTitle(dvd_fixture::kShortTitle));
+  EXPECT_TRUE(graph.WaitFor([] { return Recorder::Instance().PictureCount() > 10; }));
+  // A folder has no volume label.
+  GraphUnderTest folder;
+  ASSERT_TRUE(folder.Opened());
+  ASSERT_EQ(S_OK, folder.info->GetVolumeLabel(text, 1024, &actual));
+  EXPECT_EQ(L"", std::wstring(text));
+}
+
+}  // namespace
