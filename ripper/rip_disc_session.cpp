@@ -186,6 +186,8 @@ void RipDialogLogic::FillTitleList() {
 
     TitleRowRecord record;
     record.dvdTitle = title;
+    record.aspectX = core_->AspectX();
+    record.aspectY = core_->AspectY();
     AUDIO_SUBTITLE& streams = record.streams;
     const int audioCount = std::min(core_->AudioStreamCount(), 8);
     for (int n = 0; n < audioCount; ++n) {

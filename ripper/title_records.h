@@ -25,6 +25,8 @@ struct AUDIO_SUBTITLE {
 
 struct TitleRowRecord {
   int dvdTitle = 0;
+  int aspectX = 0;  // the title's display aspect, e.g. 16:9
+  int aspectY = 0;
   OUTPUT_TITLE output;
   AUDIO_SUBTITLE streams;
 };
