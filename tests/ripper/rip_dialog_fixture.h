@@ -73,6 +73,7 @@ class RipDialogTest : public RipProfileTest {
     return services;
   }
   void Make(std::vector<FakeTitle> titles = FixtureLikeTitles(), int mainTitle = 1) {
+    disc.reset();  // before the next one hooks the graph
     disc = std::make_unique<FakeDisc>(source.state, std::move(titles), mainTitle);
     logic = std::make_unique<RipDialogLogic>(window.Handle(), RipDialogPorts{list, controls, prompts}, Services(),
                                              settings);

@@ -2,6 +2,10 @@
 // rips through every writer, two titles in a queue, a stop and a stall.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/path_utils.h"
+#include "ripper/disc_volume_label.h"
 #include "tests/ripper/rip_real_disc_fixture.h"
 
 namespace {
@@ -161,6 +165,60 @@ TEST_F(RipRealDiscTest, EveryWriterRipsTheSoundTitleWithTheChosenSoundTrack) {
     tasks.clear();
     list.rows.clear();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RipRealDiscTest, AnImageRipsIntoAFolderNamedAfterItsVolumeLabel) {
+  TempFolder images;
+  const std::filesystem::path image = dvd_fixture::MakeIsoImage(images.Path(), "Holiday 2009");
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(ReadDiscVolumeLabel(image.string()), "Holiday 2009");
+  EXPECT_EQ(ReadDiscVolumeLabel(disc.string()), "") << "a folder has none";
+  disc = image;
+  OpenAndList();
+  EXPECT_EQ(logic->OutputSubdirectory(), "Holiday 2009");
+  Choose({{dvd_fixture::kSoundTitle, {1, 4}}});
+  RipQueue();
+  ASSERT_EQ(logic->Results().size(), 1u);
+  EXPECT_EQ(logic->Results()[0].outcome, RipOutcome::kComplete) << logic->Results()[0].reason;
+  const std::string file = (out.Path() / "Holiday 2009" / "Title02.mp4").string();
+  EXPECT_EQ(logic->Results()[0].outputPath, file);
+  EXPECT_TRUE(encoded_media::Inspect(file).opened);
+}
+
+// The driver prints what it is asked for, in the documented lines.
+TEST_F(RipRealDiscTest, RipTitlesListsAndRipsTheFixture) {
+  const std::string program = GetModuleFolder() + "rip-titles";
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  const auto run = [](const std::string& command, int& status) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      status = pclose(pipe);
+    }
+    return output;
+  };
+  int status = -1;
+  EXPECT_EQ(run("'" + program + "' --list '" + disc.string() + "'", status),
+            "title 1  00:30:00  chapters 3  aspect 4:3  audio No Audio  checked\n"
+            "title 2  00:03:10  chapters 2  aspect 4:3  audio English,French  unchecked\n");
+  EXPECT_EQ(status, 0);
+  const std::string output = run("'" + program + "' --category 13 --profile 0 --out '" + out.Path().string() +
+                                     "' --title 2 --audio 1 --from 00:00:01 --to 00:00:05 --title 3 '" +
+                                     disc.string() + "' 2>/dev/null",
+                                 status);
+  const std::string file = OutputFile("Title02.mp3");
+  EXPECT_EQ(output.rfind("title 3  -  failed: the title is not listed  0.00\ntitle 2  " + file + "  ok  ", 0), 0u)
+      << output;
+  EXPECT_NE(status, 0) << "a title failed";
+  const encoded_media::FileFacts facts = encoded_media::Inspect(file);
+  ASSERT_TRUE(facts.opened);
+  EXPECT_EQ(facts.Count(AVMEDIA_TYPE_VIDEO), 0);
+  EXPECT_NEAR(ToneOfFile(file), dvd_fixture::kSoundToneHz[1], 30.0);
 }
 
 }  // namespace
