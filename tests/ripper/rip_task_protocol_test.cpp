@@ -142,3 +142,63 @@ TEST_F(RipTaskProtocolTest, AProfileReloadRenamesThePickerAndStoresTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RipTaskProtocolTest, PlayingARowPlaysItsTitleOrReopensTheDiscFirst) {
+  OpenAndList();
+  logic->SelectRow(1);
+  logic->Core()->Play();
+  disc->EnterTitle(1);
+  Pump();
+  logic->PlayTitleRow(2);
+  EXPECT_TRUE(source.state->Logged("PlayChapterInTitle(2,1,4)"));
+  EXPECT_EQ(list.StatusText(1), "Play");
+  EXPECT_EQ(logic->State().rippedTitle.load(), 1) << "the title that played when asked";
+
+  // From a menu the disc is reopened; the fast start then plays the row.
+  disc->EnterMenu();
+  Pump();
+  logic->PlayTitleRow(2);
+  EXPECT_EQ(logic->State().pendingReloadAction.load(), kReloadPlayRow);
+  EXPECT_EQ(list.StatusText(1), "Loading...");
+  source.state->log.clear();
+  ReachMainTitle();
+  ASSERT_TRUE(PumpUntil([&] { return list.StatusText(1) == "Play"; }));
+  EXPECT_TRUE(source.state->Logged("PlayChapterInTitle(2,1,4)"));
+  EXPECT_FALSE(logic->Ripping());
+}
+
+TEST_F(RipTaskProtocolTest, ADvdErrorDuringARipFailsTheTitle) {
+  OpenAndList();
+  list.CheckOnly({1});
+  ASSERT_TRUE(logic->SetRowRange(1, {0, 0, 1, 0}, {0, 0, 30, 0}));
+  StartQueueAt(1);
+  ReachMainTitle();
+  ASSERT_TRUE(PumpUntil([&] { return logic->Ripping(); }));
+  Deliver(0, 10);
+  source.state->Post(EC_DVD_ERROR, 1);
+  ASSERT_TRUE(PumpUntil([&] { return !logic->QueueRunning(); }));
+  EXPECT_EQ(list.StatusText(1), "Failed");
+  ASSERT_EQ(logic->Results().size(), 1u);
+  EXPECT_EQ(logic->Results()[0].reason, "The DVD reported an error and playback stopped.");
+  EXPECT_EQ(encoders.Log().back(), "stop");
+}
+
+TEST_F(RipTaskProtocolTest, NoProgressIsShownOnceNothingRemains) {
+  OpenAndList();
+  list.CheckOnly({1});
+  ASSERT_TRUE(logic->SetRowRange(1, {0, 0, 1, 0}, {0, 0, 30, 0}));
+  StartQueueAt(1);
+  ReachMainTitle();
+  ASSERT_TRUE(PumpUntil([&] { return logic->Ripping(); }));
+  Deliver(0, 10);
+  // Past the end: no progress text, no WM_TASK 2; the title ends.
+  disc->Tick(40);
+  ASSERT_TRUE(PumpUntil([&] { return !logic->QueueRunning(); }));
+  for (const auto& task : tasks) EXPECT_NE(task.first, RipDialogLogic::kTaskProgress);
+  EXPECT_TRUE(list.progress.empty());
+  EXPECT_EQ(list.StatusText(1), "Complete");
+}
+
+}  // namespace
