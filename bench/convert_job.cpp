@@ -102,6 +102,30 @@ class ConsoleDialog : public win::Window, public MediaSessionHost {
   void SetWindowTitle(const std::string&) override {}
 };
 
+// The run's private settings folder under the temporary folder ($TMPDIR or
+// /tmp); removed however the run ends.
+class PrivateSettingsFolder {
+ public:
+  PrivateSettingsFolder() {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "convert-job-XXXXXX").string();
+    if (error) pattern = "/tmp/convert-job-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~PrivateSettingsFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateSettingsFolder(const PrivateSettingsFolder&) = delete;
+  PrivateSettingsFolder& operator=(const PrivateSettingsFolder&) = delete;
+
+  // Empty when the folder could not be made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 int Usage() {
   std::fprintf(stderr,
                "usage: convert-job [--mode graph|inprocess] --category N --profile K --out DIR FILE...\n");
@@ -147,12 +171,12 @@ int main(int argc, char** argv) {
   if (category < 0 || category >= kCategoryCount || out.empty() || files.empty()) return Usage();
 
   // Settings go to a private store, never the user's.
-  char configTemplate[] = "/tmp/convert-job-XXXXXX";
-  if (!mkdtemp(configTemplate)) {
+  const PrivateSettingsFolder settings;
+  if (settings.Path().empty()) {
     std::perror("convert-job: temporary settings folder");
     return 1;
   }
-  setenv("XDG_CONFIG_HOME", configTemplate, 1);
+  setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
   std::filesystem::create_directories(out);
   SavePathInUse = std::filesystem::absolute(out).string();
 
@@ -205,6 +229,5 @@ int main(int argc, char** argv) {
                 ok ? "ok" : ("failed: " + (t.status.empty() ? std::string("no output") : t.status)).c_str(),
                 Seconds(t.start, t.end), Seconds(t.start, last));
   }
-  std::filesystem::remove_all(configTemplate);
   return allWritten ? 0 : 1;
 }

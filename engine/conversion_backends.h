@@ -12,6 +12,9 @@
 // Load state of the media: 2 once a source is open.
 inline constexpr int kMediaLoaded = 2;
 
+// A stop position no sample reaches.
+inline constexpr int64_t kRunToSourceEnd = INT64_MAX;
+
 class ConversionGraph {
  public:
   virtual ~ConversionGraph() = default;
@@ -32,7 +35,8 @@ class ConversionGraph {
   virtual void SetStopWaiting(bool stop) = 0;
   virtual SOURCE_VIDEO_FORMAT GetVideoFormat() = 0;
   virtual SOURCE_AUDIO_FORMAT GetAudioFormat() = 0;
-  // Runs the graph without a reference clock over [start, stop), 100 ns units.
+  // Runs the graph without a reference clock over [start, stop), 100 ns
+  // units; kRunToSourceEnd as the stop plays to the source's end.
   virtual void RunRange(int64_t start, int64_t stop) = 0;
   virtual void Stop() = 0;
 };

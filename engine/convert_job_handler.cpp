@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/ascii_text.h"
 #include "engine/conversion_flags.h"
@@ -15,6 +17,7 @@
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "engine/path_utils.h"
+#include "engine/range_shortfall.h"
 #include "engine/writer_records.h"
 #include "platform/com/reference_time.h"
 #include "platform/outside/outside_encoders.h"
@@ -24,6 +27,8 @@ namespace {
 
 constexpr int kOutputColumn = 4;
 constexpr int kStatusColumn = 5;
+// The message box style of a job's failure: an error icon and OK.
+constexpr unsigned kErrorBoxStyle = 0x10;
 
 // Sources that the graph cannot take either: a failed in-process run of
 // these is not retried.
@@ -147,20 +152,27 @@ void ConvertJobHandler::StartGraphJob() {
   SourceVideoFormat = graph.GetVideoFormat();
   SourceAudioFormat = graph.GetAudioFormat();
   if (graph.IsFileSource() && graph.MediaLoadState() == kMediaLoaded) {
-    graph.RunRange(SecondsToReferenceTime(CurrentJob.trimStart), SecondsToReferenceTime(CurrentJob.trimEnd));
+    const REFERENCE_TIME stop =
+        CurrentJob.RangeEndsAtSourceEnd() ? kRunToSourceEnd : SecondsToReferenceTime(CurrentJob.trimEnd);
+    graph.RunRange(SecondsToReferenceTime(CurrentJob.trimStart), stop);
   }
   ActiveConversionMode = kConversionGraph;
   if (!BuildSarvexArguments(ports_.prompts, backends_.inProcessEncoder, error)) {
     // The graph is running but no writer can take the job: end it here.
-    ports_.prompts.ShowMessageBox("Error", true, error, 0x10);
+    ports_.prompts.ShowMessageBox("Error", true, error, kErrorBoxStyle);
     ports_.jobList.SetCellText(index, kStatusColumn, kFailedText);
     EndCurrentJob();
     return;
   }
 
   activeWriter_ = ChooseJobWriter(CurrentJob);
-  if (activeWriter_ == JobWriter::kGeneral) {
-    backends_.writers.fnStartSarvex(EncoderArguments.Argc(), EncoderArguments.Argv(), 4, 3, 0);
+  if (activeWriter_ == JobWriter::kGeneral &&
+      backends_.writers.fnStartSarvex(EncoderArguments.Argc(), EncoderArguments.Argv(), 4, 3, 0) != 0) {
+    // No output to feed (an unwritable folder, a full disk): the job ends
+    // here with the library's own words rather than on its first picture.
+    failedStartText_ = OutsideLibraryError(backends_.writers, "The sarvex writer could not open the output.");
+    EndCurrentJob();
+    return;
   }
   writerStarted_ = true;
   // Cleared before the thread exists so that ending the job waits for it
@@ -184,7 +196,15 @@ void ConvertJobHandler::StartInProcessJob() {
   FfmpegProgressCallback = {OnFfmpegProgress, &dialog_};
   CIpodEncoder& encoder = backends_.inProcessEncoder;
   encoder.BuildArguments();
+  lastRunShortfall_.clear();
   lastRunResult_ = encoder.Encode();
+  // The run knows the source only as the container tells it; the job's
+  // range is what the user was promised.
+  const double reached = encoder.LastReachedSeconds();
+  const double length = CurrentJob.trimEnd - CurrentJob.trimStart;
+  if (lastRunResult_ == 0 && !UserStopFlag && reached >= 0 && FallsWellShort(reached, length)) {
+    lastRunShortfall_ = CurrentJob.sourcePath + ": " + ShortfallText(reached, length);
+  }
 
   GetJobAt(CurrentJobIndex).status = 1;
   ports_.jobList.RefreshJobList();
@@ -202,9 +222,28 @@ void ConvertJobHandler::EndCurrentJob() {
     backends_.inProcessEncoder.Stop();
     if (RetryInGraphMode(index)) return;
     ports_.jobList.ClearCurrentRowProgress();
-    ports_.jobList.SetCellText(index, kStatusColumn, InProcessOutcomeText(job));
+    const std::string outcome = InProcessOutcomeText(job);
+    ports_.jobList.SetCellText(index, kStatusColumn, outcome);
+    if (outcome == kFailedText) {
+      std::string reason =
+          lastRunShortfall_.empty() ? backends_.inProcessEncoder.LastFailure() : lastRunShortfall_;
+      if (reason.empty()) reason = "The conversion of \"" + job.sourcePath + "\" failed.";
+      ReportFailedJob(index, reason);
+    }
   }
   FinishEndedJob(index);
+}
+
+void ConvertJobHandler::ReportFailedJob(int index, const std::string& reason) {
+  const CONVERT_PARAM& job = GetJobAt(index);
+  // The name was free when the job started (the namers see to that), so
+  // whatever lies there now is this job's unfinished output.
+  if (!job.outputPath.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(job.outputPath, ignored);
+  }
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  ports_.prompts.ShowMessageBox("Error", true, reason, kErrorBoxStyle);
 }
 
 void ConvertJobHandler::EndGraphJob() {
@@ -215,38 +254,46 @@ void ConvertJobHandler::EndGraphJob() {
   graph.AttachSampleCallbacks(false);
   graph.CloseMedia();
   if (feedStarted_) FeedDoneFlag.WaitUntilSet();
+  const int index = CurrentJobIndex;
+  std::string failure = failedStartText_;
+  failedStartText_.clear();
+  if (feedStarted_ && (FeedJobOutcome == kFeedFailed || FeedJobOutcome == kFeedNoSamples)) {
+    failure = FeedFailureText();
+    if (failure.empty()) failure = "The conversion of \"" + GetJobAt(index).sourcePath + "\" failed.";
+  }
+  // The writer finishes the file before anything is judged or removed.
+  if (writerStarted_ && !StopJobWriter() && failure.empty()) {
+    failure = OutsideLibraryError(backends_.writers, "The writer could not finish the output.");
+  }
+  writerStarted_ = false;
   if (feedStarted_) {
     // The feed thread cannot touch the window: its outcome is shown here.
-    const int index = CurrentJobIndex;
     MarkFeedOutcomeRow(ports_.jobList, index);
-    if (FeedJobOutcome == kFeedFailed) {
-      // Like the in-process run's errors, the cause goes to the log; the
-      // row says the job failed without stopping the batch.
-      std::fprintf(stderr, "%s\n", FeedFailureText().c_str());
+    if (!failure.empty()) {
+      ports_.jobList.SetCellText(index, kStatusColumn, kFailedText);
     } else if (UserStopFlag && FeedJobOutcome == kFeedComplete) {
       ports_.jobList.SetCellText(index, kStatusColumn, kStoppedText);
     }
     GetJobAt(index).position = FeedJobPosition.load();
     GetJobAt(index).remaining = FeedJobRemaining.load();
+  } else if (!failure.empty()) {
+    ports_.jobList.SetCellText(index, kStatusColumn, kFailedText);
   }
   feedStarted_ = false;
-  if (writerStarted_) StopJobWriter();
-  writerStarted_ = false;
+  if (!failure.empty()) ReportFailedJob(index, failure);
 }
 
-void ConvertJobHandler::StopJobWriter() {
+bool ConvertJobHandler::StopJobWriter() {
   outside::OutsideEncoders& writers = backends_.writers;
   switch (activeWriter_) {
     case JobWriter::kRealMedia:
-      writers.morvane_cmd(outside::kWriterClose, &MorvaneRecord);
-      break;
+      return writers.morvane_cmd(outside::kWriterClose, &MorvaneRecord) == 0;
     case JobWriter::kAsf:
-      writers.QUENDLECMD(outside::kWriterClose, &QuendleRecord);
-      break;
+      return writers.QUENDLECMD(outside::kWriterClose, &QuendleRecord) == 0;
     case JobWriter::kGeneral:
-      writers.fnStopSarvex();
-      break;
+      return writers.fnStopSarvex() == 0;
   }
+  return true;
 }
 
 bool ConvertJobHandler::RetryInGraphMode(int index) {
@@ -264,6 +311,7 @@ bool ConvertJobHandler::RetryInGraphMode(int index) {
 std::string ConvertJobHandler::InProcessOutcomeText(const CONVERT_PARAM& job) const {
   if (UserStopFlag) return kStoppedText;
   if (job.outputKilobytes == 0 || (lastRunResult_ != 0 && lastRunResult_ != kRunStopped)) return kFailedText;
+  if (!lastRunShortfall_.empty()) return kFailedText;
   return kCompleteText;
 }
 
@@ -279,7 +327,7 @@ void ConvertJobHandler::FinishEndedJob(int index) {
 }
 
 void ConvertJobHandler::GiveUpJob(int index, const std::string& reason) {
-  ports_.prompts.ShowMessageBox("Error", true, reason, 0x10);
+  ports_.prompts.ShowMessageBox("Error", true, reason, kErrorBoxStyle);
   GetJobAt(index).status = 1;
   ports_.jobList.SetCellText(index, kStatusColumn, kFailedText);
   dialog_.Post(WM_CONVERT_JOB, CJ_NEXT, index);

@@ -71,7 +71,11 @@ class ConvertJobHandler {
   void FinishEndedJob(int index);
   // A job that could not start: tell the user, mark it given up, go on.
   void GiveUpJob(int index, const std::string& reason);
-  void StopJobWriter();
+  // A job that ran and failed: its unfinished output is removed and the
+  // user is told why. The row already reads "Failed".
+  void ReportFailedJob(int index, const std::string& reason);
+  // False when the writer could not finish the output.
+  bool StopJobWriter();
   std::string InProcessOutcomeText(const CONVERT_PARAM& job) const;
 
   win::Window& dialog_;
@@ -81,9 +85,13 @@ class ConvertJobHandler {
   // Whether a feed thread was started for the running graph-mode job.
   bool feedStarted_ = false;
   bool writerStarted_ = false;
+  // Why the running graph-mode job failed before its feed thread started.
+  std::string failedStartText_;
   // Result of the last in-process run; 255 means it was stopped.
   static constexpr int kRunStopped = 255;
   int lastRunResult_ = 0;
+  // Why the last in-process run fell short of its job's range ("" if not).
+  std::string lastRunShortfall_;
 
   std::atomic<uint8_t> IsConverting_{0};
   std::atomic<uint8_t> IsJobRunning_{0};

@@ -22,3 +22,5 @@ void CONVERT_PARAM::ResetRunStatus() {
   position = 0;
   remaining = 0;
 }
+
+bool CONVERT_PARAM::RangeEndsAtSourceEnd() const { return duration > 0 && trimEnd >= duration; }

@@ -51,4 +51,8 @@ struct CONVERT_PARAM {
   void ResetCodecSettings();
   // Clears the fields that a run of the queue fills.
   void ResetRunStatus();
+  // True when the range ends where the source does: the range holds the
+  // source's length in whole seconds, so such a job is converted to the
+  // source's real end rather than cut at the last whole second.
+  bool RangeEndsAtSourceEnd() const;
 };

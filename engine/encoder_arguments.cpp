@@ -90,7 +90,9 @@ bool FillInProcessEncoder(CONVERT_PARAM& job, const MEDIAFILEINFO& source, CIpod
                           std::string& error) {
   encoder.inputPath = job.sourcePath;
   encoder.startTime = job.trimStart;
-  encoder.endTime = job.trimEnd;
+  // No cut at the end when the range runs to the source's end: the range
+  // holds whole seconds only, the source goes on to its last frame.
+  encoder.endTime = job.RangeEndsAtSourceEnd() ? -1.0 : job.trimEnd;
 
   std::string path = InOutputFolder(job.outputPath);
   if (job.category == kPortablePlayerCategory && EqualsIgnoringCase(job.container, "psp")) {

@@ -8,6 +8,7 @@
 #include "engine/conversion_flags.h"
 #include "engine/convert_job_handler.h"
 #include "engine/ffmpeg_progress.h"
+#include "engine/range_shortfall.h"
 #include "engine/sample_rings.h"
 #include "engine/writer_records.h"
 #include "platform/com/reference_time.h"
@@ -22,9 +23,7 @@ namespace {
 
 constexpr int kStatusColumn = 5;
 constexpr int kStallCheckEvery = 20;  // wall-clock seconds
-// A stalled job this far short of its range has failed, not finished.
-constexpr double kShortfallSeconds = 2.0;
-constexpr double kShortfallShare = 0.05;
+constexpr int kFirstWaitPassMilliseconds = 10;
 
 std::mutex FailureTextLock;
 std::string FailureText;
@@ -51,11 +50,7 @@ class FeedWriter {
 
   // The library's own words for its last failure when it has them.
   std::string FailureOf(const char* what) const {
-    if (const auto* libraries = dynamic_cast<const outside::OutsideLibraries*>(&writers_)) {
-      std::string error = libraries->LastError();
-      if (!error.empty()) return error;
-    }
-    return std::string("The ") + Name() + " writer refused " + what + ".";
+    return OutsideLibraryError(writers_, std::string("The ") + Name() + " writer refused " + what + ".");
   }
 
  protected:
@@ -141,6 +136,10 @@ class FeedLoop {
     hasVideo_ = writer.WritesPictures(context.job) && context.videoFormat.width > 0 && context.videoFormat.height > 0;
     hasAudio_ = context.audioFormat.channels > 0;
     if (!hasVideo_ && !hasAudio_) hasVideo_ = true;
+    // The output should hold each kind the source has and the job takes,
+    // whether or not the graph managed to decode it.
+    expectsVideo_ = writer.WritesPictures(context.job) && (hasVideo_ || context.probeHasVideo);
+    expectsAudio_ = hasAudio_ || context.probeHasAudio;
   }
 
   void Run() {
@@ -148,6 +147,7 @@ class FeedLoop {
     SetFailureText("");
     FeedDoneFlag = 0;
     if (!FirstWait()) {
+      SetFailureText(NoSamplesText());
       FeedJobOutcome = kFeedNoSamples;
       FeedDoneFlag = 1;
       Post(CJ_FINISH, 0);
@@ -170,9 +170,18 @@ class FeedLoop {
   bool FirstWait() {
     for (int pass = 0; pass < context_.firstWaitPasses; ++pass) {
       if (LeavesFirstWait()) return true;
-      context_.clock.sleep(std::chrono::milliseconds(10));
+      context_.clock.sleep(std::chrono::milliseconds(kFirstWaitPassMilliseconds));
     }
     return LeavesFirstWait();
+  }
+
+  // What the first wait waited for in vain.
+  std::string NoSamplesText() const {
+    const bool both = writer_.NeedsBothStreams() && hasVideo_ && hasAudio_;
+    const char* what = both ? "no picture and sound" : hasVideo_ ? "no picture" : "no sound";
+    const int seconds = context_.firstWaitPasses * kFirstWaitPassMilliseconds / 1000;
+    return "The source \"" + context_.job.sourcePath + "\" gave " + what + " within " + std::to_string(seconds) +
+           " seconds.";
   }
 
   // The gate comes from this job's first samples only: a ring still empty
@@ -223,6 +232,7 @@ class FeedLoop {
         Fail(writer_.FailureOf(isVideo ? "a picture" : "a sound block"));
         return false;
       }
+      ++(isVideo ? picturesWritten_ : blocksWritten_);
     }
     ring.PopHead();
     return true;
@@ -262,20 +272,27 @@ class FeedLoop {
   }
 
   void End() {
-    if (!failed_ && stalled_) {
-      // A source that stopped moving well short of its range did not finish.
-      const double length = context_.job.trimEnd - context_.job.trimStart;
-      const double reached =
-          ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
-      const double shortBy = length - reached;
-      if (shortBy > kShortfallSeconds && shortBy > kShortfallShare * length) {
-        Fail("The source stopped at " + std::to_string(static_cast<int>(reached)) + " s of " +
-             std::to_string(static_cast<int>(length)) + " s.");
-      }
-    }
+    if (!failed_ && stalled_) JudgeOutput();
     FeedJobOutcome = failed_ ? kFeedFailed : kFeedComplete;
     FeedDoneFlag = 1;
     if (!FeedStopFlag.load()) Post(CJ_FINISH, 0);
+  }
+
+  // A source that stopped moving without giving a kind of stream the
+  // output should hold, or well short of its range, did not finish.
+  void JudgeOutput() {
+    const std::string& source = context_.job.sourcePath;
+    if (expectsVideo_ && picturesWritten_ == 0) {
+      Fail("The output of \"" + source + "\" has no video: no picture of the source could be decoded.");
+      return;
+    }
+    if (expectsAudio_ && blocksWritten_ == 0) {
+      Fail("The output of \"" + source + "\" has no sound: none of the source's sound could be decoded.");
+      return;
+    }
+    const double length = context_.job.trimEnd - context_.job.trimStart;
+    const double reached = ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
+    if (FallsWellShort(reached, length)) Fail(ShortfallText(reached, length));
   }
 
   void Post(int code, win::LParam argument) const {
@@ -286,6 +303,10 @@ class FeedLoop {
   FeedWriter& writer_;
   bool hasVideo_ = true;
   bool hasAudio_ = true;
+  bool expectsVideo_ = true;
+  bool expectsAudio_ = true;
+  int64_t picturesWritten_ = 0;
+  int64_t blocksWritten_ = 0;
   bool failed_ = false;
   bool stalled_ = false;
 };
@@ -305,6 +326,14 @@ int EndWithoutWriter(const FeedThreadContext& context) {
 }
 
 }  // namespace
+
+std::string OutsideLibraryError(const outside::OutsideEncoders& writers, const std::string& fallback) {
+  if (const auto* libraries = dynamic_cast<const outside::OutsideLibraries*>(&writers)) {
+    std::string error = libraries->LastError();
+    if (!error.empty()) return error;
+  }
+  return fallback;
+}
 
 std::string FeedFailureText() {
   std::lock_guard<std::mutex> hold(FailureTextLock);
@@ -353,8 +382,8 @@ int MorvaneFeedThread(const FeedThreadContext& context) {
 
 void MarkFeedOutcomeRow(JobListPort& jobList, int row) {
   const int outcome = FeedJobOutcome.load();
-  if (outcome != kFeedComplete && outcome != kFeedFailed) return;
+  if (outcome != kFeedComplete && outcome != kFeedFailed && outcome != kFeedNoSamples) return;
   if (row < 0 || row >= jobList.RowCount() || jobList.ColumnCount() <= kStatusColumn) return;
   jobList.ClearCurrentRowProgress();
-  jobList.SetCellText(row, kStatusColumn, outcome == kFeedFailed ? kFailedText : kCompleteText);
+  jobList.SetCellText(row, kStatusColumn, outcome == kFeedComplete ? kCompleteText : kFailedText);
 }

@@ -21,20 +21,26 @@ class OutsideEncoders;
 // main dialog and ends the job when the source has stopped moving.
 //
 // The thread never touches the window layer beyond posting: it ends by
-// leaving its outcome in FeedJobOutcome and posting CJ_FINISH (unless the
-// job is already being ended), and the UI thread marks the row with
+// leaving its outcome in FeedJobOutcome (and, when the job failed, the
+// reason in FeedFailureText) and posting CJ_FINISH (unless the job is
+// already being ended), and the UI thread marks the row with
 // MarkFeedOutcomeRow once FeedDoneFlag is set.
 
 // How the last feed thread ended.
 enum FeedOutcome : int {
   kFeedRunning = 0,
-  kFeedNoSamples = 1,  // nothing arrived within the first wait; the row is left alone
+  kFeedNoSamples = 1,  // nothing arrived within the first wait: the job failed
   kFeedComplete = 2,
   kFeedFailed = 3,
 };
 extern std::atomic<int> FeedJobOutcome;
-// Why the last job failed ("" otherwise). Read after FeedDoneFlag is set.
+// Why the last job failed or got no samples ("" otherwise). Read after
+// FeedDoneFlag is set.
 std::string FeedFailureText();
+
+// The outside libraries' own words for their last failure when writers are
+// the libraries and have them; fallback otherwise.
+std::string OutsideLibraryError(const outside::OutsideEncoders& writers, const std::string& fallback);
 
 // The running job's position and remaining time in seconds, as the feed
 // thread last computed them; the UI thread copies them into the job record.
@@ -55,6 +61,9 @@ struct FeedClock {
 struct FeedThreadContext {
   CONVERT_PARAM job;
   double probeFrameRate = 0;
+  // Whether the probe found pictures and sound in the source.
+  bool probeHasVideo = false;
+  bool probeHasAudio = false;
   SOURCE_VIDEO_FORMAT videoFormat;
   SOURCE_AUDIO_FORMAT audioFormat;
   win::WindowHandle dialog = 0;
@@ -79,6 +88,6 @@ struct FeedProgress {
 FeedProgress ComputeFeedProgress(int64_t stopTime, double trimStart, double trimEnd);
 
 // On the UI thread, after FeedDoneFlag is set: the row of the ended job
-// loses its progress bar and reads "Complete" or "Failed"; a job that never
-// got samples leaves its row alone.
+// loses its progress bar and reads "Complete", or "Failed" when the job
+// failed or never got samples.
 void MarkFeedOutcomeRow(JobListPort& jobList, int row);

@@ -1,5 +1,7 @@
 #include "engine/ffmpeg_front_end.h"
 
+#include <sys/resource.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -20,17 +22,25 @@ extern "C" {
 
 #include "engine/param_container.h"
 #include "engine/path_utils.h"
+#include "engine/range_shortfall.h"
 #include "platform/av/av_handles.h"
 #include "platform/av/av_time.h"
+#include "platform/av/packet_time_guard.h"
 #include "platform/outside/codec_names.h"
 
 TranscodeProgressCallback FfmpegProgressCallback;
 TranscodeProgress FfmpegProgressRecord;
+std::string FfmpegFailureText;
+double FfmpegReachedSeconds = 0;
 
 namespace {
 
 constexpr const char* kDefaultProgramName = "ffmpeg";
 constexpr int64_t kReportIntervalMicros = 500000;
+// A frame past the end of the range ends its stream only when this many
+// in a row are past it: one damaged time stamp must not cut off the good
+// frames that follow it.
+constexpr int kFramesPastEndToFinish = 16;
 
 // The report clock is the process's, not the run's: the first report of the
 // process only notes the time.
@@ -75,6 +85,13 @@ int64_t FrameDuration(const AVFrame* frame, AVRational timeBase) {
   const int64_t duration = frame->pkt_duration;
 #endif
   return duration > 0 ? av::ToReferenceTime(duration, timeBase) : 0;
+}
+
+// Processor time this process has spent in user mode, microseconds.
+int64_t UserCpuMicros() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<int64_t>(usage.ru_utime.tv_sec) * 1000000 + usage.ru_utime.tv_usec;
 }
 
 int64_t SamplesToHundredNanoseconds(int64_t samples, int sampleRate) {
@@ -152,10 +169,21 @@ struct FfmpegRun::Input {
     // Input timeline, 100 ns: where the next frame starts when it carries
     // no time of its own.
     int64_t nextStart = AV_NOPTS_VALUE;
-    // Range timeline, 100 ns: the start of the last picture handed on, the
-    // end of the last sound block handed on.
+    // Range timeline, 100 ns: the start of the last frame handed on and
+    // the end of the last frame handed on.
     int64_t lastWrittenStart = -1;
     int64_t lastWrittenEnd = -1;
+    // Frames in a row that started past the end of the range.
+    int framesPastEnd = 0;
+    // Takes the time off a packet whose time stamp is plainly damaged.
+    std::unique_ptr<av::PacketTimeGuard> guard;
+
+    // Notes a frame that starts past the end of the range; true once the
+    // stream is taken as ended there.
+    bool PastEnd() {
+      done = ++framesPastEnd >= kFramesPastEndToFinish;
+      return done;
+    }
 
     bool IsOpen() const { return codec != nullptr; }
   };
@@ -170,6 +198,9 @@ struct FfmpegRun::Input {
   int64_t rangeLength = -1;
   // The video frame rate, for frames that carry no duration.
   AVRational frameRate = {0, 1};
+  // Input timeline, 100 ns: the source's length from its start as the
+  // container tells it; -1 when unknown or only guessed from the bit rate.
+  int64_t sourceLength = -1;
 };
 
 FfmpegRun::FfmpegRun() = default;
@@ -178,17 +209,23 @@ FfmpegRun::~FfmpegRun() = default;
 
 void FfmpegRun::FfmpegResetOptions() {
   options_ = outside::EncodeOptions();
-  verbosity_ = 1;
   programName_ = kDefaultProgramName;
   input_.reset();
   output_.reset();
   outputOpened_ = false;
   outputHadVideo_ = false;
   failed_ = false;
+  failure_.clear();
+  lastMessage_.clear();
+  codecErrorReported_ = false;
   videoFramesEncoded_ = 0;
   audioFramesEncoded_ = 0;
+  picturesSkipped_ = 0;
   runStartMicros_ = 0;
+  runStartCpuMicros_ = 0;
   FfmpegProgressRecord = TranscodeProgress();
+  FfmpegFailureText.clear();
+  FfmpegReachedSeconds = 0;
   FfmpegStopSignal = 0;
 }
 
@@ -197,20 +234,20 @@ bool FfmpegRun::ParseArguments(int argc, char** argv, int& result) {
   if (argc > 1 && argv) {
     std::string message;
     const outside::ParseResult parsed = outside::ParseEncodeOptions(argc, argv, options_, message);
-    if (!message.empty()) WriteError(message);
     if (parsed == outside::ParseResult::kBadValue) {
-      if (message.empty()) WriteError(programName_ + ": invalid option value");
+      Fail(message.empty() ? programName_ + ": invalid option value" : message);
       result = kFailed;
       return false;
     }
+    if (!message.empty()) WriteError(message);
   }
   if (options_.outputPath.empty()) {
-    std::fputs("Must supply at least one output file\n", stderr);
+    Fail("Must supply at least one output file\n");
     result = kFailed;
     return false;
   }
   if (options_.inputPath.empty()) {
-    std::fputs("Must supply at least one input file\n", stderr);
+    Fail("Must supply at least one input file\n");
     result = kFailed;
     return false;
   }
@@ -218,8 +255,26 @@ bool FfmpegRun::ParseArguments(int argc, char** argv, int& result) {
 }
 
 void FfmpegRun::Fail(const std::string& message) {
-  WriteError(message);
+  // The encoding core repeats its first error when the output is closed.
+  if (message != lastMessage_) WriteError(message);
+  lastMessage_ = message;
   failed_ = true;
+  if (failure_.empty()) {
+    failure_ = message;
+    while (!failure_.empty() && failure_.back() == '\n') failure_.pop_back();
+  }
+}
+
+void FfmpegRun::FailWithOutputError(const std::string& error, const char* fallback) {
+  const int stream = output_ ? output_->EncoderFailedStream() : -1;
+  if (stream >= 0 && !codecErrorReported_) {
+    codecErrorReported_ = true;
+    // The front end's own words first, then what went wrong.
+    Fail(FormatArgument("Error while opening codec for output stream #0.%d - maybe incorrect parameters such as "
+                        "bit_rate, rate, width or height",
+                        stream));
+  }
+  Fail(error.empty() ? options_.outputPath + ": " + fallback : error);
 }
 
 bool FfmpegRun::OpenInput() {
@@ -285,6 +340,9 @@ bool FfmpegRun::OpenInput() {
   if (input.video.IsOpen()) {
     input.frameRate = av_guess_frame_rate(format, format->streams[input.video.streamIndex], nullptr);
   }
+  if (format->duration > 0 && format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
+    input.sourceLength = av::ToReferenceTime(format->duration, AV_TIME_BASE_Q);
+  }
 
   // -ss counts from the start of the file, which need not be time 0.
   const int64_t fileStart =
@@ -305,6 +363,11 @@ bool FfmpegRun::OpenInput() {
   }
   if (options_.durationSeconds >= 0) {
     input.rangeLength = static_cast<int64_t>(options_.durationSeconds * kUnitsPerSecond + 0.5);
+  }
+  for (Input::Decoder* decoder : {&input.video, &input.audio}) {
+    if (!decoder->IsOpen()) continue;
+    decoder->guard = std::make_unique<av::PacketTimeGuard>(decoder->timeBase,
+                                                           av::FromReferenceTime(input.rangeStart, decoder->timeBase));
   }
   return true;
 }
@@ -340,6 +403,7 @@ bool FfmpegRun::OpenOutput() {
   output_ = std::make_unique<outside::MediaOutput>();
   std::string error;
   if (!output_->Open(outputOptions, source, error)) {
+    // Nothing was created: the file is made only once the output is open.
     Fail(error.empty() ? options_.outputPath + ": cannot open the output" : error);
     output_.reset();
     return false;
@@ -349,6 +413,7 @@ bool FfmpegRun::OpenOutput() {
 }
 
 void FfmpegRun::FfmpegTranscode() {
+  runStartCpuMicros_ = UserCpuMicros();
   if (!OpenInput() || !OpenOutput()) return;
   Input& input = *input_;
   runStartMicros_ = av_gettime_relative();
@@ -364,9 +429,15 @@ void FfmpegRun::FfmpegTranscode() {
       break;
     }
     const int index = input.packet->stream_index;
-    const bool used = (index == input.video.streamIndex && !input.video.done) ||
-                      (index == input.audio.streamIndex && !input.audio.done);
-    if (used) DecodePacket(index, input.packet.get());
+    Input::Decoder* decoder = nullptr;
+    if (index == input.video.streamIndex && !input.video.done) decoder = &input.video;
+    if (index == input.audio.streamIndex && !input.audio.done) decoder = &input.audio;
+    if (decoder) {
+      decoder->guard->Push(*input.packet, [&](AVPacket& packet) {
+        DecodePacket(index, &packet);
+        return true;
+      });
+    }
     av_packet_unref(input.packet.get());
 
     FfmpegPrintReport(false);
@@ -376,22 +447,76 @@ void FfmpegRun::FfmpegTranscode() {
   // The decoders hold back a few frames until told the input has ended.
   if (inputEnded && !stopped) {
     for (const Input::Decoder* decoder : {&input.video, &input.audio}) {
-      if (!failed_ && decoder->IsOpen() && !decoder->done) DecodePacket(decoder->streamIndex, nullptr);
+      if (failed_ || !decoder->IsOpen() || decoder->done) continue;
+      const int index = decoder->streamIndex;
+      decoder->guard->Flush([&](AVPacket& packet) {
+        DecodePacket(index, &packet);
+        return true;
+      });
+      if (!failed_ && !decoder->done) DecodePacket(index, nullptr);
     }
   }
-  // A source that breaks off is an error, but what was read from it is
-  // still finished into a playable file.
+  // A source that breaks off is an error: the job did not convert it.
   if (readError < 0) {
     Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), av::ErrorText(readError).c_str()));
   }
 
+  FfmpegReachedSeconds =
+      ReferenceTimeToSeconds(std::max<int64_t>({input.video.lastWrittenEnd, input.audio.lastWrittenEnd, 0}));
   std::string error;
   outputHadVideo_ = output_->HasVideo();
-  if (!output_->Close(error)) Fail(error.empty() ? options_.outputPath + ": cannot finish the output" : error);
-  if (!stopped && !failed_ && videoFramesEncoded_ == 0 && audioFramesEncoded_ == 0) {
-    Fail(options_.inputPath + ": nothing to convert: no frame could be decoded in the chosen range");
-  }
+  if (!output_->Close(error)) FailWithOutputError(error, "cannot finish the output");
+  if (!stopped && !failed_) JudgeFinishedOutput();
   FfmpegPrintReport(true);
+  // A stopped run keeps what it finished; a failed one leaves nothing that
+  // looks like a converted file.
+  if (failed_ && !stopped) RemoveFailedOutput();
+}
+
+void FfmpegRun::ReportBenchmark() const {
+  if (!options_.benchmark) return;
+  std::printf("bench: utime=%0.3fs\n", static_cast<double>(UserCpuMicros() - runStartCpuMicros_) / 1e6);
+  std::fflush(stdout);
+}
+
+void FfmpegRun::JudgeFinishedOutput() {
+  const Input& input = *input_;
+  const std::string& source = options_.inputPath;
+  if (videoFramesEncoded_ == 0 && audioFramesEncoded_ == 0) {
+    Fail(source + ": nothing to convert: no frame could be decoded in the chosen range");
+    return;
+  }
+  if (input.video.IsOpen() && videoFramesEncoded_ == 0) {
+    Fail(source + ": the output has no video: none of the source's pictures could be decoded in the chosen range");
+    return;
+  }
+  if (input.audio.IsOpen() && audioFramesEncoded_ == 0) {
+    Fail(source + ": the output has no sound: none of the source's sound could be decoded in the chosen range");
+    return;
+  }
+  const double expected = ExpectedSeconds();
+  const double reached = FfmpegReachedSeconds;
+  if (expected > 0 && FallsWellShort(reached, expected)) Fail(source + ": " + ShortfallText(reached, expected));
+}
+
+double FfmpegRun::ExpectedSeconds() const {
+  const Input& input = *input_;
+  int64_t length = -1;
+  if (input.sourceLength > 0) {
+    const int64_t fileStart = input.format->start_time == AV_NOPTS_VALUE
+                                  ? 0
+                                  : av::ToReferenceTime(input.format->start_time, AV_TIME_BASE_Q);
+    length = std::max<int64_t>(input.sourceLength - (input.rangeStart - fileStart), 0);
+  }
+  // A range that runs past the source's end asks for no more than the source.
+  if (input.rangeLength >= 0) length = length < 0 ? input.rangeLength : std::min(length, input.rangeLength);
+  return length > 0 ? ReferenceTimeToSeconds(length) : 0;
+}
+
+void FfmpegRun::RemoveFailedOutput() {
+  if (!outputOpened_) return;
+  std::error_code error;
+  std::filesystem::remove(options_.outputPath, error);
 }
 
 bool FfmpegRun::RangeDone() const {
@@ -437,19 +562,26 @@ bool FfmpegRun::HandleVideoFrame(AVFrame* frame) {
 
   const int64_t relative = start - input.rangeStart;
   if (input.rangeLength >= 0 && relative >= input.rangeLength) {
-    video.done = true;
+    video.PastEnd();
     return true;
   }
-  // Before the start (decoded only to reach it), or not later than the
-  // frame before it (a damaged time): not shown.
-  if (relative < 0 || relative <= video.lastWrittenStart) return true;
+  video.framesPastEnd = 0;
+  // Before the start (decoded only to reach it): not shown.
+  if (relative < 0) return true;
+  // Not later than the frame before it (a repeated or damaged time): not
+  // shown either.
+  if (relative <= video.lastWrittenStart) {
+    ++picturesSkipped_;
+    return true;
+  }
 
   std::string error;
   if (!output_->WriteVideoFrame(frame, relative, error)) {
-    Fail(error.empty() ? options_.outputPath + ": cannot encode a picture" : error);
+    FailWithOutputError(error, "cannot encode a picture");
     return false;
   }
   video.lastWrittenStart = relative;
+  video.lastWrittenEnd = std::max(video.lastWrittenEnd, relative + duration);
   ++videoFramesEncoded_;
   return true;
 }
@@ -468,9 +600,10 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
   const int64_t relative = start - input.rangeStart;
   const int64_t relativeEnd = relative + SamplesToHundredNanoseconds(samples, sampleRate);
   if (input.rangeLength >= 0 && relative >= input.rangeLength) {
-    audio.done = true;
+    audio.PastEnd();
     return true;
   }
+  audio.framesPastEnd = 0;
   if (relativeEnd <= 0) return true;
 
   // The samples inside the range: a block that straddles its start or its
@@ -502,7 +635,7 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
 
   std::string error;
   if (!output_->WriteAudioFrame(block, blockStart, error)) {
-    Fail(error.empty() ? options_.outputPath + ": cannot encode sound" : error);
+    FailWithOutputError(error, "cannot encode sound");
     return false;
   }
   audio.lastWrittenEnd = blockStart + SamplesToHundredNanoseconds(count, sampleRate);
@@ -514,7 +647,7 @@ void FfmpegRun::FfmpegPrintReport(bool isLastReport) {
   if (!outputOpened_ || !output_) return;
   const int64_t now = av_gettime_relative();
   if (!isLastReport) {
-    if (verbosity_ < 1) return;
+    if (options_.verbosity < 1) return;
     if (LastReportMicros < 0) {
       LastReportMicros = now;
       return;
@@ -541,6 +674,12 @@ void FfmpegRun::FfmpegPrintReport(bool isLastReport) {
   }
   line += FormatArgument("size=%8.0fkB time=%0.1f bitrate=%6.1fkbits/s", static_cast<double>(bytes) / 1024.0,
                          seconds, static_cast<double>(bytes) * 8.0 / seconds / 1000.0);
+  if (options_.verbosity > 1) {
+    // The encoding core never repeats a picture to fill a gap: it leaves the
+    // gap in the time stamps. It drops those that fall on one tick.
+    const int64_t dropped = picturesSkipped_ + output_->PicturesDropped();
+    line += FormatArgument(" dup=%d drop=%d", 0, static_cast<int>(dropped));
+  }
 
   TranscodeProgress& record = FfmpegProgressRecord;
   const size_t length = std::min(line.size(), TranscodeProgress::kStatusTextBytes - 1);
@@ -570,9 +709,11 @@ int FfmpegRun::FfmpegCleanup() {
   if (output_ && output_->IsOpen()) {
     std::string error;
     if (!output_->Close(error)) Fail(error.empty() ? options_.outputPath + ": cannot finish the output" : error);
+    if (failed_ && FfmpegStopSignal == 0) RemoveFailedOutput();
   }
   output_.reset();
   input_.reset();
+  FfmpegFailureText = failure_;
   const int signal = FfmpegStopSignal;
   if (signal != 0) {
     std::fprintf(stderr, "Received signal %d: terminating.\n", signal);
@@ -593,12 +734,15 @@ int FfmpegMain(int argc, char** argv) {
       return result;
     }
     run.FfmpegTranscode();
+    run.ReportBenchmark();
     return run.FfmpegCleanup();
   } catch (const std::exception& error) {
     // The run's objects are gone by now; the process goes on.
-    WriteError(std::string(kDefaultProgramName) + ": " + error.what());
+    FfmpegFailureText = std::string(kDefaultProgramName) + ": " + error.what();
+    WriteError(FfmpegFailureText);
   } catch (...) {
-    WriteError(std::string(kDefaultProgramName) + ": the conversion failed");
+    FfmpegFailureText = std::string(kDefaultProgramName) + ": the conversion failed";
+    WriteError(FfmpegFailureText);
   }
   return FfmpegStopSignal != 0 ? FfmpegRun::kStopped : FfmpegRun::kFailed;
 }

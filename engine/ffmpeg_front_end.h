@@ -45,10 +45,19 @@ extern TranscodeProgressCallback FfmpegProgressCallback;
 // The record of the current (or last) run; cleared when a run starts.
 extern TranscodeProgress FfmpegProgressRecord;
 
+// Why the last run failed, in the words it wrote to standard error first;
+// "" after a run that did not fail. UI thread only.
+extern std::string FfmpegFailureText;
+// How far into its range the last run converted, in seconds: the end of
+// the last frame of either kind handed to the output. UI thread only.
+extern double FfmpegReachedSeconds;
+
 // Runs one transcode from an argument vector (argv[0] is the program-name
 // position). 0 after a completed run, 255 after a stopped one, 1 when the
-// arguments name no output or no input file or the run failed. Never
-// throws; the argument texts are read only while parsing.
+// arguments name no output or no input file or the run failed. A failed run
+// leaves no output file behind; a stopped one leaves a finished file that
+// plays up to the stop. Never throws; the argument texts are read only while
+// parsing.
 int FfmpegMain(int argc, char** argv);
 
 // One run of the front end, in the steps FfmpegMain takes. Each FfmpegMain
@@ -73,11 +82,16 @@ class FfmpegRun {
   // Opens the input and the output, then decodes, trims and encodes packet
   // by packet until the range ends, the input ends, an error or a stop.
   void FfmpegTranscode();
+  // With -benchmark: the processor time the transcode took, on standard
+  // output.
+  void ReportBenchmark() const;
   // The status line, at most every half second and always for the last
   // report, into the progress record and the callback.
   void FfmpegPrintReport(bool isLastReport);
   // Closes whatever is open; 255 when stopped, 1 after a failure, else 0.
   int FfmpegCleanup();
+  // The first failure of this run ("" when none).
+  const std::string& FailureText() const { return failure_; }
 
  private:
   struct Input;
@@ -89,12 +103,20 @@ class FfmpegRun {
   bool HandleAudioFrame(AVFrame* frame);
   // True when every decoded stream has passed the end of the range.
   bool RangeDone() const;
+  // A finished run whose output lacks a kind of stream it should hold, or
+  // ends well short of its range, has failed.
+  void JudgeFinishedOutput();
+  // The range's length in seconds as far as the source holds it; 0 when
+  // neither the options nor the source say.
+  double ExpectedSeconds() const;
+  // Writes the encoding core's error; when it could not set up an encoder,
+  // says so first in the front end's own words.
+  void FailWithOutputError(const std::string& error, const char* fallback);
   void Fail(const std::string& message);
+  void RemoveFailedOutput();
   void WriteClosingSummary();
 
   outside::EncodeOptions options_;
-  // 1 reports every half second; 0 only the last report.
-  int verbosity_ = 1;
   std::string programName_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<outside::MediaOutput> output_;
@@ -103,13 +125,21 @@ class FfmpegRun {
   // Whether the output had a picture stream when it was closed.
   bool outputHadVideo_ = false;
   bool failed_ = false;
+  std::string failure_;
+  std::string lastMessage_;
+  bool codecErrorReported_ = false;
   int64_t videoFramesEncoded_ = 0;
   int64_t audioFramesEncoded_ = 0;
+  // Pictures the source gave twice or out of order, which are not shown.
+  int64_t picturesSkipped_ = 0;
   int64_t runStartMicros_ = 0;
+  int64_t runStartCpuMicros_ = 0;
 };
 
 // The front end that CMP4Encoder::Encode runs in this program.
 class InProcessFrontEnd : public FfmpegFrontEnd {
  public:
   int Run(int argc, char** argv) override;
+  std::string LastFailure() const override { return FfmpegFailureText; }
+  double LastReachedSeconds() const override { return FfmpegReachedSeconds; }
 };

@@ -18,6 +18,11 @@ class FfmpegFrontEnd {
  public:
   virtual ~FfmpegFrontEnd() = default;
   virtual int Run(int argc, char** argv) = 0;
+  // Why the last run failed, "" when it did not or the front end cannot say.
+  virtual std::string LastFailure() const { return {}; }
+  // How far into its range the last run converted, in seconds; -1 when the
+  // front end cannot say.
+  virtual double LastReachedSeconds() const { return -1; }
 };
 
 // The in-process encoder: the job's values as option fields (-1 or an empty
@@ -37,6 +42,10 @@ class CMP4Encoder {
   int Encode();
   // Asks a running transcode to end and empties the argument list.
   void Stop();
+  // Why the last run failed, as its front end tells it ("" when unknown).
+  std::string LastFailure() const { return frontEnd_ ? frontEnd_->LastFailure() : std::string(); }
+  // How far into its range the last run converted (-1 when unknown).
+  double LastReachedSeconds() const { return frontEnd_ ? frontEnd_->LastReachedSeconds() : -1; }
 
   CParamContainer& Arguments() { return arguments_; }
   const CParamContainer& Arguments() const { return arguments_; }

@@ -33,7 +33,10 @@ void RingFeedPipeline::StartFeedThread(JobWriter writer) {
     context->job = CurrentJob;
   }
   if (CurrentJobIndex >= 0 && CurrentJobIndex < SourceInfoList.Size()) {
-    context->probeFrameRate = SourceInfoList.At(CurrentJobIndex).frameRate;
+    const MEDIAFILEINFO& probe = SourceInfoList.At(CurrentJobIndex);
+    context->probeFrameRate = probe.frameRate;
+    context->probeHasVideo = probe.hasVideo != 0;
+    context->probeHasAudio = probe.hasAudio != 0;
   }
   context->videoFormat = SourceVideoFormat;
   context->audioFormat = SourceAudioFormat;

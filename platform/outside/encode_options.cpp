@@ -41,7 +41,7 @@ constexpr OptionRule kOptions[] = {
     {"vol", Kind::kCount},       {"padtop", Kind::kCount},     {"padbottom", Kind::kCount},
     {"padleft", Kind::kCount},   {"padright", Kind::kCount},   {"croptop", Kind::kCount},
     {"cropbottom", Kind::kCount}, {"cropleft", Kind::kCount},  {"cropright", Kind::kCount},
-    {"padcolor", Kind::kColor},
+    {"padcolor", Kind::kColor},  {"benchmark", Kind::kFlag},   {"v", Kind::kCount},
 };
 
 const OptionRule* FindOption(std::string_view argument) {
@@ -146,6 +146,7 @@ int* CountField(EncodeOptions& options, std::string_view name) {
   if (name == "cropbottom") return &options.cropBottom;
   if (name == "cropleft") return &options.cropLeft;
   if (name == "cropright") return &options.cropRight;
+  if (name == "v") return &options.verbosity;
   return nullptr;
 }
 
@@ -157,6 +158,7 @@ bool Apply(const OptionRule& rule, const char* value, EncodeOptions& options) {
     case Kind::kFlag:
       if (name == "y") options.overwrite = true;
       if (name == "vn") options.noVideo = true;
+      if (name == "benchmark") options.benchmark = true;
       return true;
     case Kind::kText:
       if (name == "i") options.inputPath = value;

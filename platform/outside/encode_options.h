@@ -28,6 +28,8 @@ struct EncodeOptions {
   int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;      // -padtop ...
   int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;  // -croptop ...
   std::string padColor = "000000";                               // -padcolor, RRGGBB
+  bool benchmark = false;        // -benchmark: the front end reports its processor time
+  int verbosity = 1;             // -v: how much the front end reports (0 only its last report)
   std::string outputPath;        // the argument that is not an option
 };
 

@@ -109,6 +109,8 @@ struct MediaOutput::State : PacketSink {
 
   int64_t bytesWritten = 0;
   double finishedSeconds = 0;  // the encoded time once the streams are gone
+  int64_t finishedDropped = 0;  // pictures dropped, once the streams are gone
+  int encoderFailedStream = -1;
 
   ~State() override { Discard(); }
 
@@ -162,13 +164,17 @@ struct MediaOutput::State : PacketSink {
       double rate = options.frameRate > 0 ? options.frameRate : source.frameRate;
       if (!(rate > 0)) rate = videoInterval > 0 ? RateFromInterval(videoInterval) : 25;
       video.emplace();
+      const int index = static_cast<int>(format->nb_streams);
       if (!video->Open(*format, *plan.videoCodec, plan.muxer, options, firstWidth, firstHeight, rate, error)) {
+        encoderFailedStream = index;
         return false;
       }
     }
     if (WantAudio() && sawAudio) {
       audio.emplace();
+      const int index = static_cast<int>(format->nb_streams);
       if (!audio->Open(*format, plan.audioCodec, plan.muxer, options, firstChannels, firstSampleRate, error)) {
+        encoderFailedStream = index;
         return false;
       }
       if (video && StampsInMilliseconds(plan.muxer)) audio->AlignStartTo(video->FrameRate());
@@ -392,6 +398,7 @@ bool MediaOutput::Close(std::string& error) {
   const bool wroteNothing = !state_->headerWritten;
   const std::string path = state_->Path();
   state_->finishedSeconds = EncodedSeconds();
+  state_->finishedDropped = PicturesDropped();
   state_->Discard();
   if (wroteNothing) {
     // The file was made at Open and holds nothing; no empty file is left behind.
@@ -414,6 +421,13 @@ bool MediaOutput::HasAudio() const {
   if (!IsOpen()) return false;
   return state_->headerWritten ? state_->audio.has_value() : state_->WantAudio();
 }
+
+int64_t MediaOutput::PicturesDropped() const {
+  if (!state_) return 0;
+  return state_->video ? state_->video->Dropped() : state_->finishedDropped;
+}
+
+int MediaOutput::EncoderFailedStream() const { return state_ ? state_->encoderFailedStream : -1; }
 
 int64_t MediaOutput::BytesWritten() const { return state_ ? state_->bytesWritten : 0; }
 

@@ -64,6 +64,11 @@ class MediaOutput {
   // the streams' ends), for progress reports.
   int64_t BytesWritten() const;
   double EncodedSeconds() const;
+  // Pictures left out to keep to the output's frame rate.
+  int64_t PicturesDropped() const;
+  // The index of the output stream whose encoder could not be set up, -1
+  // when none failed.
+  int EncoderFailedStream() const;
 
  private:
   struct State;

@@ -125,7 +125,10 @@ bool VideoStream::Encode(const AVFrame& picture, int64_t start, PacketSink& sink
   const int64_t pts =
       av_rescale_q_rnd(std::max<int64_t>(start, 0), av::kReferenceTimeBase, encoder_->time_base,
                        static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
-  if (pts <= lastPts_) return true;
+  if (pts <= lastPts_) {
+    ++dropped_;
+    return true;
+  }
   av::FramePtr fitted = fitter_.Fit(picture, error);
   if (!fitted) return false;
   fitted->pts = pts;

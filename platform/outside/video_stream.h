@@ -26,6 +26,8 @@ class VideoStream {
   bool Flush(PacketSink& sink, std::string& error);
 
   double EndSeconds() const;
+  // Pictures left out because they fell on the tick of the one before.
+  int64_t Dropped() const { return dropped_; }
   const PictureLayout& Layout() const { return fitter_.Layout(); }
   AVRational FrameRate() const { return frameRate_; }
 
@@ -39,6 +41,7 @@ class VideoStream {
   AVRational frameRate_{25, 1};
   int streamIndex_ = -1;
   int64_t lastPts_ = INT64_MIN;
+  int64_t dropped_ = 0;
 };
 
 }  // namespace outside

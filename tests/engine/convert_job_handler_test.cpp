@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/profile_applier.h"
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
+#include "engine/ring_feed_pipeline.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/settings/settings_store.h"
@@ -106,17 +109,23 @@ class FakeWriters : public outside::OutsideEncoders {
  public:
   explicit FakeWriters(EventLog& log) : log_(log) {}
   std::vector<std::string> startArguments;
+  // The start makes the output file (as a writer that fails later would
+  // leave it) and answers startResult; the stop answers stopResult.
+  bool startMakesOutput = false;
+  int startResult = 0;
+  int stopResult = 0;
 
   int fnStartSarvex(int argc, char** argv, int aspectX, int aspectY, int64_t) noexcept override {
     startArguments.assign(argv, argv + argc);
     log_.push_back("sarvex start " + std::to_string(aspectX) + ":" + std::to_string(aspectY));
-    return 0;
+    if (startMakesOutput && argc > 0) std::ofstream(argv[argc - 1]) << "half a file";
+    return startResult;
   }
   int fnEncodeVideoData(int, int, int64_t, uint8_t*, int) noexcept override { return 0; }
   int fnEncodeAudioData(int, int, int64_t, uint8_t*, int) noexcept override { return 0; }
   int fnStopSarvex() noexcept override {
     log_.push_back("sarvex stop");
-    return 0;
+    return stopResult;
   }
   int QUENDLECMD(int command, QUENDLE_CmdPara_t*) noexcept override {
     log_.push_back("quendle " + std::to_string(command));
@@ -137,9 +146,13 @@ class FakeFrontEnd : public FfmpegFrontEnd {
   explicit FakeFrontEnd(EventLog& log) : log_(log) {}
   int writtenKilobytes = 100;
   int result = 0;
+  std::string failure;  // what the run says went wrong
   std::function<void()> duringRun;
   std::vector<std::string> arguments;
 
+  double reached = -1;  // seconds of the range converted, -1 unknown
+  std::string LastFailure() const override { return failure; }
+  double LastReachedSeconds() const override { return reached; }
   int Run(int argc, char** argv) override {
     arguments.assign(argv, argv + argc);
     FfmpegStopSignal = 0;  // every run starts from a reset, as the real one does
@@ -533,6 +546,154 @@ TEST_F(ConvertJobHandlerTest, ProfileChangeWhileConvertingLeavesTheRunningJobAnd
   EXPECT_EQ(controls.comboUpdates, 0);
   feeds.FinishJob(dialog);
   Drain();
+}
+
+// ---- how failures reach the user ----------------------------------------------------
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
+TEST_F(ConvertJobHandlerTest, AFailedInProcessRunShowsItsReasonAndLeavesNoPartialOutput) {
+  AddJob("movie.avi", kConversionInProcess);
+  frontEnd.result = 1;
+  frontEnd.writtenKilobytes = 40;  // wrote, so it is not retried in graph mode
+  frontEnd.failure = "cannot write 'movie.mp4': No space left on device";
+  // The real front end removes what it wrote; the queue does not rely on it.
+  frontEnd.duringRun = [&] { std::ofstream(GetJobAt(0).outputPath) << "half a file"; };
+  StartQueue();
+  EXPECT_EQ(Status(0), kFailedText);
+  EXPECT_TRUE(Contains(log, "box Error: cannot write 'movie.mp4': No space left on device")) << log.size();
+  EXPECT_FALSE(FileExists(GetJobAt(0).outputPath));
+  EXPECT_EQ(Count(kFinishBox), 1);
+}
+
+TEST_F(ConvertJobHandlerTest, AnInProcessRunThatStoppedWellShortOfTheJobsRangeFails) {
+  struct Case {
+    double reached;
+    const char* status;
+  };
+  for (const Case& c : {Case{20, kFailedText}, Case{58.5, kCompleteText}, Case{61, kCompleteText}}) {
+    SCOPED_TRACE(c.reached);
+    SetUp();
+    log.clear();
+    jobList.checked.clear();
+    AddJob("cut.avi", kConversionInProcess, true, 60);
+    frontEnd.reached = c.reached;
+    frontEnd.duringRun = [&] { std::ofstream(GetJobAt(0).outputPath) << "the first third"; };
+    StartQueue();
+    EXPECT_EQ(Status(0), c.status);
+    const bool failed = std::string(c.status) == kFailedText;
+    EXPECT_EQ(Contains(log, "box Error: /media/cut.avi: The source stopped at 20 s of 60 s."), failed);
+    EXPECT_EQ(FileExists(GetJobAt(0).outputPath), !failed);
+  }
+}
+
+TEST_F(ConvertJobHandlerTest, AStoppedInProcessRunKeepsItsOutput) {
+  AddJob("a.avi", kConversionInProcess);
+  frontEnd.duringRun = [&] {
+    std::ofstream(GetJobAt(0).outputPath) << "finished up to the stop";
+    UserStopFlag = 1;
+    handler.EndCurrentJob();
+  };
+  StartQueue();
+  EXPECT_EQ(Status(0), kStoppedText);
+  EXPECT_TRUE(FileExists(GetJobAt(0).outputPath));
+  for (const std::string& event : log) EXPECT_EQ(event.rfind("box Error", 0), std::string::npos) << event;
+}
+
+TEST_F(ConvertJobHandlerTest, AGraphJobWhoseWriterCannotStartFailsWithoutFeeding) {
+  AddJob("clip.mkv", kConversionGraph);
+  writers.startMakesOutput = true;
+  writers.startResult = -1;
+  StartQueue();
+  EXPECT_FALSE(handler.IsJobRunning());
+  EXPECT_TRUE(feeds.started.empty());
+  EXPECT_EQ(Status(0), kFailedText);
+  EXPECT_TRUE(Contains(log, "box Error: The sarvex writer could not open the output."));
+  EXPECT_EQ(Count("sarvex stop"), 0);  // nothing was started
+  EXPECT_FALSE(FileExists(GetJobAt(0).outputPath));
+  EXPECT_EQ(GetJobAt(0).status, 1);
+  EXPECT_EQ(Count(kFinishBox), 1);
+}
+
+TEST_F(ConvertJobHandlerTest, AGraphJobWhoseOutputCannotBeFinishedFails) {
+  AddJob("clip.mkv", kConversionGraph);
+  writers.startMakesOutput = true;
+  writers.stopResult = -1;
+  StartQueue();
+  FeedJobOutcome = kFeedComplete;
+  feeds.FinishJob(dialog);
+  Drain();
+  EXPECT_EQ(Status(0), kFailedText);
+  EXPECT_TRUE(Contains(log, "box Error: The writer could not finish the output."));
+  EXPECT_FALSE(FileExists(GetJobAt(0).outputPath));
+}
+
+TEST_F(ConvertJobHandlerTest, ARangeThatEndsWithTheSourceIsNotCutToWholeSeconds) {
+  struct Case {
+    const char* name;
+    int mode;
+    double trimStart, trimEnd, duration;
+    int64_t graphStop;    // what the graph is run to
+    const char* inProcessLength;  // the -t of the in-process run, "" for none
+  };
+  const Case cases[] = {
+      {"graph, whole source", kConversionGraph, 0, 5, 5, kRunToSourceEnd, ""},
+      {"graph, from 2 s to the end", kConversionGraph, 2, 5, 5, kRunToSourceEnd, ""},
+      {"graph, cut before the end", kConversionGraph, 0, 4, 5, 40000000, ""},
+      {"in process, whole source", kConversionInProcess, 0, 5, 5, 0, ""},
+      {"in process, cut before the end", kConversionInProcess, 1, 4, 5, 0, "3.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    log.clear();
+    jobList.checked.clear();
+    frontEnd.arguments.clear();
+    graph.runStop = -1;
+    CONVERT_PARAM& job = AddJob("clip.mkv", c.mode);
+    job.trimStart = c.trimStart;
+    job.trimEnd = c.trimEnd;
+    job.duration = c.duration;
+    StartQueue();
+    if (c.mode == kConversionGraph) {
+      EXPECT_EQ(graph.runStop, c.graphStop);
+      FeedJobOutcome = kFeedComplete;
+      feeds.FinishJob(dialog);
+      Drain();
+    } else {
+      const std::vector<std::string>& a = frontEnd.arguments;
+      auto it = std::find(a.begin(), a.end(), "-t");
+      EXPECT_EQ(it == a.end() ? std::string() : *(it + 1), c.inProcessLength);
+    }
+  }
+}
+
+// The real rings and feed thread behind the queue, with a clock whose
+// waits take no time: a source that gives no samples is given up at once.
+TEST_F(ConvertJobHandlerTest, AGraphJobThatGetsNoSamplesReadsFailedWithTheReason) {
+  FeedClock instant;
+  instant.sleep = [](std::chrono::milliseconds) {};
+  instant.wallSecond = []() -> std::optional<int> { return std::nullopt; };
+  RingFeedPipeline rings(dialog.Handle(), writers, instant);
+  ConvertJobHandler queue(dialog, ConvertDialogPorts{jobList, controls, prompts},
+                          ConversionBackends{graph, rings, writers, encoder});
+  dialog.handler = &queue;
+
+  AddJob("silent.mkv", kConversionGraph);
+  CurrentJobIndex = -1;
+  dialog.Send(WM_CONVERT_JOB, CJ_START, 0);
+  rings.Join();  // the feed thread gives up after its 60 (instant) seconds
+  Drain();
+  dialog.handler = &handler;
+
+  EXPECT_FALSE(queue.IsJobRunning());
+  EXPECT_EQ(Status(0), kFailedText);
+  EXPECT_TRUE(Contains(log, "box Error: The source \"/media/silent.mkv\" gave no picture within 60 seconds."));
+  EXPECT_EQ(Count("sarvex stop"), 1);
+  EXPECT_EQ(Count(kFinishBox), 1);
 }
 
 }  // namespace

@@ -345,16 +345,34 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FeedThreadsTest, NothingWithinSixtySecondsLeavesTheRowAlone) {
-  Start(JobWriter::kGeneral);
-  WaitUntilDone();
-  EXPECT_EQ(clock.slept.load(), 60'000);
-  EXPECT_EQ(FeedDoneFlag.load(), 1);
-  EXPECT_EQ(dialog.messages, (std::vector<std::pair<int, int>>{{CJ_FINISH, 0}}));
-  FakeJobList list = ThreeRowList();
-  MarkFeedOutcomeRow(list, 0);
-  EXPECT_TRUE(list.cells.empty());
-  EXPECT_EQ(list.progressCleared, 0);
+TEST_F(FeedThreadsTest, NothingWithinSixtySecondsFailsTheJobWithTheReason) {
+  struct Case {
+    JobWriter writer;
+    bool sourceHasSound;
+    const char* missing;
+  };
+  for (const Case& c : {Case{JobWriter::kGeneral, true, "no picture"}, Case{JobWriter::kAsf, true, "no picture and sound"},
+                        Case{JobWriter::kRealMedia, false, "no picture"}}) {
+    SCOPED_TRACE(c.missing);
+    SetUp();
+    dialog.messages.clear();
+    clock.slept = 0;
+    if (!c.sourceHasSound) SourceAudioFormat = SOURCE_AUDIO_FORMAT{};
+    Start(c.writer);
+    WaitUntilDone();
+    EXPECT_EQ(clock.slept.load(), 60'000);
+    EXPECT_EQ(FeedDoneFlag.load(), 1);
+    EXPECT_EQ(FeedJobOutcome.load(), kFeedNoSamples);
+    EXPECT_EQ(dialog.messages, (std::vector<std::pair<int, int>>{{CJ_FINISH, 0}}));
+    EXPECT_EQ(FeedFailureText(),
+              std::string("The source \"/media/clip.avi\" gave ") + c.missing + " within 60 seconds.");
+    FakeJobList list = ThreeRowList();
+    MarkFeedOutcomeRow(list, 0);
+    EXPECT_EQ(list.cells[std::make_pair(0, 5)], "Failed");
+    EXPECT_TRUE(writers.Calls().empty());
+    FeedStopFlag = 1;
+    pipeline.reset();
+  }
 }
 
 // ---- how a job ends ----------------------------------------------------------------
@@ -371,6 +389,7 @@ class FeedStallTest : public FeedThreadsTest, public ::testing::WithParamInterfa
 
 TEST_P(FeedStallTest, StoppedSourceEndsTheJobAndShortOnesFail) {
   const StallCase& c = GetParam();
+  SourceAudioFormat = SOURCE_AUDIO_FORMAT{};  // pictures only: the range alone decides
   Job().trimEnd = c.trimEnd;
   PushPicture(kSecond);
   PushPicture(2 * kSecond, c.reachedTenths * kSecond / 10);
@@ -395,6 +414,59 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"three_percent_short", 100, 970, kFeedComplete},
                       StallCase{"ten_percent_short", 100, 900, kFeedFailed},
                       StallCase{"stopped_early", 60, 100, kFeedFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KindCase {
+  const char* name;
+  bool rendererPictures, rendererSound;  // what the renderers report of the source
+  bool probedPictures, probedSound;      // what the probe found in it
+  bool audioOnlyJob;
+  bool pushPictures, pushSound;          // what the graph delivers
+  const char* failure;                   // "" when the job completes
+};
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
+class FeedKindTest : public FeedThreadsTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(FeedKindTest, AnOutputWithoutAKindItShouldHoldFails) {
+  const KindCase& c = GetParam();
+  if (!c.rendererPictures) SourceVideoFormat = SOURCE_VIDEO_FORMAT{};
+  if (!c.rendererSound) SourceAudioFormat = SOURCE_AUDIO_FORMAT{};
+  SourceInfoList.At(0).hasVideo = c.probedPictures;
+  SourceInfoList.At(0).hasAudio = c.probedSound;
+  Job().audioOnly = c.audioOnlyJob;
+  Job().trimEnd = 2;
+  if (c.pushPictures) PushPicture(kSecond, 2 * kSecond);
+  if (c.pushSound) PushBlock(kSecond, 2 * kSecond);
+  clock.second = 0;
+  Start(JobWriter::kGeneral);
+  while (StallCheckSecond.load() != 0) std::this_thread::yield();
+  clock.second = 20;
+  WaitUntilDone();
+  FakeJobList list = ThreeRowList();
+  MarkFeedOutcomeRow(list, 0);
+  if (*c.failure == '\0') {
+    EXPECT_EQ(FeedJobOutcome.load(), kFeedComplete) << FeedFailureText();
+    EXPECT_EQ(list.cells[std::make_pair(0, 5)], "Complete");
+  } else {
+    EXPECT_EQ(FeedJobOutcome.load(), kFeedFailed);
+    EXPECT_EQ(FeedFailureText(), std::string("The output of \"/media/clip.avi\" has ") + c.failure);
+    EXPECT_EQ(list.cells[std::make_pair(0, 5)], "Failed");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, FeedKindTest,
+    ::testing::Values(
+        KindCase{"both_written", true, true, true, true, false, true, true, ""},
+        KindCase{"sound_never_came", true, true, true, true, false, true, false,
+                 "no sound: none of the source's sound could be decoded."},
+        KindCase{"sound_the_graph_could_not_decode", true, false, true, true, false, true, false,
+                 "no sound: none of the source's sound could be decoded."},
+        KindCase{"pictures_the_graph_could_not_decode", false, true, true, true, false, false, true,
+                 "no video: no picture of the source could be decoded."},
+        KindCase{"sound_only_job_needs_no_pictures", true, true, true, true, true, false, true, ""},
+        KindCase{"silent_source_needs_no_sound", true, false, true, false, false, true, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedThreadsTest, SoundStillMovingKeepsTheJobAliveAfterThePicturesEnd) {
@@ -484,7 +556,7 @@ TEST(FeedOutcomeRowTest, MarksTheRowOnlyWhenTheJobRanAndTheRowExists) {
     const char* text;  // "" for untouched
   };
   const std::vector<Case> cases = {{kFeedComplete, 1, 6, "Complete"}, {kFeedFailed, 1, 6, "Failed"},
-                                   {kFeedNoSamples, 1, 6, ""},        {kFeedComplete, 3, 6, ""},
+                                   {kFeedNoSamples, 1, 6, "Failed"},  {kFeedComplete, 3, 6, ""},
                                    {kFeedComplete, 1, 5, ""},         {kFeedFailed, -1, 6, ""}};
   for (const Case& c : cases) {
     FakeJobList list = ThreeRowList();

@@ -207,7 +207,8 @@ TEST_F(JobArgumentsTest, EachCategoryYieldsTheVectorItsEncoderNeeds) {
       ASSERT_TRUE(encoder.BuildArguments());
       args = encoder.Arguments().Arguments();
       EXPECT_EQ(After(args, "-i"), clip);
-      EXPECT_EQ(After(args, "-t"), "3.00");
+      // The range is the whole source: no cut at its last whole second.
+      EXPECT_EQ(After(args, "-t"), "<none>");
       EXPECT_EQ(After(args, "-f"), job.container);
     }
     EXPECT_EQ(args.back(), job.outputPath);

@@ -77,12 +77,13 @@ TEST_P(GraphContainerTest, WritesAPlayableFileOfTheSourcesLength) {
   ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.Messages());
   EXPECT_TRUE(queue.Messages().empty()) << ::testing::PrintToString(queue.Messages());
 
-  // The range comes from the probe, in whole seconds.
+  // The range comes from the probe, in whole seconds; as it is the whole
+  // source, the job runs to the source's own end.
   const CONVERT_PARAM& job = GetJobAt(0);
   const FileFacts facts = Inspect(job.outputPath);
   ASSERT_TRUE(facts.opened) << job.outputPath;
   EXPECT_GE(job.trimEnd, 2.0);
-  EXPECT_NEAR(facts.seconds, job.trimEnd - job.trimStart, 0.5);
+  EXPECT_NEAR(facts.seconds, 3.0, 0.5);
   const StreamFacts* audio = facts.First(AVMEDIA_TYPE_AUDIO);
   ASSERT_NE(audio, nullptr);
   if (video) {

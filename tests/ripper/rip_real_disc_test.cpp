@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "engine/path_utils.h"
 #include "ripper/disc_volume_label.h"
 #include "tests/ripper/rip_real_disc_fixture.h"
 
@@ -191,7 +190,7 @@ TEST_F(RipRealDiscTest, AnImageRipsIntoAFolderNamedAfterItsVolumeLabel) {
 
 // The driver prints what it is asked for, in the documented lines.
 TEST_F(RipRealDiscTest, RipTitlesListsAndRipsTheFixture) {
-  const std::string program = GetModuleFolder() + "rip-titles";
+  const std::string program = RIP_TITLES_PROGRAM;
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
   const auto run = [](const std::string& command, int& status) {
     std::string output;

@@ -9,6 +9,7 @@ extern "C" {
 
 #include "platform/av/av_time.h"
 #include "platform/dshow/av/av_media_types.h"
+#include "platform/av/packet_time_guard.h"
 
 namespace {
 constexpr std::size_t kQueueFullCount = 48;
@@ -253,59 +254,68 @@ void CAvSplitter::FeedMain(bool seek) {
   for (auto& pin : outputs_) {
     pin->ended = !pin->IsConnected();
     pin->first = true;
+    const AVRational timeBase = format_->streams[pin->Stream()]->time_base;
+    pin->guard = std::make_unique<av::PacketTimeGuard>(timeBase, av::FromReferenceTime(start_ + fileStart_, timeBase));
   }
   const av::PacketPtr owned(av_packet_alloc());
   AVPacket* packet = owned.get();
-  while (packet && !stopFeeding_) {
+  bool reading = packet != nullptr;
+  while (reading && !stopFeeding_) {
     if (av_read_frame(format_.get(), packet) < 0) break;
     CSplitterOutputPin* pin = nullptr;
     for (auto& p : outputs_)
       if (p->Stream() == packet->stream_index) pin = p.get();
-    if (!pin || pin->ended) {
-      av_packet_unref(packet);
-      continue;
+    if (pin && !pin->ended) {
+      reading = pin->guard->Push(*packet, [&](AVPacket& ready) { return QueuePacket(pin, ready); });
     }
-    AVStream* st = format_->streams[packet->stream_index];
-    std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    std::int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-    QueuedPacket queued;
-    if (dts != AV_NOPTS_VALUE && stopSet_) {
-      // Decode order reaches every frame shown before the stop first.
-      REFERENCE_TIME decodeTime = av::ToReferenceTime(dts, st->time_base) - fileStart_;
-      if (decodeTime >= stop_) {
-        pin->ended = true;
-        QueuedPacket eos;
-        eos.endOfStream = true;
-        pin->Push(std::move(eos));
-        av_packet_unref(packet);
-        if (std::all_of(outputs_.begin(), outputs_.end(), [](auto& p) { return p->ended; })) break;
-        continue;
-      }
-    }
-    if (pts != AV_NOPTS_VALUE) {
-      queued.timed = true;
-      queued.start = av::ToReferenceTime(pts, st->time_base) - fileStart_ - start_;
-      if (packet->duration > 0) {
-        queued.hasStop = true;
-        queued.stop = queued.start + av::ToReferenceTime(packet->duration, st->time_base);
-      }
-    }
-    queued.sync = (packet->flags & AV_PKT_FLAG_KEY) != 0;
-    queued.discontinuity = pin->first;
-    pin->first = false;
-    queued.data.assign(packet->data, packet->data + packet->size);
     av_packet_unref(packet);
-    if (!WaitForSpace(pin)) break;
-    pin->Push(std::move(queued));
   }
   if (stopFeeding_) return;
   for (auto& pin : outputs_) {
+    if (pin->ended) continue;
+    // What the guard still holds is the stream's last packet.
+    if (!pin->guard->Flush([&](AVPacket& ready) { return QueuePacket(pin.get(), ready); })) return;
     if (pin->ended) continue;
     pin->ended = true;
     QueuedPacket eos;
     eos.endOfStream = true;
     pin->Push(std::move(eos));
   }
+}
+
+bool CAvSplitter::QueuePacket(CSplitterOutputPin* pin, AVPacket& packet) {
+  if (pin->ended) return true;
+  AVStream* st = format_->streams[packet.stream_index];
+  std::int64_t pts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+  std::int64_t dts = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+  QueuedPacket queued;
+  if (dts != AV_NOPTS_VALUE && stopSet_) {
+    // Decode order reaches every frame shown before the stop first.
+    REFERENCE_TIME decodeTime = av::ToReferenceTime(dts, st->time_base) - fileStart_;
+    if (decodeTime >= stop_) {
+      pin->ended = true;
+      QueuedPacket eos;
+      eos.endOfStream = true;
+      pin->Push(std::move(eos));
+      // Once every stream has passed the stop, reading is over.
+      return !std::all_of(outputs_.begin(), outputs_.end(), [](auto& p) { return p->ended; });
+    }
+  }
+  if (pts != AV_NOPTS_VALUE) {
+    queued.timed = true;
+    queued.start = av::ToReferenceTime(pts, st->time_base) - fileStart_ - start_;
+    if (packet.duration > 0) {
+      queued.hasStop = true;
+      queued.stop = queued.start + av::ToReferenceTime(packet.duration, st->time_base);
+    }
+  }
+  queued.sync = (packet.flags & AV_PKT_FLAG_KEY) != 0;
+  queued.discontinuity = pin->first;
+  pin->first = false;
+  queued.data.assign(packet.data, packet.data + packet.size);
+  if (!WaitForSpace(pin)) return false;
+  pin->Push(std::move(queued));
+  return true;
 }
 
 // Seeking: positions in 100 ns from the start of the file.

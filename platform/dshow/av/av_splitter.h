@@ -10,6 +10,7 @@
 #include "platform/av/av_handles.h"
 #include "platform/dshow/base/base_filter.h"
 #include "platform/dshow/base/queued_output_pin.h"
+#include "platform/av/packet_time_guard.h"
 
 class CAvSplitter;
 
@@ -38,6 +39,9 @@ class CSplitterOutputPin final : public CQueuedOutputPin {
   int Stream() const { return stream_; }
   bool ended = false;  // feeder thread only
   bool first = true;   // feeder thread only
+  // Takes the time off a packet whose time stamp is plainly damaged; made
+  // anew each time feeding starts. Feeder thread only.
+  std::unique_ptr<av::PacketTimeGuard> guard;
 
  private:
   CAvSplitter* splitter_;
@@ -88,6 +92,9 @@ class CAvSplitter final : public CBaseFilter, public IMediaSeeking {
   void StartFeeding();
   void StopFeeding();
   void FeedMain(bool seek);
+  // Queues one packet to its pin, or ends the pin at the stop position;
+  // false when reading is over.
+  bool QueuePacket(CSplitterOutputPin* pin, AVPacket& packet);
   bool WaitForSpace(CSplitterOutputPin* pin);
   static int ReadPacket(void* opaque, std::uint8_t* buffer, int size);
   static std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence);

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <system_error>
 
 namespace win {
 namespace {
@@ -31,12 +34,41 @@ class FileDescriptor {
   int fd_;
 };
 
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;  // mkostemp's XXXXXX
+
+// The temporary name of a write to target: ".name.tmp-" and six characters.
+std::string TemporaryTemplate(const std::filesystem::path& target) {
+  return (target.parent_path() / ("." + target.filename().string() + kTemporaryMark + "XXXXXX")).string();
+}
+
+// Whether name is a temporary name for a target whose name ends in suffix.
+bool IsTemporaryName(const std::string& name, const std::string& suffix) {
+  const std::string tail = suffix + kTemporaryMark;
+  const std::size_t markAt = name.size() >= kTemporaryRandomLength + tail.size() + 2
+                                 ? name.size() - kTemporaryRandomLength - tail.size()
+                                 : std::string::npos;
+  if (markAt == std::string::npos || name[0] != '.' || name.compare(markAt, tail.size(), tail) != 0) return false;
+  for (std::size_t i = name.size() - kTemporaryRandomLength; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Whether path still names the open file fd.
+bool NamesOpenFile(const std::string& path, int fd) {
+  struct stat named {}, open {};
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
 // A temporary file that is removed unless it has been renamed into place.
+// It is locked while it exists, so that a sweep of abandoned temporaries
+// leaves it alone.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::filesystem::path& target)
-      : name_((target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string()),
-        file_(::mkostemp(name_.data(), O_CLOEXEC)) {}
+  explicit TemporaryFile(const std::filesystem::path& target) : name_(TemporaryTemplate(target)), file_(Create()) {}
   ~TemporaryFile() {
     if (file_.Valid()) file_.Close();
     if (!kept_) ::unlink(name_.c_str());
@@ -66,12 +98,43 @@ class TemporaryFile {
   }
 
  private:
+  // A sweep may take a new file for abandoned between its creation and its
+  // lock; then the name no longer leads to it and another one is made.
+  int Create() {
+    const std::string pattern = name_;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      name_ = pattern;
+      const int fd = ::mkostemp(name_.data(), O_CLOEXEC);
+      if (fd < 0) return -1;
+      if (::flock(fd, LOCK_EX) == 0 && NamesOpenFile(name_, fd)) return fd;
+      ::close(fd);
+    }
+    return -1;
+  }
+
   std::string name_;
   FileDescriptor file_;
   bool kept_ = false;
 };
 
 }  // namespace
+
+void RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::string& suffix) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (!IsTemporaryName(name, suffix)) continue;
+    const std::string path = entries->path().string();
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.Valid()) continue;
+    struct stat status {};
+    // Only plain files; a writer holding its lock is still at work.
+    if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (NamesOpenFile(path, file.Get())) ::unlink(path.c_str());
+  }
+}
 
 FileReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t max_bytes,
                              std::string& contents) {

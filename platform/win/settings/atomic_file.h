@@ -19,4 +19,11 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t max_
 // the old file untouched and no temporary file left, on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& contents);
 
+// Removes what interrupted atomic writes left in folder: the temporary files
+// WriteFileAtomically made for targets whose names end in suffix (".conf"),
+// unless a writer still has one open. A writer holds a lock on its
+// temporary file for as long as it writes, and a killed writer's lock dies
+// with it, so only abandoned ones go. Nothing else is touched.
+void RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::string& suffix);
+
 }  // namespace win

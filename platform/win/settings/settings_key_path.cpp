@@ -10,7 +10,6 @@ namespace win {
 namespace {
 
 constexpr char kKeySeparator = '\\';
-constexpr const char* kFileExtension = ".conf";
 constexpr const char* kStoreFolderName = "velk";
 
 bool IsSafePart(const std::string& part) {
@@ -40,7 +39,7 @@ std::optional<std::filesystem::path> SettingsFileForKey(const std::string& keyPa
     std::string part = keyPath.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!IsSafePart(part)) return std::nullopt;
     if (end == std::string::npos) {
-      file /= part + kFileExtension;
+      file /= part + kSettingsFileExtension;
       return file;
     }
     file /= part;

@@ -6,6 +6,9 @@
 
 namespace win {
 
+// The ending of every key file's name.
+inline constexpr const char* kSettingsFileExtension = ".conf";
+
 // Maps a registry key path ("Software\\Velk Video Converter\\General") to
 // the file that holds its values, relative to the store's folder
 // ("Software/Velk Video Converter/General.conf"). Refuses anything that

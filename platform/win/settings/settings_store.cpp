@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/win/settings/atomic_file.h"
@@ -23,6 +24,15 @@ std::mutex& StoreMutex() {
   return mutex;
 }
 
+// The first time this process opens a key in a folder of the store, the
+// temporary files that a write killed half way left there go. Called with
+// StoreMutex held.
+void SweepOnce(const std::filesystem::path& keyFolder) {
+  static std::set<std::filesystem::path> swept;
+  if (!swept.insert(keyFolder).second) return;
+  RemoveAbandonedTemporaries(keyFolder, kSettingsFileExtension);
+}
+
 std::optional<std::filesystem::path> KeyFile(const std::string& keyPath) {
   auto relative = SettingsFileForKey(keyPath);
   if (!relative) return std::nullopt;
@@ -39,6 +49,7 @@ bool ReadRegistryString(const std::string& keyPath, const std::string& valueName
   std::string text;
   {
     std::lock_guard lock(StoreMutex());
+    SweepOnce(file->parent_path());
     if (ReadWholeFile(*file, kMaxKeyFileBytes, text) != FileReadResult::kRead) return false;
   }
   SettingsValues values = SettingsValues::Parse(text);
@@ -55,6 +66,7 @@ int WriteRegistryString(const std::string& keyPath, const std::string& text, con
   std::error_code error;
   std::filesystem::create_directories(file->parent_path(), error);
   if (error) return 0;
+  SweepOnce(file->parent_path());
   std::string old_text;
   switch (ReadWholeFile(*file, kMaxKeyFileBytes, old_text)) {
     case FileReadResult::kRead:

@@ -7,7 +7,8 @@
 // "Software\\Velk Video Converter\\General" under the current user holds
 // named string values. Each key is one text file below the store's folder
 // ($XDG_CONFIG_HOME/velk, see settings_key_path.h). Safe to call from any
-// thread.
+// thread. The first time a process opens a key, the temporary files that
+// writes killed half way left beside it are removed.
 
 namespace win {
 

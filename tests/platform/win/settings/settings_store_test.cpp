@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -176,6 +180,57 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsTheStoredValuesAndLeavesNothingBehind)
   }
   EXPECT_EQ(Read("SavePath"), "/home/user/Videos");
   EXPECT_EQ(ReadText(KeyFile()), before);
+  EXPECT_THAT(AllFiles(), ElementsAre("config/velk/Software/Velk Video Converter.conf"));
+}
+
+TEST_F(SettingsStoreTest, TemporariesOfInterruptedWritesGoWhenTheStoreIsNextOpened) {
+  // The store as an earlier run left it: this process has not opened it.
+  temp_.Write("config/velk/Software/Velk Video Converter.conf", "Kept=1\n");
+  temp_.Write("config/velk/Software/Zennard/General.conf", "Kept=1\n");
+  // What writes killed half way leave: the store's temporary names, beside
+  // the key they were for, and in another key's folder.
+  const fs::path folder = KeyFile().parent_path();
+  temp_.Write("config/velk/Software/.Velk Video Converter.conf.tmp-a1B2c3", "half");
+  temp_.Write("config/velk/Software/.Other Key.conf.tmp-ZZ9zz9", "half");
+  temp_.Write("config/velk/Software/Zennard/.General.conf.tmp-000000", "half");
+  // Names that only look alike are not the store's; they stay.
+  const std::vector<std::string> foreign = {".notes.txt.tmp-a1B2c3", "Other.conf.tmp-a1B2c3",
+                                            ".Velk Video Converter.conf.tmp-a1B2", ".x.conf.tmp-a1B2c3~"};
+  for (const std::string& name : foreign) temp_.Write("config/velk/Software/" + name, "mine");
+  // A write still at work holds its temporary file locked: it stays too.
+  const std::string live = temp_.Write("config/velk/Software/.Live.conf.tmp-Q1w2E3", "writing");
+  const int writer = ::open(live.c_str(), O_RDONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+  EXPECT_EQ(Read("Kept"), "1");  // opens the first key
+  EXPECT_FALSE(fs::exists(folder / ".Velk Video Converter.conf.tmp-a1B2c3"));
+  EXPECT_FALSE(fs::exists(folder / ".Other Key.conf.tmp-ZZ9zz9"));
+  EXPECT_TRUE(fs::exists(folder / "Zennard" / ".General.conf.tmp-000000")) << "not opened yet";
+  for (const std::string& name : foreign) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::exists(live));
+  ::close(writer);
+
+  EXPECT_EQ(WriteRegistryString("Software\\Zennard\\General", "2", "Kept"), 1);
+  EXPECT_FALSE(fs::exists(folder / "Zennard" / ".General.conf.tmp-000000"));
+  EXPECT_EQ(Read("Kept", "Software\\Zennard\\General"), "2");
+}
+
+TEST_F(SettingsStoreTest, WritersKilledMidWriteLeaveNothingTheNextOpeningKeeps) {
+  // Other processes write the store and are killed; this one opens it after.
+  for (int kill = 0; kill < 10; ++kill) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) WriteRegistryString(kKey, std::to_string(i), "Counter");
+    }
+    // Let it write for a moment, at a different point each time.
+    usleep(static_cast<useconds_t>(2000 + kill * 700));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  }
+  ASSERT_TRUE(Read("Counter").has_value());  // the store is whole, and now opened
   EXPECT_THAT(AllFiles(), ElementsAre("config/velk/Software/Velk Video Converter.conf"));
 }
 
