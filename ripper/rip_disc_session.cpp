@@ -32,10 +32,11 @@ bool RipDialogLogic::LoadDvdSource(const std::string& path) {
     engine_.SetClock(nullptr);
     core_.reset();
   }
-  deliveryStarted_ = false;
   dvdPath_ = path;
   firstPlayedTitle_ = 0;
   firstPlayedTitleEnded_ = false;
+  // What the last disc's core reported is no longer so.
+  title_ = titleCount_ = chapter_ = chapterCount_ = domain_ = 0;
 
   core_ = std::make_unique<CDvdMpcCore>(this, ports_.controls.VideoHostWindow(), services_.core);
   core_->SetDvdPath(path);
@@ -58,10 +59,12 @@ bool RipDialogLogic::LoadDvdSource(const std::string& path) {
   engine_.SetShownTitle(0);
   engine_.SetShownDomain(0);
   engine_.SetDiscOpen(true);
-  if (services_.startDelivery) {
-    deliveryStarted_ = services_.startDelivery(&RipEngine::VideoCallback, &RipEngine::AudioCallback,
-                                               engine_.WorkBuffer1(), engine_.WorkBuffer2(), &engine_.Control()) != 0;
-  }
+  // Kept until the dialog goes: tolmire holds the buffers and the control
+  // block from any successful registration on, whatever the later discs do.
+  if (services_.startDelivery &&
+      services_.startDelivery(&RipEngine::VideoCallback, &RipEngine::AudioCallback, engine_.WorkBuffer1(),
+                              engine_.WorkBuffer2(), &engine_.Control()) != 0)
+    deliveryStarted_ = true;
 
   ports_.controls.ShowStartupPicture(false);
   ports_.controls.ShowControl(rip_ids::kVideoHost, true);

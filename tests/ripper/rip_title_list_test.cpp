@@ -158,3 +158,20 @@ TEST_F(RipTitleListTest, TheStreamMenusListTheStreamsWithTheCurrentOnesChecked) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RipTitleListTest, DeliveryIsStoppedWhenTheDialogGoesEvenAfterADiscThatFailedToOpen) {
+  Make();
+  ASSERT_TRUE(logic->LoadDvdSource("/discs/MY_MOVIE"));
+  EXPECT_EQ(FakeDelivery::Instance().registrations, 1);
+  EXPECT_EQ(FakeDelivery::Instance().control, &logic->Engine().Control());
+  source.build = false;
+  EXPECT_FALSE(logic->LoadDvdSource("/nowhere"));
+  window.Attach(nullptr);
+  logic.reset();
+  EXPECT_EQ(FakeDelivery::Instance().clears, 1);
+  EXPECT_EQ(FakeDelivery::Instance().control, nullptr);
+}
+
+}  // namespace
