@@ -30,7 +30,7 @@ extern "C" {
 #include "ripper/rip_formats.h"
 #include "ripper/rip_task_window.h"
 #include "ripper/rip_time.h"
-#include "ripper/ripper_product.h"
+#include "ripper/ripper_constants.h"
 #include "ripper/tolmire_rip_services.h"
 #include "tests/ripper/rip_port_fakes.h"
 #include "tests/support/dialog_port_fakes.h"

@@ -5,7 +5,6 @@
 #include "engine/product_values.h"
 #include "platform/app/message_box.h"
 #include "platform/win/settings/settings_store.h"
-#include "ripper/ripper_product.h"
 
 RipDialogLogic::RipDialogLogic(win::WindowHandle dialog, RipDialogPorts ports, RipDialogServices services,
                                RipSettings settings)
@@ -44,7 +43,7 @@ RipDialogLogic::~RipDialogLogic() {
 }
 
 win::MessageId RipDialogLogic::TaskMessage() {
-  static const win::MessageId message = win::RegisterWindowMessage(TaskMessageName);
+  static const win::MessageId message = win::RegisterWindowMessage("WM_TASK");
   return message;
 }
 

@@ -41,7 +41,7 @@ TEST_F(OutputProfileTest, EachFormatReadsItsOwnCategoryOfTheShippedFiles) {
 TEST_F(OutputProfileTest, OutOfRangeNumbersFromTheSettingsFallBackToTheFirstAndAreStoredBack) {
   for (int format : {-1, 14, 19, 21, 1000}) {
     SCOPED_TRACE(format);
-    ASSERT_EQ(win::WriteRegistryString(RipperSettingsKeyPath, "7", "CurrentFormat"), 1);
+    ASSERT_EQ(win::WriteRegistryString(kRipperSettingsKey, "7", "CurrentFormat"), 1);
     COutputProfile profile;
     ASSERT_TRUE(profile.LoadProfile(format, 1));
     EXPECT_EQ(profile.FormatIndex(), 0);
@@ -50,7 +50,7 @@ TEST_F(OutputProfileTest, OutOfRangeNumbersFromTheSettingsFallBackToTheFirstAndA
   }
   for (int index : {-3, 6, 99}) {
     SCOPED_TRACE(index);
-    ASSERT_EQ(win::WriteRegistryString(RipperSettingsKeyPath, "5", "CurrentProfile"), 1);
+    ASSERT_EQ(win::WriteRegistryString(kRipperSettingsKey, "5", "CurrentProfile"), 1);
     COutputProfile profile;
     ASSERT_TRUE(profile.LoadProfile(1, index));  // iphone: six profiles
     EXPECT_EQ(profile.ProfileIndex(), 0);

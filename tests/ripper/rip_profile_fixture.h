@@ -9,7 +9,7 @@
 #include "engine/device_profiles.h"
 #include "engine/product_values.h"
 #include "platform/win/settings/settings_store.h"
-#include "ripper/ripper_product.h"
+#include "ripper/ripper_constants.h"
 #include "tests/support/temp_folder.h"
 
 // The ripper's profiles on the shipped format.xml and profile.xml, with the
@@ -35,7 +35,7 @@ class RipProfileTest : public ::testing::Test {
 
   static std::string Stored(const std::string& name) {
     std::string value;
-    if (!win::ReadRegistryString(RipperSettingsKeyPath, name, value)) return "(missing)";
+    if (!win::ReadRegistryString(kRipperSettingsKey, name, value)) return "(missing)";
     return value;
   }
   // A folder of profile files of the test's own.

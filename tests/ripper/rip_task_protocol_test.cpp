@@ -121,7 +121,7 @@ TEST_F(RipTaskProtocolTest, AProfileReloadRenamesThePickerAndStoresTheChoice) {
     std::string caption, tooltip;
   } cases[] = {{0, name58, name58}, {1, std::string(55, 'm') + "...", name59}};
   for (const Case& c : cases) {
-    ASSERT_EQ(win::WriteRegistryString(RipperSettingsKeyPath, std::to_string(c.profile), "CurrentProfile"), 1);
+    ASSERT_EQ(win::WriteRegistryString(kRipperSettingsKey, std::to_string(c.profile), "CurrentProfile"), 1);
     logic->OnTaskMessage(RipDialogLogic::kTaskReloadProfile, 1);
     EXPECT_EQ(controls.pickerCaption, c.caption);
     EXPECT_EQ(controls.pickerTooltip, c.tooltip);
