@@ -1,6 +1,7 @@
 #include "platform/app/dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/app/control.h"
 #include "platform/app/control_factory.h"
@@ -211,6 +212,20 @@ LResult Dialog::OnMessage(MessageId message, WParam wParam, LParam lParam) {
     case win::WM_CLOSE:
       PressButton(IDCANCEL);
       return 0;
+    case win::WM_ACTIVATE: {
+      const WindowHandle focus = win::GetFocus();
+      if (win::LowWord(wParam) == win::WA_INACTIVE) {
+        if (focus && win::IsChild(Handle(), focus)) focus_when_inactive_ = focus;
+        return Wnd::OnMessage(message, wParam, lParam);
+      }
+      const WindowHandle saved = std::exchange(focus_when_inactive_, 0);
+      if (saved && win::IsChild(Handle(), saved) && win::IsWindowVisible(saved) && win::IsWindowEnabled(saved) &&
+          !win::IsChild(Handle(), focus)) {
+        win::SetFocus(saved);
+        return 0;
+      }
+      return Wnd::OnMessage(message, wParam, lParam);
+    }
     default:
       return Wnd::OnMessage(message, wParam, lParam);
   }

@@ -112,6 +112,10 @@ class Dialog : public Wnd {
   win::ModalLoop* modal_ = nullptr;
   int result_ = 0;
   int default_id_ = 0;
+  // The control that had the keyboard when the dialog was deactivated; it
+  // gets it back on reactivation (a pointer-focus desktop deactivates the
+  // program each time the pointer crosses the desktop).
+  WindowHandle focus_when_inactive_ = 0;
 };
 
 }  // namespace app

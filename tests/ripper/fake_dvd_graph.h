@@ -55,10 +55,22 @@ struct FakeDvdGraphState {
 
   ComPtr<IReferenceClock> clock;
 
+  // Called after each logged call that answers S_OK: a scripted disc
+  // (fake_dvd_disc.h) moves on the way a real one would.
+  std::function<void(const std::string& name, const std::vector<std::string>& args)> react;
+
   HRESULT Call(const std::string& name, const std::string& args = "") {
     log.push_back(args.empty() ? name : name + "(" + args + ")");
     auto it = answers.find(name);
-    return it == answers.end() ? S_OK : it->second;
+    const HRESULT hr = it == answers.end() ? S_OK : it->second;
+    if (hr == S_OK && react) react(name, Split(args));
+    return hr;
+  }
+  static std::vector<std::string> Split(const std::string& args) {
+    std::vector<std::string> parts;
+    std::stringstream in(args);
+    for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+    return parts;
   }
   void Note(const std::string& entry) { log.push_back(entry); }
 

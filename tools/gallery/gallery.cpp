@@ -1,11 +1,14 @@
 // Every skinned control in one window: shown until closed on a real display,
 // or written to a PNG with --png PATH.
 //
-//   skin-gallery [--png PATH] [--wait-mapped]
+//   skin-gallery [--png PATH] [--wait-mapped] [--report]
 //
 // The display is the environment's (VELK_DISPLAY, else sdl when DISPLAY is
 // set). --wait-mapped, on a real display only, first waits for the X server
-// to show the window and fails (exit 3) when it does not.
+// to show the window and fails (exit 3) when it does not. --report writes
+// "shown" to standard output once the window is up, and the combo box's
+// selection and the edit's text when the window is closed, so that a script
+// can drive the gallery and check what its input did.
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +138,8 @@ class GalleryDialog : public skin::CMagDialog {
   skin::SkEdit edit;
   skin::SkComboBox combo;
   skin::CAlphaCtrl fade;
+  // Called when the window is closed, before it goes.
+  std::function<void()> onClose;
 
  protected:
   bool OnInitDialog() override {
@@ -176,7 +181,10 @@ class GalleryDialog : public skin::CMagDialog {
   }
   // Closing the window (or Escape where no control keeps it) ends the
   // gallery.
-  void OnCancel() override { DestroyWindow(); }
+  void OnCancel() override {
+    if (onClose) onClose();
+    DestroyWindow();
+  }
 
   LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
     if (message == WM_ERASEBKGND) {
@@ -206,6 +214,7 @@ class GalleryDialog : public skin::CMagDialog {
 struct Options {
   std::optional<std::filesystem::path> png;
   bool waitMapped = false;
+  bool report = false;
 };
 
 // The environment's display; an unusable one falls back to headless unless
@@ -264,6 +273,15 @@ int Run(const Options& options) {
     std::fprintf(stderr, "gallery: the window was not mapped\n");
     return 3;
   }
+  if (options.report) {
+    window.onClose = [&combo, &edit] {
+      const std::string text = edit.GetText();
+      std::printf("combo: %d\nedit: %s\n", combo.GetCurSel(), text.c_str());
+      std::fflush(stdout);
+    };
+    std::printf("shown\n");
+    std::fflush(stdout);
+  }
   if (!options.png) {
     loop.RunUntil([host] { return !IsWindow(host); });
     return 0;
@@ -296,8 +314,10 @@ int main(int argc, char** argv) {
       options.png = argv[++i];
     } else if (arg == "--wait-mapped") {
       options.waitMapped = true;
+    } else if (arg == "--report") {
+      options.report = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--png OUTPUT.png] [--wait-mapped]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--png OUTPUT.png] [--wait-mapped] [--report]\n", argv[0]);
       return 2;
     }
   }

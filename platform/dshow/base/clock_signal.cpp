@@ -1,10 +1,11 @@
 #include "platform/dshow/base/clock_signal.h"
 
+// The notify comes before the lock is let go: a waiter that wakes may end
+// the signal's life at once (a one-shot advise's event on its stack), and
+// the raising thread must not touch it after that.
 void ClockEvent::Raise() {
-  {
-    std::lock_guard guard(lock_);
-    raised_ = true;
-  }
+  std::lock_guard guard(lock_);
+  raised_ = true;
   changed_.notify_all();
 }
 
@@ -32,10 +33,8 @@ bool ClockEvent::IsRaised() const {
 }
 
 void ClockSemaphore::Raise() {
-  {
-    std::lock_guard guard(lock_);
-    ++count_;
-  }
+  std::lock_guard guard(lock_);
+  ++count_;
   changed_.notify_one();
 }
 

@@ -108,7 +108,14 @@ bool FaadDecoder::DecodeFrame(uint8_t* frame, size_t size, std::vector<PcmBlock>
   if (!configured_) {
     unsigned long rate = 0;
     unsigned char channels = 0;
-    if (NeAACDecInit(Handle(handle_), frame, static_cast<unsigned long>(size), &rate, &channels) < 0) return false;
+    if (NeAACDecInit(Handle(handle_), frame, static_cast<unsigned long>(size), &rate, &channels) < 0) {
+      // A set-up that failed late (an object type the library cannot
+      // decode) keeps what it allocated, and the next try would overwrite
+      // it: every damaged header would leak. A fresh handle frees it.
+      std::string ignored;
+      StartLibrary(ignored);
+      return false;
+    }
     configured_ = true;
   }
   NeAACDecFrameInfo info{};

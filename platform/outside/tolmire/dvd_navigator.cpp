@@ -101,6 +101,7 @@ HRESULT CDvdNavigator::Stop() {
   running_ = false;
   StopReader();
   HRESULT hr = CBaseFilter::Stop();
+  bool leftDomain = false;
   if (resetOnStop_) {
     // The next run starts at first play, as a freshly inserted disc does.
     std::string error;
@@ -110,8 +111,12 @@ HRESULT CDvdNavigator::Stop() {
     std::lock_guard state(stateLock_);
     DvdNavigatorState reset;
     reset.subpictureShown = state_.subpictureShown;
+    leftDomain = state_.domain != reset.domain;
     state_ = reset;
   }
+  // Whoever follows the domains (the core's menus, its owner) learns that
+  // the disc went back to its stop domain.
+  if (leftDomain) Post(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Stop);
   return hr;
 }
 

@@ -7,6 +7,11 @@
 
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/backend/sdl_event_source.h"
+#include "platform/win/backend/x11_error_reporter.h"
+#include "platform/win/backend/x11_focus_keeper.h"
+#include "platform/win/backend/x11_window_names.h"
+#include "platform/win/backend/x11_window_placement.h"
+#include "platform/win/windows/move_loop.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
@@ -66,6 +71,7 @@ std::shared_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
     return nullptr;
   }
   std::shared_ptr<SdlBackend> backend(new SdlBackend);
+  backend->errors_ = std::make_unique<X11ErrorReporter>();
   backend->events_ = std::make_shared<SdlEventSource>(*backend);
   return backend;
 }
@@ -112,7 +118,9 @@ void SdlBackend::TopLevelCreated(WindowHandle window) {
   if (GetWindowExStyle(window) & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
   if (IsPopupMenu(window)) flags |= SDL_WINDOW_POPUP_MENU;
   const std::string title = GetWindowText(window);
-  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, std::max(1, rect.Width()),
+  // No title through SDL: its conversion for WM_NAME leaks inside Xlib when
+  // a character does not fit the locale; the title is set below.
+  SDL_Window* sdl = SDL_CreateWindow(nullptr, rect.left, rect.top, std::max(1, rect.Width()),
                                      std::max(1, rect.Height()), flags);
   if (!sdl) return;  // the window stays off screen; the program goes on
   Shown& shown = windows_[window];
@@ -120,9 +128,15 @@ void SdlBackend::TopLevelCreated(WindowHandle window) {
   shown.rect = rect;
   shown.title = title;
   by_id_[SDL_GetWindowID(sdl)] = window;
-  // Made known to the server now: other clients (a test, a window manager
-  // asked about it) may name the window before SDL flushes on its own.
-  if (X11Handles x = X11Of(sdl); x.display) XSync(x.display, False);
+  if (X11Handles x = X11Of(sdl); x.display) {
+    shown.overrideRedirect = IsOverrideRedirect(x.display, x.window);
+    SetX11WindowTitle(x.display, x.window, title);
+    SetX11WindowClass(x.display, x.window);
+    if (!shown.overrideRedirect) KeepX11WindowAtItsPlace(x.display, x.window);
+    // Made known to the server now: other clients (a test, a window manager
+    // asked about it) may name the window before SDL flushes on its own.
+    XSync(x.display, False);
+  }
 
   if (WindowHandle owner = GetOwner(window); owner && !(flags & SDL_WINDOW_POPUP_MENU)) {
     auto it = windows_.find(owner);
@@ -142,10 +156,6 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
   if (rect.Width() != shown.rect.Width() || rect.Height() != shown.rect.Height())
     SDL_SetWindowSize(shown.sdl, std::max(1, rect.Width()), std::max(1, rect.Height()));
   shown.rect = rect;
-  if (std::string title = GetWindowText(window); title != shown.title) {
-    shown.title = title;
-    SDL_SetWindowTitle(shown.sdl, title.c_str());
-  }
 
   if (auto icon = GetWindowIcon(window); icon != shown.icon) {
     shown.icon = icon;
@@ -160,6 +170,12 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
         SDL_FreeSurface(picture);
       }
     }
+  }
+
+  if (std::string title = GetWindowText(window); title != shown.title) {
+    shown.title = std::move(title);
+    X11Handles x = X11Of(shown.sdl);
+    SetX11WindowTitle(x.display, x.window, shown.title);
   }
 
   auto shape = GetWindowRgn(window);
@@ -177,8 +193,13 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
   if (visible != shown.visible) {
     shown.visible = visible;
     if (visible) {
-      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, IsPopupMenu(window) ? "1" : "0");
-      SDL_ShowWindow(shown.sdl);
+      const bool popup = IsPopupMenu(window);
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, popup ? "1" : "0");
+      {
+        const X11Handles x = popup ? X11Of(shown.sdl) : X11Handles{};
+        X11FocusKeeper keeper(x.display, x.window);
+        SDL_ShowWindow(shown.sdl);
+      }
       // The window manager may have placed it; ours is the place.
       SDL_SetWindowPosition(shown.sdl, rect.left, rect.top);
     } else {
@@ -186,6 +207,22 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
     }
   }
   Restack();
+}
+
+bool SdlBackend::FollowDesktopMove(WindowHandle window, Point at) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || IsInMoveLoop()) return false;
+  Shown& shown = it->second;
+  if (shown.overrideRedirect || at == shown.rect.TopLeft()) return false;
+  // The event may be an old one, of a place we have since moved the window
+  // away from: only where it stands now counts.
+  X11Handles x = X11Of(shown.sdl);
+  int now_x = 0, now_y = 0;
+  if (!x.display || !X11WindowRootPosition(x.display, x.window, now_x, now_y) || Point{now_x, now_y} != at)
+    return false;
+  // Known here first, so that the tree's move does not send it back.
+  shown.rect = shown.rect.Offset(at.x - shown.rect.left, at.y - shown.rect.top);
+  return SetWindowPos(window, 0, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SdlBackend::TopLevelDestroyed(WindowHandle window) {
@@ -281,17 +318,16 @@ void SdlBackend::Restack() {
   if (order == stacking_) return;
   stacking_ = order;
   if (order.size() < 2) return;
-  std::vector<::Window> xwindows;
+  std::vector<X11StackEntry> entries;
   ::Display* display = nullptr;
   for (WindowHandle top : order) {
-    X11Handles x = X11Of(windows_[top].sdl);
+    const Shown& shown = windows_[top];
+    X11Handles x = X11Of(shown.sdl);
     if (!x.display) continue;
     display = x.display;
-    xwindows.push_back(x.window);
+    entries.push_back({x.window, shown.overrideRedirect});
   }
-  if (!display || xwindows.size() < 2) return;
-  XRestackWindows(display, xwindows.data(), static_cast<int>(xwindows.size()));
-  XFlush(display);
+  RestackX11Windows(display, entries);
 }
 
 }  // namespace win

@@ -17,13 +17,17 @@ namespace win {
 
 class MessageQueue;
 class SdlEventSource;
+class X11ErrorReporter;
 
 // Real windows: each top-level window is an SDL2 window on SDL's X11 driver,
 // borderless and placed where the tree says, showing the composed surface.
 // What SDL2 does not offer is done on the X11 window beneath: the window's
-// shape (the shape extension), its place in the stacking order, and the
-// transient-for hint of owned windows. Owned tool windows (drop-down lists)
-// are override-redirect popups that never take the X input focus.
+// shape (the shape extension), its place in the stacking order (in requests
+// valid under any window manager or none, x11_window_placement.h), its names
+// (the window text as title, the program as class) and the transient-for
+// hint of owned windows. Owned tool windows (drop-down lists) are
+// override-redirect popups that never take the X input focus. A failed X
+// request is reported, not fatal (x11_error_reporter.h).
 //
 // One per process; its windows and events belong to the thread that made
 // it, whose message loop gets the backend's event source on the first
@@ -55,6 +59,11 @@ class SdlBackend : public DisplayBackend {
   WindowHandle WindowOfSdlId(std::uint32_t id) const;
   // The X11 window showing a top-level (for checks and X11 calls); 0 when none.
   unsigned long X11WindowOf(WindowHandle window) const;
+  // X says the window now stands at `at` (screen): when it really does and
+  // the move was not ours (a user dragged it by the window manager's frame),
+  // the window tree follows, with the messages of a move, so that lists and
+  // docked panels open where the window is. True when it moved.
+  bool FollowDesktopMove(WindowHandle window, Point at);
 
  private:
   SdlBackend();
@@ -66,10 +75,12 @@ class SdlBackend : public DisplayBackend {
     std::uint8_t alpha = 255;
     std::string title;
     std::shared_ptr<const Bitmap> icon;
+    bool overrideRedirect = false;
   };
   void ApplyShape(WindowHandle window, Shown& shown);
   void Restack();
 
+  std::unique_ptr<X11ErrorReporter> errors_;
   std::map<WindowHandle, Shown> windows_;
   std::map<std::uint32_t, WindowHandle> by_id_;
   std::vector<WindowHandle> stacking_;  // as last told to X, top first

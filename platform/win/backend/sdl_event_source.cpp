@@ -11,6 +11,7 @@
 #include "platform/win/backend/sdl_keys.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 
 namespace win {
 namespace {
@@ -40,7 +41,7 @@ void ForEachCodePoint(std::string_view text, Each each) {
 
 }  // namespace
 
-SdlEventSource::SdlEventSource(const SdlBackend& backend)
+SdlEventSource::SdlEventSource(SdlBackend& backend)
     : backend_(backend), wake_type_(SDL_RegisterEvents(1)) {}
 
 bool SdlEventSource::Poll() {
@@ -138,12 +139,17 @@ bool SdlEventSource::HandleWindowEvent(const SDL_Event& event) {
       return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focus_came_ = true;
+      // A window that never takes activation (a drop-down list) may still
+      // get the X focus for a moment where no window manager runs.
+      if (GetWindowExStyle(window) & WS_EX_NOACTIVATE) return false;
       // A click that moved the X focus has activated the window already.
       if (GetActiveWindow() != window) SetActiveWindow(window);
       return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focus_left_ = true;
       return false;
+    case SDL_WINDOWEVENT_MOVED:
+      return backend_.FollowDesktopMove(window, Point{event.window.data1, event.window.data2});
     default:
       return false;
   }

@@ -16,7 +16,7 @@ class SdlBackend;
 // SDL_WaitEventTimeout; other threads wake it with an SDL user event.
 class SdlEventSource : public EventSource {
  public:
-  explicit SdlEventSource(const SdlBackend& backend);
+  explicit SdlEventSource(SdlBackend& backend);
 
   bool Poll() override;
   void Wait(std::optional<std::chrono::milliseconds> timeout) override;
@@ -27,7 +27,7 @@ class SdlEventSource : public EventSource {
   bool Handle(const SDL_Event& event);
   bool HandleWindowEvent(const SDL_Event& event);
 
-  const SdlBackend& backend_;
+  SdlBackend& backend_;
   std::uint32_t wake_type_;
   // One wake-up event in SDL's queue is enough.
   std::atomic<bool> wake_queued_{false};

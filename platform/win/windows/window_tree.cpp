@@ -378,7 +378,10 @@ bool SetWindowExStyle(WindowHandle window, std::uint32_t exStyle) {
 
 bool SetWindowText(WindowHandle window, const std::string& text) {
   if (!IsWindow(window)) return false;
-  return SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str())) != 0;
+  const bool set = SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str())) != 0;
+  // A top-level window's text is its title on the desktop too.
+  if (Window* w = WindowTree::FindCreated(window); set && w && !w->Node().parent) Display().TopLevelChanged(window);
+  return set;
 }
 
 bool SetWindowIcon(WindowHandle window, std::shared_ptr<const Bitmap> icon) {

@@ -5,6 +5,7 @@
 #include "platform/app/button.h"
 #include "platform/app/combo_box.h"
 #include "platform/app/edit.h"
+#include "platform/win/windows/activation.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -137,6 +138,25 @@ TEST_F(DialogKeysTest, ArrowsInAnEditMoveTheCaretNotTheFocus) {
   Key(win::VK_LEFT);
   EXPECT_EQ(win::GetFocus(), Item(10));
   EXPECT_EQ(edit->Caret(), 3);
+}
+
+TEST_F(DialogKeysTest, TheFocusedControlGetsTheKeyboardBackWhenTheDialogIsActiveAgain) {
+  win::SetActiveWindow(dialog_.Handle());
+  win::SetFocus(Item(14));
+  // The program loses the desktop's focus, then gets it back.
+  win::SetActiveWindow(0);
+  EXPECT_EQ(win::GetFocus(), 0u);
+  win::SetActiveWindow(dialog_.Handle());
+  EXPECT_EQ(win::GetFocus(), Item(14));
+  Key(win::VK_RETURN);
+  EXPECT_EQ(dialog_.CountOf(14, BN_CLICKED), 1) << "the keys reach the control again";
+
+  // A control that went meanwhile leaves the focus to the dialog.
+  win::SetFocus(Item(11));
+  win::SetActiveWindow(0);
+  win::ShowWindow(Item(11), win::SW_HIDE);
+  win::SetActiveWindow(dialog_.Handle());
+  EXPECT_NE(win::GetFocus(), Item(11));
 }
 
 TEST_F(DialogKeysTest, CloseSendsCancel) {

@@ -165,7 +165,9 @@ TEST_F(GraphPlaybackTest, SeekingYieldsOnlyTheAskedRange) {
   EXPECT_EQ(code, EC_COMPLETE);
   frames = video->Samples();
   EXPECT_EQ(frames.size(), 25u);
-  if (!frames.empty()) EXPECT_EQ(frames.front().absolute, 0);
+  if (!frames.empty()) {
+    EXPECT_EQ(frames.front().absolute, 0);
+  }
   g.control->Stop();
 }
 
@@ -267,7 +269,9 @@ TEST_P(ContainerPlaybackTest, DecodesEveryFrameOfTheClip) {
   auto frames = video->Samples();
   EXPECT_EQ(frames.size(), 75u);
   ExpectStrictlyIncreasing(frames);
-  if (!frames.empty()) EXPECT_NEAR(static_cast<double>(frames.front().absolute) / kSecond, 0.0, 0.05);
+  if (!frames.empty()) {
+    EXPECT_NEAR(static_cast<double>(frames.front().absolute) / kSecond, 0.0, 0.05);
+  }
   auto blocks = audio->Samples();
   ExpectStrictlyIncreasing(blocks);
   EXPECT_NEAR(static_cast<double>(AudioFrames(blocks, 4)) / 44100, 3.0, 0.1);

@@ -384,6 +384,11 @@ TEST_F(DvdNavigationTest, StopWithResetStartsAgainAtFirstPlay) {
   EXPECT_EQ(DVD_DOMAIN_Stop, graph_.Domain());
   graph_.PumpEvents();
   const std::size_t seen = graph_.Events().size();
+  // The reset is announced like any other domain change.
+  LONG_PTR lastDomain = -1;
+  for (const dvd_test::Event& e : graph_.Events())
+    if (e.code == EC_DVD_DOMAIN_CHANGE) lastDomain = e.param1;
+  EXPECT_EQ(DVD_DOMAIN_Stop, lastDomain);
   ASSERT_EQ(S_OK, graph_.control->Run());
   ASSERT_TRUE(graph_.WaitFor([&] { return graph_.Domain() == DVD_DOMAIN_VideoManagerMenu; }));
   EXPECT_EQ(DVD_DOMAIN_FirstPlay, graph_.Events()[seen].param1);

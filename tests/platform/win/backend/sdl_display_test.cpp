@@ -13,6 +13,7 @@
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/backend/sdl_backend.h"
 #include "platform/win/backend/sdl_keys.h"
+#include "platform/win/backend/x11_error_reporter.h"
 #include "platform/win/windows/virtual_keys.h"
 #include "tests/platform/win/recording_window.h"
 #include "platform/win/windows/window_placement.h"
@@ -21,6 +22,7 @@
 
 // Last: Xlib's macros would clash with the names above.
 #include <SDL2/SDL_keyboard.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -126,6 +128,219 @@ TEST_F(SdlDisplayTest, PostFromAnotherThreadWakesTheLoopSleepingInSdl) {
   loop.RunUntil([&] { return target.CountOf(kHello) == 1; });
   poster.join();
   EXPECT_EQ(target.Calls().back().wParam, 1u);
+}
+
+// The same windows on a desktop with a window manager (reparenting or not)
+// or none: every request the backend sends stays valid, so no X error is
+// reported, and the windows carry their names.
+class SdlDesktopTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    auto xvfb = FindXvfb();
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    std::string error;
+    ASSERT_TRUE(screen_.Start(*xvfb, error)) << error;
+    if (*GetParam()) {
+      auto manager = FindProgram(GetParam());
+      if (!manager) GTEST_SKIP() << GetParam() << " is not installed";
+      ASSERT_TRUE(screen_.StartWindowManager(*manager, error)) << error;
+    }
+    if (const char* old = std::getenv("DISPLAY")) saved_display_ = old;
+    setenv("DISPLAY", screen_.Name().c_str(), 1);
+    ASSERT_TRUE(win::InitDisplay(win::DisplayKind::kSdl, error)) << error;
+    backend_ = dynamic_cast<win::SdlBackend*>(&win::Display());
+    ASSERT_NE(backend_, nullptr);
+    x_ = XOpenDisplay(screen_.Name().c_str());
+    ASSERT_NE(x_, nullptr);
+    errors_before_ = win::X11ErrorReporter::Count();
+  }
+  void TearDown() override {
+    for (TreeWindow* w : {&first_, &second_})
+      if (w->IsCreated()) win::DestroyWindow(w->Handle());
+    win::SetDisplayBackend(nullptr);
+    if (x_) XCloseDisplay(x_);
+    if (saved_display_)
+      setenv("DISPLAY", saved_display_->c_str(), 1);
+    else
+      unsetenv("DISPLAY");
+  }
+
+  bool PumpUntil(const std::function<bool()>& check) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+      win::MessageLoop::ForCurrentThread().PumpWaiting();
+      if (check()) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+  bool Viewable(::Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x_, window, &attributes) && attributes.map_state == IsViewable;
+  }
+  std::string NetWmName(::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(x_, window, XInternAtom(x_, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(x_, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data)
+      name.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return name;
+  }
+  // WM_NAME as an ICCCM reader decodes it (STRING or compound text), in UTF-8.
+  std::string WmName(::Window window) {
+    XTextProperty property{};
+    std::string name;
+    if (!XGetWMName(x_, window, &property)) return name;
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(x_, &property, &list, &count) >= Success && count > 0) name = list[0];
+    if (list) XFreeStringList(list);
+    XFree(property.value);
+    return name;
+  }
+  // Where the window (or the frame a manager put it in) stands among the
+  // root's children, bottom first.
+  int StackingIndex(::Window window) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(x_, window, &root, &parent, &children, &count) && parent != root) {
+      if (children) XFree(children);
+      children = nullptr;
+      window = parent;
+    }
+    if (children) XFree(children);
+    children = nullptr;
+    int index = -1;
+    if (XQueryTree(x_, root, &root, &parent, &children, &count))
+      for (unsigned i = 0; i < count; ++i)
+        if (children[i] == window) index = static_cast<int>(i);
+    if (children) XFree(children);
+    return index;
+  }
+
+  XvfbServer screen_;
+  std::optional<std::string> saved_display_;
+  win::SdlBackend* backend_ = nullptr;
+  ::Display* x_ = nullptr;
+  int errors_before_ = 0;
+  TreeWindow first_{"Übersicht – Aufträge"};
+  TreeWindow second_{"second"};
+};
+
+TEST_P(SdlDesktopTest, WindowsAreNamedAndRestackWithoutXErrors) {
+  ASSERT_TRUE(first_.CreateTop(win::Rect{20, 20, 220, 160}));
+  ASSERT_TRUE(second_.CreateTop(win::Rect{60, 60, 260, 200}));
+  const ::Window first = backend_->X11WindowOf(first_.Handle());
+  const ::Window second = backend_->X11WindowOf(second_.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(first) && Viewable(second); }));
+
+  // The window text is the title for EWMH and ICCCM readers alike; the
+  // class is the program's.
+  EXPECT_EQ(NetWmName(first), "Übersicht – Aufträge");
+  EXPECT_EQ(WmName(first), "Übersicht – Aufträge");
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(x_, first, &hint));
+  EXPECT_STREQ(hint.res_name, program_invocation_short_name);
+  EXPECT_EQ(std::string(hint.res_class).substr(1), std::string(program_invocation_short_name).substr(1));
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  // A new text is a new title; one that Latin-1 holds is written as the
+  // STRING every ICCCM reader takes.
+  ASSERT_TRUE(win::SetWindowText(first_.Handle(), "Zweite Größe"));
+  EXPECT_TRUE(PumpUntil([&] { return NetWmName(first) == "Zweite Größe" && WmName(first) == "Zweite Größe"; }))
+      << WmName(first);
+  XTextProperty property{};
+  ASSERT_TRUE(XGetWMName(x_, first, &property));
+  EXPECT_EQ(property.encoding, XA_STRING);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(property.value), property.nitems), "Zweite Gr\xF6\xDF" "e");
+  XFree(property.value);
+
+  // Raising either window over the other, in turn: under a reparenting
+  // manager the windows are no siblings any more.
+  for (TreeWindow* top : {&first_, &second_, &first_}) {
+    ASSERT_TRUE(win::SetWindowPos(top->Handle(), win::HWND_TOP, 0, 0, 0, 0,
+                                  win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE));
+    const ::Window above = top == &first_ ? first : second;
+    const ::Window below = top == &first_ ? second : first;
+    EXPECT_TRUE(PumpUntil([&] { return StackingIndex(above) > StackingIndex(below); })) << top->Name();
+  }
+  XSync(x_, False);
+  win::MessageLoop::ForCurrentThread().PumpWaiting();
+  EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
+}
+
+TEST_P(SdlDesktopTest, AMoveMadeByTheDesktopIsFollowedByTheWindowTree) {
+  ASSERT_TRUE(first_.CreateTop(win::Rect{20, 20, 220, 160}));
+  const ::Window first = backend_->X11WindowOf(first_.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(first); }));
+  auto on_screen = [&] {
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x_, first, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
+    return win::Point{x, y};
+  };
+  ASSERT_TRUE(PumpUntil([&] { return on_screen() == win::Point{20, 20}; }));
+
+  // Another client moves it, as a user dragging the manager's frame or a
+  // window tool does: through the manager when one runs.
+  XMoveWindow(x_, first, 300, 210);
+  XSync(x_, False);
+  EXPECT_TRUE(PumpUntil([&] {
+    const win::Point now = on_screen();
+    return now != win::Point{20, 20} && win::GetWindowRect(first_.Handle()).TopLeft() == now;
+  })) << win::GetWindowRect(first_.Handle()).left << "," << win::GetWindowRect(first_.Handle()).top;
+  EXPECT_EQ(win::GetWindowRect(first_.Handle()).Width(), 200);
+
+  // The program's own moves still go where it says.
+  ASSERT_TRUE(win::SetWindowPos(first_.Handle(), 0, 100, 90, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER));
+  EXPECT_TRUE(PumpUntil([&] { return on_screen() == win::Point{100, 90}; }));
+  win::MessageLoop::ForCurrentThread().PumpWaiting();
+  EXPECT_EQ(win::GetWindowRect(first_.Handle()).TopLeft(), (win::Point{100, 90}));
+  EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, SdlDesktopTest, ::testing::Values("", "openbox", "twm", "metacity"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param ? info.param : "NoManager");
+                         });
+
+TEST(X11ErrorReporterTest, AFailedRequestIsReportedOnceAndTheProgramGoesOn) {
+  auto xvfb = FindXvfb();
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  XvfbServer screen;
+  std::string error;
+  ASSERT_TRUE(screen.Start(*xvfb, error)) << error;
+  ::Display* x = XOpenDisplay(screen.Name().c_str());
+  ASSERT_NE(x, nullptr);
+  const XErrorHandler before = XSetErrorHandler(nullptr);
+  XSetErrorHandler(before);
+  {
+    win::X11ErrorReporter reporter;
+    const int count = win::X11ErrorReporter::Count();
+    // A window that does not exist: Xlib's own handler would end the process.
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) XMapWindow(x, 0x3ffffff);
+    XSync(x, False);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(win::X11ErrorReporter::Count(), count + 3);
+    EXPECT_NE(win::X11ErrorReporter::Last().find("BadWindow"), std::string::npos) << win::X11ErrorReporter::Last();
+    EXPECT_NE(win::X11ErrorReporter::Last().find("X_MapWindow"), std::string::npos) << win::X11ErrorReporter::Last();
+    // The same failure once on standard error, not once per request.
+    EXPECT_NE(said.find("X error: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("X error: "), said.rfind("X error: ")) << said;
+    // The connection still works.
+    XWindowAttributes root{};
+    EXPECT_TRUE(XGetWindowAttributes(x, DefaultRootWindow(x), &root));
+  }
+  // The handler that was there before is back.
+  EXPECT_EQ(XSetErrorHandler(before), before);
+  XCloseDisplay(x);
 }
 
 TEST(SdlKeysTest, KeysMapToTheProgramsVirtualKeys) {

@@ -1,0 +1,260 @@
+// rip-titles: the ripper's rip road without its window. Opens a DVD on the
+// real DVD graph, lets the fast start build the title list and either lists
+// it or rips titles through the same task messages the main window uses
+// (the disc reopened between titles), printing one line per title.
+//
+//   rip-titles --list DVDPATH
+//   rip-titles --category N --profile K --out DIR
+//              [--title T [--audio I] [--from HH:MM:SS --to HH:MM:SS]]... DVDPATH
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "engine/product_values.h"
+#include "platform/outside/outside_libraries.h"
+#include "platform/win/backend/headless_backend.h"
+#include "platform/win/messages/message_loop.h"
+#include "ripper/dvd_message_port.h"
+#include "ripper/rip_dialog_logic.h"
+#include "ripper/rip_formats.h"
+#include "ripper/rip_task_window.h"
+#include "ripper/rip_time.h"
+#include "ripper/ripper_constants.h"
+#include "ripper/tolmire_rip_services.h"
+#include "tests/ripper/rip_port_fakes.h"
+#include "tests/support/dialog_port_fakes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The title list, timed: a row's time runs from its disc being reopened
+// for it ("Loading...") to its end.
+class TimedTitleList : public FakeTitleList {
+ public:
+  std::map<int, Clock::time_point> started, ended;
+  void SetStatusText(int row, const std::string& text) override {
+    FakeTitleList::SetStatusText(row, text);
+    if (text == "Loading..." && !started.count(row)) started[row] = Clock::now();
+    if (text == "Complete" || text == "Failed" || text == "Stopped") ended[row] = Clock::now();
+  }
+  double Seconds(int row) const {
+    const auto s = started.find(row), e = ended.find(row);
+    if (s == started.end() || e == ended.end()) return 0;
+    return std::chrono::duration<double>(e->second - s->second).count();
+  }
+};
+
+// Message boxes go to standard error and take their default answer.
+class ConsolePrompts : public FakePrompts {
+ public:
+  int ShowMessageBox(const std::string& caption, bool owner, const std::string& text, unsigned style) override {
+    if (text != "Finish 100% converting !") std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    return FakePrompts::ShowMessageBox(caption, owner, text, style);
+  }
+};
+
+class ConsoleDvdMessages : public DvdMessagePort {
+ public:
+  int Show(win::WindowHandle, const std::string& text, const std::string& caption, unsigned) override {
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    return 1;  // IDOK
+  }
+};
+
+struct TitleChoice {
+  int title = 0;
+  int audio = -1;
+  std::string from, to;
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: rip-titles --list DVDPATH\n"
+               "       rip-titles --category N --profile K --out DIR\n"
+               "                  [--title T [--audio I] [--from HH:MM:SS --to HH:MM:SS]]... DVDPATH\n");
+  return 2;
+}
+
+// "HH:MM:SS" (or "MM:SS", or seconds) to a time code; false when it is none.
+bool ParseTime(const std::string& text, DVD_HMSF_TIMECODE& time) {
+  int parts[3] = {0, 0, 0};
+  int count = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = text.find(':', start);
+    const std::string piece = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (piece.empty() || piece.find_first_not_of("0123456789") != std::string::npos || count == 3) return false;
+    parts[count++] = std::atoi(piece.c_str());
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  int seconds = 0;
+  for (int i = 0; i < count; ++i) seconds = seconds * 60 + parts[i];
+  if (seconds > 255 * 3600) return false;
+  time = TimecodeFromSeconds(seconds);
+  return true;
+}
+
+std::string Join(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool list = false;
+  int category = -1, profile = 0;
+  std::string out, dvdPath;
+  std::vector<TitleChoice> choices;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (arg == "--list") {
+      list = true;
+    } else if (arg == "--category" && (v = value())) {
+      category = std::atoi(v);
+    } else if (arg == "--profile" && (v = value())) {
+      profile = std::atoi(v);
+    } else if (arg == "--out" && (v = value())) {
+      out = v;
+    } else if (arg == "--title" && (v = value())) {
+      TitleChoice choice;
+      choice.title = std::atoi(v);
+      choices.push_back(choice);
+    } else if ((arg == "--audio" || arg == "--from" || arg == "--to") && !choices.empty() && (v = value())) {
+      if (arg == "--audio") choices.back().audio = std::atoi(v);
+      if (arg == "--from") choices.back().from = v;
+      if (arg == "--to") choices.back().to = v;
+    } else if (arg.rfind("--", 0) != 0 && dvdPath.empty()) {
+      dvdPath = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (dvdPath.empty()) return Usage();
+  if (!list && (!IsRipFormat(category) || out.empty())) return Usage();
+  for (const TitleChoice& c : choices) {
+    DVD_HMSF_TIMECODE t{};
+    if (c.from.empty() != c.to.empty() || (!c.from.empty() && (!ParseTime(c.from, t) || !ParseTime(c.to, t))))
+      return Usage();
+  }
+
+  // The encoders' own chatter would drown the result lines.
+  av_log_set_level(AV_LOG_ERROR);
+  // Settings go to a private store, never the user's.
+  char configTemplate[] = "/tmp/rip-titles-XXXXXX";
+  if (!mkdtemp(configTemplate)) {
+    std::perror("rip-titles: temporary settings folder");
+    return 1;
+  }
+  setenv("XDG_CONFIG_HOME", configTemplate, 1);
+  InstallProductValues(RipperProductValues());
+  win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>());
+
+  RipSettings settings;
+  if (!list) {
+    std::filesystem::create_directories(out);
+    settings.outPath = std::filesystem::absolute(out).string();
+  }
+  settings.format = list ? 0 : category;
+  settings.profile = profile;
+  settings.noScreenSaver = false;
+
+  outside::OutsideLibraries writers;
+  ConsoleDvdMessages dvdMessages;
+  TimedTitleList titles;
+  FakeRipControls controls;
+  ConsolePrompts prompts;
+  RipTaskWindow window;
+  int status = 0;
+  {
+    RipDialogLogic logic(window.Handle(), RipDialogPorts{titles, controls, prompts},
+                         TolmireRipServices(writers, dvdMessages), settings);
+    window.Attach(&logic);
+    win::MessageLoop& loop = win::MessageLoop::ForCurrentThread();
+    const auto pumpUntil = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
+      const auto end = Clock::now() + limit;
+      while (!done() && Clock::now() < end) {
+        loop.PumpWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return done();
+    };
+
+    if (!logic.LoadDvdSource(std::filesystem::absolute(dvdPath).string())) {
+      std::fprintf(stderr, "rip-titles: %s is no DVD this program can open\n", dvdPath.c_str());
+      status = 1;
+    } else if (!pumpUntil([&] { return logic.ListBuilt() && logic.State().discReady.load() == 1; },
+                          std::chrono::seconds(600))) {
+      std::fprintf(stderr, "rip-titles: the disc's main title was not reached\n");
+      status = 1;
+    } else if (list) {
+      for (int row = 0; row < logic.RowCount(); ++row) {
+        const TitleRowRecord& r = logic.Row(row);
+        std::printf("title %d  %s  chapters %d  aspect %d:%d  audio %s  %s\n", r.dvdTitle,
+                    FormatHms(TimecodeSeconds(r.output.length)).c_str(), titles.rows[static_cast<std::size_t>(row)].text.chapters,
+                    r.aspectX, r.aspectY, Join(r.streams.audioNames).c_str(),
+                    titles.IsRowChecked(row) ? "checked" : "unchecked");
+      }
+    } else {
+      // The titles asked for, else the rows the list checked.
+      std::vector<int> rows;
+      for (const TitleChoice& c : choices) {
+        int row = -1;
+        for (int r = 0; r < logic.RowCount(); ++r)
+          if (logic.Row(r).dvdTitle == c.title) row = r;
+        if (row < 0) {
+          std::printf("title %d  -  failed: the title is not listed  0.00\n", c.title);
+          status = 1;
+          continue;
+        }
+        if (c.audio >= 0 && !logic.SetRowAudio(row, c.audio)) {
+          std::printf("title %d  -  failed: it has no sound track %d  0.00\n", c.title, c.audio);
+          status = 1;
+          continue;
+        }
+        if (!c.from.empty()) {
+          DVD_HMSF_TIMECODE from{}, to{};
+          ParseTime(c.from, from);
+          ParseTime(c.to, to);
+          logic.SetRowRange(row, from, to);
+        }
+        rows.push_back(row);
+      }
+      if (!choices.empty()) titles.CheckOnly(rows);
+      bool any = false;
+      for (int r = 0; r < titles.RowCount(); ++r) any = any || titles.IsRowChecked(r);
+      if (any) {
+        logic.OnStartRip();
+        pumpUntil([&] { return !logic.QueueRunning(); }, std::chrono::hours(24));
+      }
+      for (const RipTitleResult& result : logic.Results()) {
+        const bool ok = result.outcome == RipOutcome::kComplete;
+        std::printf("title %d  %s  %s  %.2f\n", result.dvdTitle,
+                    result.outputPath.empty() ? "-" : result.outputPath.c_str(),
+                    ok ? "ok" : ("failed: " + result.reason).c_str(), titles.Seconds(result.row));
+        if (!ok) status = 1;
+      }
+      if (any && logic.Results().empty()) status = 1;
+    }
+    window.Attach(nullptr);
+  }
+  controls.ReleaseHost();
+  std::filesystem::remove_all(configTemplate);
+  return status;
+}

@@ -1,0 +1,250 @@
+#include "converter/setting_dlg.h"
+
+#include "engine/device_profiles.h"
+#include "engine/job_list.h"
+#include "engine/profile_applier.h"
+#include "platform/win/drawing/device_context.h"
+#include "platform/win/drawing/skin_resources.h"
+#include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/virtual_keys.h"
+#include "platform/win/windows/window_placement.h"
+
+namespace {
+
+constexpr int kCloseNormalBitmap = 346;
+constexpr int kCloseHotBitmap = 343;
+constexpr int kCloseMaskBitmap = 416;
+constexpr int kAspectRow = 104;
+
+struct RowSpec {
+  int rowId;
+  const char* label;
+  const char* info;
+  int code;
+  bool onlyWithValues;  // left out when its list is empty
+};
+
+// In insertion order.
+constexpr RowSpec kVideoRows[] = {
+    {100, "Video Codec", "Force video codec.", kOptionVideoCodec, false},
+    {101, "Video Size", "Set frame size(W x H or abbreviation).", kOptionVideoSize, false},
+    {102, "Frame Rate", "Set frame rate(Hz value,fraction or abbreviation)", kOptionFrameRate, false},
+    {103, "Bitrate", "Set video bitrate(in kbit/s)", kOptionVideoBitRate, false},
+    {105, "Max Bitrate", "Set max video bitrate tolerance(in kbit/s).", kOptionMaxRate, true},
+    {106, "Buffer Size", "Set ratecontrol buffer size(in bits).", kOptionBufferSize, true},
+    {107, "Level", "Please select encode level.Default value is recommended.", kOptionLevel, true},
+    {104, "Aspect Ration", "strech:full filled the whole frame according to output size.", kOptionAspect, false},
+};
+constexpr RowSpec kAudioRows[] = {
+    {108, "Audio Codec", "Fource audio codec.", kOptionAudioCodec, false},
+    {109, "Bitrate", "Set audio bitrate(in kbit/s).", kOptionAudioBitRate, false},
+    {110, "Channel", "Set number of channels.", kOptionAudioChannels, false},
+    {111, "Sample", "Set audio sampling rate(in Hz).", kOptionSampleRate, false},
+    {112, "Volume", "audio volume.", kOptionVolume, false},
+};
+
+const char* const kAspectInfo[] = {
+    "Strech:full filled the whole frame according to output size.",
+    "Pad: full filled black color according to output size.",
+    "Crop: cut off spare part according to output size.",
+};
+
+const RowSpec* SpecOfRow(int rowId) {
+  for (const RowSpec& spec : kVideoRows) {
+    if (spec.rowId == rowId) return &spec;
+  }
+  for (const RowSpec& spec : kAudioRows) {
+    if (spec.rowId == rowId) return &spec;
+  }
+  return nullptr;
+}
+
+// The main window's quick combo kept in step with a row, and how its index
+// follows the row's (the bit rate combos list their values the other way).
+struct QuickSync {
+  int rowId;
+  int comboId;
+  bool reversed;
+};
+constexpr QuickSync kQuickSyncs[] = {{101, 1122, false}, {103, 1036, true}, {109, 1123, true}, {110, 1124, false}};
+
+app::DialogLayout PanelLayout() {
+  app::DialogLayout layout;
+  layout.rect = win::Rect::FromSize(0, 0, CSettingDlg::kWidth, CSettingDlg::kHeight);
+  layout.style = win::WS_POPUP;  // hidden until the main window shows it
+  layout.items = {{CSettingDlg::kCloseId, "Button", win::Rect::FromSize(238, 10, 16, 16), win::WS_VISIBLE, ""}};
+  return layout;
+}
+
+}  // namespace
+
+CSettingDlg::CSettingDlg(win::WindowHandle owner, Ports ports)
+    : skin::CMagDialog(PanelLayout(), kTemplateId, owner), ports_(std::move(ports)), owner_(owner) {
+  BindControl(kCloseId, close_);
+}
+
+CSettingDlg::~CSettingDlg() {
+  rows_.fill(nullptr);
+  DestroyWindow();
+}
+
+bool CSettingDlg::OnInitDialog() {
+  background_ = win::LoadBitmapResource(kBackgroundBitmap);
+  const win::Bitmap closeHot = win::LoadBitmapResource(kCloseHotBitmap);
+  close_.SetSkin(win::LoadBitmapResource(kCloseNormalBitmap), closeHot.Clone(), closeHot.Clone(),
+                 win::LoadBitmapResource(kCloseMaskBitmap));
+  if (background_) win::SetWindowRgn(Handle(), win::BitmapToRegion(background_));
+  PlaceBesideOwner();
+  const win::Rect client = ClientRect();
+  tree_.CreateTree({25, 40, client.Width() - 15, client.Height() - 15}, Handle(), kTreeId);
+  tree_.SetNotify(Handle());
+  BuildOptionTree();
+  return false;
+}
+
+void CSettingDlg::PlaceBesideOwner() {
+  const win::Rect here = win::GetWindowRect(Handle());
+  win::MoveWindow(Handle(), here.left, here.top, kWidth, kHeight);
+  if (!owner_ || !win::IsWindow(owner_)) return;
+  const win::Rect owner = win::GetWindowRect(owner_);
+  win::MoveWindow(Handle(), owner.right, owner.top, kWidth, owner.Height());
+}
+
+void CSettingDlg::FillRow(skin::COptionTreeItemComboBox& row, int code) {
+  row.ResetContent();
+  for (const std::string& value : ProfileOptionLists.ValuesOf(code)) row.AddString(value);
+  row.SetCurSel(ProfileOptionLists.SelectionOf(code));
+}
+
+void CSettingDlg::BuildOptionTree() {
+  if (!tree_.IsCreated()) return;
+  const win::Rect client = ClientRect();
+  win::MoveWindow(tree_.Handle(), 10, 40, client.Width() - 20, client.Height() - 80);
+  win::ShowWindow(tree_.Handle(), win::SW_HIDE);
+  rows_.fill(nullptr);
+  tree_.DeleteAllItems();
+
+  auto insertRows = [&](app::OptionTreeItem* group, const auto& specs) {
+    for (const RowSpec& spec : specs) {
+      if (spec.onlyWithValues && ProfileOptionLists.ValuesOf(spec.code).empty()) continue;
+      auto owned = std::make_unique<skin::COptionTreeItemComboBox>();
+      owned->SetRowId(spec.rowId);
+      owned->SetLabel(spec.label);
+      owned->SetInfoText(spec.info);
+      auto* row = static_cast<skin::COptionTreeItemComboBox*>(tree_.InsertItem(std::move(owned), group));
+      rows_[spec.code - 1] = row;
+    }
+  };
+  if (!ProfileOptionLists.ValuesOf(kOptionVideoCodec).empty()) {
+    insertRows(tree_.InsertGroup("Video", "Video Options."), kVideoRows);
+  }
+  insertRows(tree_.InsertGroup("Audio", "Audio options."), kAudioRows);
+  tree_.ExpandAll();
+  for (int code = 1; code <= kOptionCount; ++code) {
+    skin::COptionTreeItemComboBox* row = rows_[code - 1];
+    if (row && row->CreateEditor()) FillRow(*row, code);
+  }
+  tree_.UpdateLayout();
+  win::ShowWindow(tree_.Handle(), win::SW_SHOW);
+}
+
+void CSettingDlg::ReloadOptionItem(int code) {
+  for (int c = 1; c <= kOptionCount; ++c) {
+    if (code != 0 && code != c) continue;
+    skin::COptionTreeItemComboBox* row = rows_[c - 1];
+    if (!row || !row->IsCreated()) continue;
+    const bool listed = c != kOptionMaxRate && c != kOptionBufferSize && c != kOptionLevel;
+    if (!listed && ProfileOptionLists.ValuesOf(c).empty()) continue;
+    FillRow(*row, c);
+  }
+  if (tree_.IsCreated()) tree_.Invalidate(true);
+}
+
+skin::COptionTreeItemComboBox* CSettingDlg::RowOf(int code) const {
+  if (code < 1 || code > kOptionCount) return nullptr;
+  return rows_[code - 1];
+}
+
+void CSettingDlg::ApplyOptionChange(int rowId) {
+  const RowSpec* spec = SpecOfRow(rowId);
+  if (!spec) return;
+  skin::COptionTreeItemComboBox* row = rows_[spec->code - 1];
+  if (!row) return;
+  // The job the panel edits: the current row of the list, when there is one.
+  const bool haveJob = CurrentJobIndex >= 0 && CurrentJobIndex < JobList.Size();
+  if (haveJob) CurrentJob = JobList.At(CurrentJobIndex);
+  ProfileOptionLists.SelectionOf(spec->code) = row->GetCurSel();
+  ApplyProfileOptions(CurrentJob, ProfileOptionLists, spec->code);
+  for (const QuickSync& sync : kQuickSyncs) {
+    if (sync.rowId == rowId && ports_.syncQuickCombo) {
+      const int index = row->GetCurSel();
+      ports_.syncQuickCombo(sync.comboId, sync.reversed ? 4 - index : index);
+    }
+  }
+  // A running job keeps the record it started with.
+  const bool running = ports_.isJobRunning && ports_.isJobRunning();
+  if (haveJob && !running) JobList.At(CurrentJobIndex) = CurrentJob;
+}
+
+bool CSettingDlg::OnNotify(const app::NotifyHeader& header, win::LResult& result) {
+  if (header.id != kTreeId || header.code != app::OT_NOTIFY_ITEMCHANGED) return false;
+  const auto& notify = reinterpret_cast<const app::OptionTreeNotify&>(header);
+  auto* row = dynamic_cast<skin::COptionTreeItemComboBox*>(notify.item);
+  result = 0;
+  if (!row) return true;
+  if (row->RowId() == kAspectRow) {
+    const int selection = row->GetCurSel();
+    if (selection >= 0 && selection < 3) row->SetInfoText(kAspectInfo[selection]);
+  }
+  ApplyOptionChange(row->RowId());
+  return true;
+}
+
+bool CSettingDlg::OnCommand(int id, int code, win::WindowHandle control) {
+  if (id == kCloseId && code == app::BN_CLICKED) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+bool CSettingDlg::PreTranslateMessage(const win::PostedMessage& message) {
+  if (message.message == win::WM_KEYDOWN && (message.wParam == win::VK_RETURN || message.wParam == win::VK_ESCAPE)) {
+    return true;
+  }
+  return skin::CMagDialog::PreTranslateMessage(message);
+}
+
+win::LResult CSettingDlg::OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+  switch (message) {
+    case WM_SETTINGS_PANEL:
+      if (wParam == 0) {
+        ReloadOptionItem(static_cast<int>(lParam));
+      } else if (wParam == 1) {
+        BuildOptionTree();
+      }
+      return 1;
+    case win::WM_SHOWWINDOW: {
+      const win::LResult result = skin::CMagDialog::OnMessage(message, wParam, lParam);
+      PlaceBesideOwner();
+      BuildOptionTree();
+      return result;
+    }
+    case win::WM_ERASEBKGND: {
+      auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
+      if (dc && background_) {
+        dc->StretchBlt(ClientRect(), background_, win::Rect::FromSize(0, 0, background_.Width(), background_.Height()));
+        return 1;
+      }
+      break;
+    }
+    case win::WM_LBUTTONDOWN:
+      // The body drags the panel; the docking base keeps it on its side.
+      win::SetFocus(Handle());
+      win::SendMessage(Handle(), win::WM_NCLBUTTONDOWN, static_cast<win::WParam>(win::HTCAPTION), lParam);
+      return 0;
+    default:
+      break;
+  }
+  return skin::CMagDialog::OnMessage(message, wParam, lParam);
+}

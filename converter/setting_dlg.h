@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "converter/shared/cx_skin_button.h"
+#include "platform/app/option_tree.h"
+#include "platform/win/drawing/bitmap.h"
+#include "skin/mag_dialog.h"
+#include "skin/option_tree_combo_item.h"
+
+// The settings panel docked to the main window's right edge: an option tree
+// with a "Video" group (only for profiles with a video codec list) and an
+// "Audio" group, one drop-down row per option list of the selected profile.
+// A value chosen there becomes the option's selection and is applied at once
+// to the current job and its row in the job list.
+//
+// While a job runs its record is left as it started: the change reaches the
+// working copy (CurrentJob) and the selections only, as a profile change
+// does. An empty list, or a current index that names no job, changes the
+// working copy alone, for the jobs added next.
+//
+// WM_SETTINGS_PANEL (3024): wParam 0 reloads the rows of option lParam (0:
+// all), wParam 1 rebuilds the tree; the answer is 1. Every show and hide
+// re-places the panel beside its owner and rebuilds the tree. Enter and
+// Escape never close it; its close button hides it.
+//
+// UI thread; owned by the main window, which destroys it with itself.
+
+inline constexpr win::MessageId WM_SETTINGS_PANEL = 3024;
+
+class CSettingDlg : public skin::CMagDialog {
+ public:
+  static constexpr int kTemplateId = 139;
+  static constexpr int kBackgroundBitmap = 184;
+  static constexpr int kCloseId = 1042;
+  static constexpr int kTreeId = 107;
+  static constexpr int kWidth = 268;
+  static constexpr int kHeight = 560;
+
+  // What the panel needs of the main window: whether a job runs now, and
+  // its quick option combo `comboId` brought to `index` (changed only when
+  // it differs). Either may be empty.
+  struct Ports {
+    std::function<bool()> isJobRunning;
+    std::function<void(int comboId, int index)> syncQuickCombo;
+  };
+
+  explicit CSettingDlg(win::WindowHandle owner, Ports ports = {});
+  ~CSettingDlg() override;
+
+  void BuildOptionTree();
+  void ReloadOptionItem(int code);
+  void ApplyOptionChange(int rowId);
+  void PlaceBesideOwner();
+
+  app::OptionTree& Tree() { return tree_; }
+  // The row of an option code, null when it is not in the tree.
+  skin::COptionTreeItemComboBox* RowOf(int code) const;
+
+  bool PreTranslateMessage(const win::PostedMessage& message) override;
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code, win::WindowHandle control) override;
+  bool OnNotify(const app::NotifyHeader& header, win::LResult& result) override;
+  win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+
+ private:
+  void FillRow(skin::COptionTreeItemComboBox& row, int code);
+
+  Ports ports_;
+  win::WindowHandle owner_;
+  win::Bitmap background_;
+  CxSkinButton close_;
+  app::OptionTree tree_;
+  // By option code - 1; valid from one build of the tree to the next.
+  std::array<skin::COptionTreeItemComboBox*, 13> rows_{};
+};

@@ -1,0 +1,52 @@
+#include "platform/win/backend/x11_window_placement.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace win {
+
+void RestackX11Windows(_XDisplay* display, const std::vector<X11StackEntry>& topFirst) {
+  if (!display) return;
+  // The framed and unframed windows are ordered apart: a frame is the
+  // manager's, never named as a sibling by us.
+  ::Window above = 0;
+  for (const X11StackEntry& entry : topFirst) {
+    if (entry.overrideRedirect || !entry.window) continue;
+    if (above) {
+      XWindowChanges changes{};
+      changes.sibling = above;
+      changes.stack_mode = Below;
+      XReconfigureWMWindow(display, entry.window, DefaultScreen(display), CWSibling | CWStackMode, &changes);
+    }
+    above = entry.window;
+  }
+  // Bottom first, so the top one ends on top.
+  for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it)
+    if (it->overrideRedirect && it->window) XRaiseWindow(display, it->window);
+  XFlush(display);
+}
+
+bool IsOverrideRedirect(_XDisplay* display, unsigned long window) {
+  XWindowAttributes attributes{};
+  return display && window && XGetWindowAttributes(display, window, &attributes) && attributes.override_redirect;
+}
+
+void KeepX11WindowAtItsPlace(_XDisplay* display, unsigned long window) {
+  if (!display || !window) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  XGetWMNormalHints(display, window, hints, &supplied);
+  hints->flags |= PWinGravity;
+  hints->win_gravity = StaticGravity;
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
+}
+
+bool X11WindowRootPosition(_XDisplay* display, unsigned long window, int& x, int& y) {
+  ::Window child = 0;
+  return display && window &&
+         XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
+}  // namespace win

@@ -1,0 +1,257 @@
+// The main dialog's disc: opening and reopening it, the fast start to the
+// main title, and the title list built from it.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/ascii_text.h"
+#include "engine/path_utils.h"
+#include "platform/app/message_box.h"
+#include "ripper/disc_volume_label.h"
+#include "ripper/rip_dialog_logic.h"
+#include "ripper/rip_output_files.h"
+#include "ripper/rip_time.h"
+
+namespace {
+
+// The small preview beside the title list.
+constexpr win::Rect kSmallPreview{585, 301, 585 + 180, 301 + 133};
+constexpr int kTitleWaitChecks = 200;  // x 10 ms
+
+std::string FormatText(const char* format, int value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+bool RipDialogLogic::LoadDvdSource(const std::string& path) {
+  if (core_) {
+    core_->Stop();
+    engine_.SetDiscOpen(false);
+    engine_.SetClock(nullptr);
+    core_.reset();
+  }
+  dvdPath_ = path;
+  firstPlayedTitle_ = 0;
+  firstPlayedTitleEnded_ = false;
+  // What the last disc's core reported is no longer so.
+  title_ = titleCount_ = chapter_ = chapterCount_ = domain_ = 0;
+
+  core_ = std::make_unique<CDvdMpcCore>(this, ports_.controls.VideoHostWindow(), services_.core);
+  core_->SetDvdPath(path);
+  if (!core_->Init()) {
+    core_.reset();
+    ports_.prompts.ShowMessageBox("Note", true, "Tip:Don't find a valid DVD source when open DVD directory",
+                                  app::MB_ICONINFORMATION);
+    return false;
+  }
+  // The control block first: the clock mode below writes its mode flags.
+  engine_.stopRequest = 1;
+  engine_.ResetDecoderControl();
+  if (settings_.needFast) {
+    SetClockMode(DECODER_CONTROL::kModeFastStart);
+    rootMenuShown_ = false;
+  } else {
+    SetClockMode(DECODER_CONTROL::kModePlay);
+  }
+  engine_.SetClock(ComPtr<CVirtualClock>(core_->Clock()));
+  engine_.SetShownTitle(0);
+  engine_.SetShownDomain(0);
+  engine_.SetDiscOpen(true);
+  // Kept until the dialog goes: tolmire holds the buffers and the control
+  // block from any successful registration on, whatever the later discs do.
+  if (services_.startDelivery &&
+      services_.startDelivery(&RipEngine::VideoCallback, &RipEngine::AudioCallback, engine_.WorkBuffer1(),
+                              engine_.WorkBuffer2(), &engine_.Control()) != 0)
+    deliveryStarted_ = true;
+
+  ports_.controls.ShowStartupPicture(false);
+  ports_.controls.ShowControl(rip_ids::kVideoHost, true);
+  core_->Play();
+  ports_.controls.ShowControl(rip_ids::kPlayButton, true);
+  ports_.controls.ShowControl(rip_ids::kPauseButton, false);
+
+  const std::string label = services_.volumeLabel ? services_.volumeLabel(path) : ReadDiscVolumeLabel(path);
+  outputSubdirectory_ = MakeSubdirectoryName(label);
+  return true;
+}
+
+void RipDialogLogic::ResetPlayStatuses() {
+  for (int row = 0; row < ports_.titles.RowCount(); ++row)
+    if (EqualsIgnoringCase(ports_.titles.StatusText(row), "Play")) ports_.titles.SetStatusText(row, "-");
+}
+
+void RipDialogLogic::ReloadDvdSource(int action) {
+  if (engine_.ripping.load() != 0) return;
+  state_.pendingReloadAction = action;
+  ResetPlayStatuses();
+  const int row = state_.currentRow.load();
+  if (row >= 0 && row < ports_.titles.RowCount()) ports_.titles.SetStatusText(row, "Loading...");
+  if (core_) {
+    core_->Stop();
+    engine_.SetDiscOpen(false);
+    engine_.SetClock(nullptr);
+    core_.reset();
+  }
+  // A queue whose disc cannot be opened again gives the row up rather than
+  // waiting at "Loading..." for a fast start that never comes.
+  if (!LoadDvdSource(dvdPath_) && action == kReloadRipRow && queueRunning_) {
+    std::string reason = "The disc at \"";
+    reason += dvdPath_;
+    reason += "\" could not be opened again.";
+    GiveUpRow(row, reason);
+  }
+}
+
+bool RipDialogLogic::WaitForTitle(int title, int checks) {
+  for (int i = 0; i < checks; ++i) {
+    if (!core_) return false;
+    if (core_->CurrentTitle() == title) return true;
+    PumpMessages();
+    services_.waits.sleep(std::chrono::milliseconds(10));
+  }
+  return core_ && core_->CurrentTitle() == title;
+}
+
+bool RipDialogLogic::FastStartReached(const DVD_HMSF_TIMECODE& length) {
+  if (length.bHours > 0 || length.bMinutes >= 30) return true;
+  // No main title yet. A disc may have none: once the first title that
+  // played has ended and a title plays again, the list is built all the same.
+  if (firstPlayedTitle_ == 0) {
+    firstPlayedTitle_ = title_;
+    return false;
+  }
+  return firstPlayedTitleEnded_;
+}
+
+void RipDialogLogic::RunFastStart() {
+  if (!core_ || modeFlags_ != DECODER_CONTROL::kModeFastStart || engine_.fastForward.load() == 0 ||
+      domain_ != kDvdDomainTitle)
+    return;
+  DVD_HMSF_TIMECODE length{};
+  ULONG flags = 0;
+  if (!core_->DvdInfo() || FAILED(core_->DvdInfo()->GetTotalTitleTime(&length, &flags))) return;
+  if (!FastStartReached(length)) {
+    if (!rootMenuShown_ && core_->ShowRootMenu()) rootMenuShown_ = true;
+    Post(kTaskDiscReady, 0);
+    return;
+  }
+
+  SetClockMode(DECODER_CONTROL::kModePlay);
+  Post(kTaskDiscReady, 1);
+  core_->ShowSubpicture(true);
+  const int action = state_.pendingReloadAction.load();
+  const int row = state_.currentRow.load();
+  const int rowTitle = row >= 0 && row < RowCount() ? Row(row).dvdTitle : 0;
+  if (action == kReloadPlayRow) {
+    PlayTitleRow(rowTitle);
+    return;
+  }
+  if (action == kReloadRipRow) {
+    if (queueRunning_) {
+      std::string reason;
+      const int result = StartTitleConversionFor(row, rowTitle, reason);
+      if (result != kStarted && result != kAlreadyRipping) GiveUpRow(row, reason);
+    } else if (row >= 0 && row < ports_.titles.RowCount()) {
+      // The queue was stopped while the disc was reopened.
+      ports_.titles.SetStatusText(row, "-");
+    }
+  }
+  if (!core_) return;
+  ports_.controls.ShowControl(rip_ids::kTitleList, true);
+  ports_.controls.ShowStartupPicture(false);
+  ports_.controls.MoveControl(rip_ids::kVideoHost, kSmallPreview);
+  if (action == kReloadBuildList) FillTitleList();
+}
+
+void RipDialogLogic::FillTitleList() {
+  if (!core_ || listBuilding_) return;
+  listBuilding_ = true;
+  if (listBuilt_) {
+    listBuilding_ = false;
+    return;
+  }
+  listBuilt_ = true;
+  profile_.SetChoice(kOptionAll, 0);
+  rows_.clear();
+  ports_.titles.RemoveAllRows();
+
+  const int count = core_->TitleCount();
+  for (int i = 0; i < count && core_; ++i) {
+    const int title = i + 1;
+    if (!(i == 0 && core_->CurrentTitle() == 1)) {
+      if (!core_->PlayTitle(title, 1)) continue;
+    }
+    if (!WaitForTitle(title, kTitleWaitChecks)) continue;
+    const DVD_HMSF_TIMECODE length = core_->TitleLength();
+    if (TimecodeSeconds(length) < kListedSeconds) continue;
+
+    TitleRowRecord record;
+    record.dvdTitle = title;
+    record.aspectX = core_->AspectX();
+    record.aspectY = core_->AspectY();
+    AUDIO_SUBTITLE& streams = record.streams;
+    const int audioCount = std::min(core_->AudioStreamCount(), 8);
+    for (int n = 0; n < audioCount; ++n) {
+      std::string name;
+      if (!core_->GetAudioLanguage(n, name) || name.size() <= 1) break;
+      streams.audioNames.push_back(name);
+    }
+    if (streams.audioNames.empty()) {
+      streams.audioNames.push_back(kNoAudioText);
+      streams.audioIndex = 0;
+    } else {
+      streams.audioIndex = std::clamp(core_->CurrentAudioStream(), 0, static_cast<int>(streams.audioNames.size()) - 1);
+    }
+    streams.subtitleNames.push_back(kHideSubtitleText);
+    const int subpictures = std::min(core_->SubpictureStreamCount(), 32);
+    if (subpictures <= 0) {
+      streams.subtitleNames.push_back(kNoSubtitleText);
+    } else {
+      for (int n = 0; n < subpictures; ++n) {
+        std::string name;
+        core_->GetSubpictureLanguage(n, name);
+        streams.subtitleNames.push_back(name);
+      }
+    }
+    streams.subtitleIndex =
+        !core_->SubpictureOff() && subpictures > 0 ? std::clamp(core_->CurrentSubpictureStream() + 1, 1, subpictures) : 0;
+
+    record.output.name = FormatText("Title%02d", title);
+    record.output.start = DVD_HMSF_TIMECODE{0, 0, 1, 0};
+    record.output.end = length;
+    record.output.length = length;
+
+    const TitleRowText row{FormatText("Title_%03d.mp4", title), core_->ChapterCount(), 0, TimecodeSeconds(length),
+                           std::string(1, '-'), TimecodeSeconds(length) > kCheckedSeconds};
+    ports_.titles.AddTitleRow(row);
+    rows_.push_back(std::move(record));
+  }
+  if (!rows_.empty()) SelectRow(0);
+  if (core_) core_->Stop();
+  listBuilding_ = false;
+}
+
+StreamMenus RipDialogLogic::BuildStreamMenus() const {
+  StreamMenus menus;
+  if (!core_) return menus;
+  const int audio = core_->AudioStreamCount();
+  for (int n = 0; n < audio; ++n) {
+    std::string name;
+    core_->GetAudioLanguage(n, name);
+    menus.audio.push_back({32901 + n, name, n == core_->CurrentAudioStream(), false});
+  }
+  if (menus.audio.empty()) menus.audio.push_back({32900, kNoAudioText, false, false});
+  const bool off = core_->SubpictureOff();
+  menus.subtitles.push_back({32789, kHideSubtitleText, off, false});
+  menus.subtitles.push_back({0, "", false, true});
+  const int subpictures = core_->SubpictureStreamCount();
+  for (int n = 0; n < subpictures; ++n) {
+    std::string name;
+    core_->GetSubpictureLanguage(n, name);
+    menus.subtitles.push_back({32801 + n, name, !off && n == core_->CurrentSubpictureStream(), false});
+  }
+  if (subpictures <= 0) menus.subtitles.push_back({32800, kNoSubtitleText, false, false});
+  return menus;
+}

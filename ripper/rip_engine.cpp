@@ -1,0 +1,148 @@
+#include "ripper/rip_engine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::atomic<RipEngine*> InstalledEngine{nullptr};
+
+constexpr int kPauseSleepVideoMs = 50;
+constexpr int kPauseSleepAudioMs = 1;
+constexpr int kBackPressureSleepMs = 1;
+
+}  // namespace
+
+RipWaits RipWaits::System() {
+  return {[](std::chrono::milliseconds span) { std::this_thread::sleep_for(span); },
+          [] { return std::chrono::steady_clock::now(); }};
+}
+
+void RipEngine::FreeBuffer::operator()(char* p) const { std::free(p); }
+
+RipEngine::RipEngine(RIP_STATE& state, RipWaits waits) : state_(state), waits_(std::move(waits)) {
+  ResetDecoderControl();
+}
+
+RipEngine::~RipEngine() {
+  StopFeeder();
+  UninstallForCallbacks();
+}
+
+bool RipEngine::AllocFrameRings() {
+  if (!work1_) work1_.reset(static_cast<char*>(std::aligned_alloc(FrameRing::kAlignment, kWorkBufferBytes)));
+  if (!work2_) work2_.reset(static_cast<char*>(std::aligned_alloc(FrameRing::kAlignment, kWorkBufferBytes)));
+  return work1_ && work2_ && video_.Allocate() && audio_.Allocate();
+}
+
+void RipEngine::ResetFrameRings() {
+  if (work1_) std::memset(work1_.get(), 0, kWorkBufferBytes);
+  if (work2_) std::memset(work2_.get(), 0, kWorkBufferBytes);
+  video_.Reset();
+  audio_.Reset();
+  stopRequest.store(0);
+}
+
+void RipEngine::ResetDecoderControl() {
+  for (auto& value : control_.value) value.store(0);
+  control_.value[DECODER_CONTROL::kModeIndex].store(DECODER_CONTROL::kModePlay);
+}
+
+void RipEngine::InstallForCallbacks() { InstalledEngine.store(this); }
+
+void RipEngine::UninstallForCallbacks() {
+  RipEngine* self = this;
+  InstalledEngine.compare_exchange_strong(self, nullptr);
+}
+
+int RipEngine::VideoCallback(int width, int height, std::int64_t first, std::int64_t second, char* picture) {
+  RipEngine* engine = InstalledEngine.load();
+  return engine ? engine->OnVideoFrame(width, height, first, second, picture) : 1;
+}
+
+int RipEngine::AudioCallback(int channels, int sampleRate, int samples, std::int64_t time, char* data) {
+  RipEngine* engine = InstalledEngine.load();
+  return engine ? engine->OnAudioSamples(channels, sampleRate, samples, time, data) : 1;
+}
+
+void RipEngine::SetClock(ComPtr<CVirtualClock> clock) {
+  std::lock_guard lock(clockLock_);
+  clock_ = std::move(clock);
+}
+
+ComPtr<CVirtualClock> RipEngine::Clock() const {
+  std::lock_guard lock(clockLock_);
+  return clock_;
+}
+
+bool RipEngine::InRippedTitle() const {
+  return shownDomain_.load() == kDvdDomainTitle && shownTitle_.load() == state_.rippedTitle.load() &&
+         state_.ripPosition.load() < state_.ripEnd.load();
+}
+
+int RipEngine::OnVideoFrame(int width, int height, std::int64_t first, std::int64_t second, const char* picture) {
+  if (width == 0 || height == 0 || second == 0 || picture == nullptr || !discOpen_.load()) return 1;
+  if (stopRequest.load() != 0 || !InRippedTitle()) return 1;
+  if (Paused()) {
+    while (Paused()) {
+      Sleep(kPauseSleepVideoMs);
+      if (Stopping()) return 1;
+    }
+    if (!InRippedTitle()) return 1;
+  }
+  if (!video_.Accept(second)) return 1;
+  const std::int64_t bytes = static_cast<std::int64_t>(width) * height * 3 / 2;
+  if (width < 0 || height < 0 || bytes > static_cast<std::int64_t>(kVideoSlotBytes)) {
+    FailTitle("A picture of " + std::to_string(width) + "x" + std::to_string(height) +
+              " came from the disc; it is larger than the " + std::to_string(kVideoSlotBytes) +
+              " bytes a picture may take.");
+    return 1;
+  }
+  // A full ring drops the newest picture.
+  if (!video_.Push(width, height, second, picture, static_cast<std::size_t>(bytes))) return 1;
+  while (video_.Count() > kVideoBackPressure && !Stopping()) Sleep(kBackPressureSleepMs);
+  if (ComPtr<CVirtualClock> clock = Clock()) clock->OnFrameTime(first, second);
+  return 1;
+}
+
+int RipEngine::OnAudioSamples(int channels, int sampleRate, int samples, std::int64_t time, const char* data) {
+  if (channels == 0 || sampleRate == 0 || samples == 0 || time == 0 || data == nullptr || !discOpen_.load()) return 1;
+  if (ripping.load() == 0) return fastForward.load() != 0 ? -1 : 0;
+  while (Paused()) {
+    Sleep(kPauseSleepAudioMs);
+    if (Stopping()) return 1;
+  }
+  if (stopRequest.load() != 0 || !InRippedTitle()) return 1;
+  if (!audio_.Accept(time)) return 1;
+  const std::int64_t bytes = static_cast<std::int64_t>(channels) * samples * 2;
+  if (channels < 0 || samples < 0 || bytes > static_cast<std::int64_t>(kAudioSlotBytes)) {
+    FailTitle("A sound block of " + std::to_string(channels) + " channels x " + std::to_string(samples) +
+              " samples came from the disc; it is larger than the " + std::to_string(kAudioSlotBytes) +
+              " bytes a block may take.");
+    return 1;
+  }
+  if (!audio_.Push(channels, sampleRate, time, data, static_cast<std::size_t>(bytes))) return 1;
+  while (audio_.Count() > kAudioBackPressure && !Stopping()) Sleep(kBackPressureSleepMs);
+  return 1;
+}
+
+void RipEngine::FailTitle(const std::string& reason) {
+  {
+    std::lock_guard lock(failureLock_);
+    if (failure_.empty()) failure_ = reason;
+  }
+  RipOutcome running = RipOutcome::kRunning;
+  outcome_.compare_exchange_strong(running, RipOutcome::kFailed);
+}
+
+std::string RipEngine::FailureText() const {
+  std::lock_guard lock(failureLock_);
+  return failure_;
+}
+
+void RipEngine::StopFeeder() {
+  stopRequest.store(1);
+  if (!feeder_.joinable()) return;
+  feederDone.WaitUntilSet();
+  feeder_.join();
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/waitable_flag.h"
+#include "platform/com/com_ptr.h"
+#include "platform/outside/tolmire/tolmire.h"
+#include "ripper/frame_ring.h"
+#include "ripper/rip_state.h"
+#include "ripper/rip_writers.h"
+#include "ripper/virtual_clock.h"
+
+// The rip engine: carries tolmire's decoded pictures and sound to the
+// title's writer. It owns the two rings (allocated once), the two work
+// buffers tolmire is given, the control block shared with the graph, the
+// frame callbacks and the one feeder thread of the running title.
+//
+// Threads: the callbacks run on tolmire's delivery threads for as long as a
+// disc is open and copy only while a rip runs; the feeder runs on its own
+// thread; everything else is called on the UI thread. Every flag polled
+// across threads is an atomic; nothing throws across a thread.
+//
+// A title ends one of three ways, kept as its outcome: complete (the rip
+// reached its end), failed (no data, a stall, a cut-short title, a DVD
+// error, a picture too big for a slot, a writer that refused; the reason
+// is kept) or stopped (the UI asked). The feeder posts WM_TASK 3 then 0 at
+// a complete or failed end, nothing at a stop; the UI thread closes the
+// writer (StopEncoding) in either case.
+
+// How the engine waits; tests drive the waits without real time.
+struct RipWaits {
+  std::function<void(std::chrono::milliseconds)> sleep;
+  std::function<std::chrono::steady_clock::time_point()> now;
+  static RipWaits System();
+};
+
+enum class RipOutcome : int { kNone = 0, kRunning = 1, kComplete = 2, kFailed = 3, kStopped = 4 };
+
+// One title's feed, as StartTitleConversion hands it over.
+struct RipFeedJob {
+  std::unique_ptr<RipWriter> writer;
+  // Posts WM_TASK (code, argument) to the main dialog; any thread.
+  std::function<void(int code, int argument)> post;
+  int row = -1;
+  // Passes of 10 ms in the first-data wait (not counted while paused).
+  int firstWaitPasses = 1500;
+  // Passes of 10 ms a record writer waits for the second stream to open.
+  int bothStreamsPasses = 100;
+  // No item for this long, not paused, and the title has not ended: failed.
+  std::chrono::milliseconds stallLimit{15000};
+};
+
+class RipEngine {
+ public:
+  static constexpr int kVideoSlots = 60;
+  static constexpr std::size_t kVideoSlotBytes = 1'048'576;
+  static constexpr int kAudioSlots = 960;
+  static constexpr std::size_t kAudioSlotBytes = 65'536;
+  static constexpr std::size_t kWorkBufferBytes = 1'048'576;
+  // The callbacks hold the delivery thread while more than these wait.
+  static constexpr int kVideoBackPressure = 5;
+  static constexpr int kAudioBackPressure = kAudioSlots / 2;
+  // A title that changes this many seconds or more before the rip's end
+  // was cut short (the time events come once a second).
+  static constexpr int kEarlyEndSeconds = 2;
+
+  explicit RipEngine(RIP_STATE& state, RipWaits waits = RipWaits::System());
+  ~RipEngine();
+  RipEngine(const RipEngine&) = delete;
+  RipEngine& operator=(const RipEngine&) = delete;
+
+  // Both rings and work buffers, once; false when memory is short.
+  bool AllocFrameRings();
+  // Before a feeder starts: empties both rings and work buffers, clears the
+  // stop request.
+  void ResetFrameRings();
+  // Eight zeros, then play mode.
+  void ResetDecoderControl();
+
+  // The callbacks handed to tolmire reach the installed engine (one per
+  // process); uninstall only after delivery was stopped.
+  void InstallForCallbacks();
+  void UninstallForCallbacks();
+  static int VideoCallback(int width, int height, std::int64_t first, std::int64_t second, char* picture);
+  static int AudioCallback(int channels, int sampleRate, int samples, std::int64_t time, char* data);
+
+  int OnVideoFrame(int width, int height, std::int64_t first, std::int64_t second, const char* picture);
+  int OnAudioSamples(int channels, int sampleRate, int samples, std::int64_t time, const char* data);
+
+  // What the callbacks and the feeder read of the main dialog (UI thread
+  // writes): whether a disc is open, the title and domain the core last
+  // reported, the graph's clock.
+  void SetDiscOpen(bool open) { discOpen_.store(open); }
+  bool DiscOpen() const { return discOpen_.load(); }
+  void SetShownTitle(int title) { shownTitle_.store(title); }
+  void SetShownDomain(int domain) { shownDomain_.store(domain); }
+  int ShownTitle() const { return shownTitle_.load(); }
+  int ShownDomain() const { return shownDomain_.load(); }
+  void SetClock(ComPtr<CVirtualClock> clock);
+  ComPtr<CVirtualClock> Clock() const;
+
+  DECODER_CONTROL& Control() { return control_; }
+  bool Paused() const { return control_.value[DECODER_CONTROL::kPauseIndex].load() != 0; }
+  char* WorkBuffer1() { return work1_.get(); }
+  char* WorkBuffer2() { return work2_.get(); }
+  FrameRing& VideoRing() { return video_; }
+  FrameRing& AudioRing() { return audio_; }
+
+  std::atomic<int> stopRequest{1};  // set: the callbacks copy nothing, the feeder ends
+  std::atomic<int> ripping{0};      // a feeder runs (until StopEncoding)
+  std::atomic<int> fastForward{0};  // the fast start to the main title runs
+  WaitableFlag feederDone{1};
+
+  // UI thread, after ResetFrameRings: starts the title's feeder, which
+  // uses job.writer until it ends. The done flag is cleared first.
+  void StartFeeder(RipFeedJob job);
+  // UI thread: asks the feeder to stop, waits until it is done and joins it.
+  void StopFeeder();
+  bool FeederStarted() const { return feeder_.joinable(); }
+  // UI thread, after StopFeeder: the writer that was started, once.
+  std::unique_ptr<RipWriter> TakeWriter() { return std::move(writer_); }
+
+  // Any thread: ends the running title as failed (the first reason stays).
+  void FailTitle(const std::string& reason);
+  // Read after the feeder is done.
+  RipOutcome Outcome() const { return outcome_.load(); }
+  std::string FailureText() const;
+  // The start gate: items before it are not written (100 ns stream time).
+  std::int64_t StartGate() const { return startGate_.load(); }
+
+ private:
+  friend class RipFeeder;
+  bool Stopping() const { return stopRequest.load() != 0 || feederDone.load() != 0; }
+  bool InRippedTitle() const;
+  void Sleep(int milliseconds) const { waits_.sleep(std::chrono::milliseconds(milliseconds)); }
+
+  RIP_STATE& state_;
+  RipWaits waits_;
+  FrameRing video_{kVideoSlots, kVideoSlotBytes};
+  FrameRing audio_{kAudioSlots, kAudioSlotBytes};
+  struct FreeBuffer {
+    void operator()(char* p) const;
+  };
+  std::unique_ptr<char, FreeBuffer> work1_;
+  std::unique_ptr<char, FreeBuffer> work2_;
+  DECODER_CONTROL control_{};
+
+  std::atomic<bool> discOpen_{false};
+  std::atomic<int> shownTitle_{0};
+  std::atomic<int> shownDomain_{0};
+  mutable std::mutex clockLock_;
+  ComPtr<CVirtualClock> clock_;
+
+  std::thread feeder_;
+  std::unique_ptr<RipWriter> writer_;
+  std::atomic<RipOutcome> outcome_{RipOutcome::kNone};
+  mutable std::mutex failureLock_;
+  std::string failure_;
+  std::atomic<std::int64_t> startGate_{0};
+};
+
+// The feeder entries, one per writer; each runs the title's feed and
+// returns 0 (1 when no disc is open at its start).
+int EncoderFeedThread(RipEngine& engine, RipFeedJob& job);
+int AsfFeedThread(RipEngine& engine, RipFeedJob& job);
+int RealMediaFeedThread(RipEngine& engine, RipFeedJob& job);
