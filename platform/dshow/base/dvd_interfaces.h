@@ -61,7 +61,10 @@ enum DVD_DOMAIN {
   DVD_DOMAIN_Stop = 5,
 };
 
-enum DVD_MENU_ID {
+// The two enumerations below come from callers and are checked against
+// their range: their fixed type makes every int a value they may hold, so
+// the check itself is defined for any number passed in.
+enum DVD_MENU_ID : int {
   DVD_MENU_Title = 2,
   DVD_MENU_Root = 3,
   DVD_MENU_Subpicture = 4,
@@ -70,7 +73,7 @@ enum DVD_MENU_ID {
   DVD_MENU_Chapter = 7,
 };
 
-enum DVD_RELATIVE_BUTTON {
+enum DVD_RELATIVE_BUTTON : int {
   DVD_Relative_Upper = 1,
   DVD_Relative_Lower = 2,
   DVD_Relative_Left = 3,
