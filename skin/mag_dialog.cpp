@@ -26,16 +26,20 @@ CMagDialog::CMagDialog(app::DialogLayout layout, int templateId, win::WindowHand
 
 CMagDialog::~CMagDialog() {
   // Companions outlive nothing of ours: they only lose their host.
-  for (Companion& c : companions_)
-    if (c.window && c.window->host_ == this) c.window->host_ = nullptr;
-  if (host_)
-    std::erase_if(host_->companions_, [this](const Companion& c) { return c.window == this; });
+  for (Companion& c : companions_) {
+    if (!c.window) continue;
+    if (c.window->host_ == this) c.window->host_ = nullptr;
+    if (c.window->listed_by_ == this) c.window->listed_by_ = nullptr;
+  }
+  for (CMagDialog* holder : {host_, listed_by_})
+    if (holder) std::erase_if(holder->companions_, [this](const Companion& c) { return c.window == this; });
   if (IsCreated()) win::DestroyWindow(Handle());
 }
 
 void CMagDialog::AddCompanion(CMagDialog* companion, bool attached, int side) {
   if (!companion) return;
   companions_.push_back(Companion{companion, attached, side, kAnySide, 0});
+  companion->listed_by_ = this;
   companion->SetDockState(attached, side, kAnySide);
 }
 

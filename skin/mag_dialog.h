@@ -69,6 +69,9 @@ class CMagDialog : public app::Dialog {
   bool moved_by_host_ = false;
   int offset_ = 0;
   std::vector<Companion> companions_;
+  // The dialog whose companion list holds this one, so that neither keeps a
+  // pointer to the other past its destruction.
+  CMagDialog* listed_by_ = nullptr;
 };
 
 }  // namespace skin

@@ -1,5 +1,6 @@
 #include "skin/mag_dialog.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "platform/win/windows/move_loop.h"
@@ -143,3 +144,19 @@ TEST_F(MagDialogTest, OnlyTheAllowedSideAttaches) {
 }
 
 }  // namespace
+
+TEST(MagDialogLifetime, AGoneCompanionLeavesItsHostsListAndAGoneHostItsCompanions) {
+  CMagDialog host(0, 0);
+  auto panel = std::make_unique<CMagDialog>(0, 0);
+  host.AddCompanion(panel.get(), true, CMagDialog::kRight);
+  ASSERT_EQ(host.Companions().size(), 1u);
+  panel.reset();
+  EXPECT_TRUE(host.Companions().empty());
+
+  auto host2 = std::make_unique<CMagDialog>(0, 0);
+  CMagDialog panel2(0, 0);
+  host2->AddCompanion(&panel2, true, CMagDialog::kRight);
+  host2.reset();
+  // The companion no longer points at its former host: destroying it touches nothing freed.
+  EXPECT_EQ(panel2.Host(), nullptr);
+}
