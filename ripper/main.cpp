@@ -1,16 +1,86 @@
 // Zennard, the DVD ripper.
+//
+//   Zennard [DISC]
+//
+// DISC, when given, is a DVD folder (the one holding VIDEO_TS), an ISO
+// image or an optical drive's device node, opened as soon as the window is
+// up, as the Open source command would open it.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
 
+#include "converter/shared/power_off_computer.h"
+#include "converter/shared/update_check.h"
+#include "converter/shared/web_world.h"
+#include "platform/outside/outside_libraries.h"
+#include "platform/win/backend/display_backend.h"
+#include "platform/win/shell/desktop_shell.h"
+#include "ripper/dvd_message_port.h"
 #include "ripper/mirrendal_app.h"
+#include "ripper/mirrendal_dlg.h"
+#include "ripper/ripper_constants.h"
+#include "ripper/tolmire_rip_services.h"
 
 namespace {
 
-// Until the main window stands, the program starts, reads and writes back
-// its settings, loads its skin, says where rips would go and ends.
+std::string StartDisc;
+
+// The main window, run modally; the program ends when it closes.
 void RunMainDialog(CmirrendalApp& application) {
   const RipperSettings& settings = application.Settings();
-  std::printf("%s: rips go to %s (format %d, profile %d)\n", application.ProgramTitle().c_str(),
-              settings.outPath.c_str(), settings.currentFormat, settings.currentProfile);
+  outside::OutsideLibraries writers;
+  CmirrendalDlg::StartUp startUp;
+  startUp.rip.outPath = settings.outPath;
+  startUp.rip.shutDown = settings.shutDown ? 1 : 0;
+  startUp.rip.needFast = settings.needFast;
+  startUp.rip.noScreenSaver = settings.noScreenSaver;
+  startUp.rip.format = settings.currentFormat;
+  startUp.rip.profile = settings.currentProfile;
+  startUp.autoLoad = settings.autoLoad;
+  startUp.helpPage = settings.help;
+  startUp.title = application.ProgramTitle();
+  startUp.discPath = StartDisc;
+
+  CmirrendalDlg window(TolmireRipServices(writers, SystemMessageBoxPort()), startUp);
+  std::unique_ptr<UpdateChecker> updateCheck;
+  CmirrendalDlg::Companions companions;
+  companions.startUpdateCheck = [&](CmirrendalDlg&) {
+    UpdateCheckRequest request;
+    request.productName = kRipperProductName;
+    request.versionInUse = settings.version;
+    request.site = application.Site();
+    request.limits = CWebWorld::DefaultLimits();
+    updateCheck = std::make_unique<UpdateChecker>(std::move(request),
+                                                  [](const std::string& page) { win::OpenWithDesktop(page); });
+    if (!updateCheck->Start()) updateCheck.reset();
+  };
+  companions.powerOff = [] { PowerOffComputer(); };
+  window.SetCompanions(std::move(companions));
+
+  application.SetMainWindow(&window);
+  const int result = window.DoModal();
+  application.SetMainWindow(nullptr);
+  // The check's offer must not outlive the window it was carried to.
+  updateCheck.reset();
+  if (result < 0) {
+    std::fprintf(stderr, "Zennard: the main window could not be made.\n");
+    application.SetExitCode(1);
+  }
+}
+
+// A real display unless VELK_DISPLAY=headless asks for none: without one
+// the program has nothing to show, and says so.
+bool OpenDisplay() {
+  const char* asked = std::getenv("VELK_DISPLAY");
+  const win::DisplayKind kind =
+      asked && std::strcmp(asked, "headless") == 0 ? win::DisplayKind::kHeadless : win::DisplayKind::kSdl;
+  std::string error;
+  if (win::InitDisplay(kind, error)) return true;
+  std::fprintf(stderr, "Zennard: cannot show its window: %s.\n", error.c_str());
+  return false;
 }
 
 }  // namespace
@@ -18,4 +88,20 @@ void RunMainDialog(CmirrendalApp& application) {
 // The application object, built before main as the program's one instance.
 CmirrendalApp theApp(RunMainDialog);
 
-int main() { return theApp.Run(); }
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: Zennard [DVD folder, ISO image or drive]\n");
+    return 2;
+  }
+  if (argc == 2) {
+    std::error_code error;
+    const std::filesystem::path disc = std::filesystem::absolute(argv[1], error);
+    if (error || !std::filesystem::exists(disc, error)) {
+      std::fprintf(stderr, "Zennard: %s does not exist.\n", argv[1]);
+      return 2;
+    }
+    StartDisc = disc.string();
+  }
+  if (!OpenDisplay()) return 1;
+  return theApp.Run();
+}

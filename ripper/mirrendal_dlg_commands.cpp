@@ -1,0 +1,204 @@
+// The window's commands beside playback: opening a disc (Open source, the
+// start-up disc, the auto-load timer, a disc arriving in a drive), the
+// output folder, the rip buttons, Help and About, the picker and settings
+// panel buttons, and every way of closing the window.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/app/control_messages.h"
+#include "platform/app/message_box.h"
+#include "platform/win/messages/message_loop.h"
+#include "platform/win/settings/settings_store.h"
+#include "platform/win/shell/desktop_shell.h"
+#include "platform/win/windows/window_placement.h"
+#include "ripper/dlg_about.h"
+#include "ripper/mirrendal_dlg.h"
+#include "ripper/mirrendal_dlg_layout.h"
+#include "ripper/ripper_constants.h"
+#include "ripper/ripper_settings.h"
+
+using namespace ripwindow;
+
+namespace {
+
+constexpr int kIdYes = 6;
+constexpr const char* kOpenSourceTitle = "Please Select a DVD Drive or DVD Folder";
+constexpr const char* kCloseQuestion = "It is converting now, do you really want to close the program ? ";
+constexpr const char* kBusyText = "A title is being ripped now; open another disc when the rip has ended.";
+// The close path waits this long at most for the rip to let go.
+constexpr auto kCloseWaitLimit = std::chrono::seconds(30);
+
+}  // namespace
+
+bool CmirrendalDlg::DiscBusy() const {
+  return logic_->Ripping() || logic_->QueueRunning() || choosers_open_ > 0;
+}
+
+bool CmirrendalDlg::OpenDisc(const std::string& path) {
+  // The queue reopens the disc between titles and the rip reads the core:
+  // neither may lose it to another disc.
+  if (path.empty() || DiscBusy()) return false;
+  HideProfilePicker();
+  logic_->ResetTitleList();
+  // A reopen the user asked for lists the disc; no action left over from
+  // an earlier queue may start a rip on it.
+  logic_->State().pendingReloadAction = kReloadBuildList;
+  ShowControl(kTitleListId, false);
+  MoveControl(kVideoHostId, kVideoHost);
+  dvd_path_ = path;
+  return logic_->LoadDvdSource(path);
+}
+
+void CmirrendalDlg::OnOpenSource() {
+  HideProfilePicker();
+  if (DiscBusy()) {
+    ShowMessageBox("information", true, kBusyText, app::MB_ICONINFORMATION);
+    return;
+  }
+  std::string start;
+  if (companions_.opticalDrives) {
+    for (const std::string& drive : companions_.opticalDrives()) {
+      std::error_code error;
+      if (std::filesystem::is_directory(drive, error)) {
+        start = drive;
+        break;
+      }
+    }
+  }
+  const std::optional<std::string> chosen = choosers_->ChooseFolder(Handle(), kOpenSourceTitle, start);
+  if (!chosen || chosen->empty()) return;
+  OpenDisc(chosen->substr(0, 259));
+}
+
+void CmirrendalDlg::OnMediaArrived(const std::string& deviceNode) {
+  // Only the drive last opened is opened again, and never under a rip.
+  if (!start_up_.autoLoad || deviceNode.empty() || deviceNode != dvd_path_ || DiscBusy()) return;
+  OpenDisc(deviceNode);
+}
+
+void CmirrendalDlg::OnTimer(std::uintptr_t id) {
+  // Only the auto-load timer walks the drives; the window's other timers
+  // (the controls' own) never do.
+  if (id != kAutoLoadTimer) return;
+  win::KillTimer(Handle(), kAutoLoadTimer);
+  AutoLoadFirstDrive();
+}
+
+void CmirrendalDlg::AutoLoadFirstDrive() {
+  if (!companions_.opticalDrives || DiscBusy()) return;
+  for (const std::string& drive : companions_.opticalDrives())
+    if (OpenDisc(drive)) return;
+}
+
+void CmirrendalDlg::OnBrowseOutputFolder() {
+  if (logic_->Ripping()) return;
+  HideProfilePicker();
+  const std::optional<std::string> chosen = choosers_->ChooseFolder(Handle(), "Select output folder", logic_->Settings().outPath);
+  if (!chosen || chosen->empty()) return;
+  std::string folder = *chosen;
+  if (folder.back() != '/') folder += '/';
+  output_folder_.SetText(folder);
+  logic_->Settings().outPath = folder;
+  win::WriteRegistryString(kRipperSettingsKey, folder, kRipOutPathValue);
+}
+
+void CmirrendalDlg::OnOpenOutputFolder() {
+  HideProfilePicker();
+  // The address goes to the desktop's opener as one argument.
+  win::OpenWithDesktop(logic_->Settings().outPath);
+}
+
+void CmirrendalDlg::OnStartRip() {
+  HideProfilePicker();
+  logic_->OnStartRip();
+}
+
+void CmirrendalDlg::OnStopRip() {
+  HideProfilePicker();
+  logic_->OnStopRip();
+}
+
+void CmirrendalDlg::OnPauseRip() {
+  DECODER_CONTROL& control = logic_->Engine().Control();
+  if (control.value[DECODER_CONTROL::kModeIndex].load() == DECODER_CONTROL::kModeRipping) {
+    logic_->SetRipPaused(true);
+    ShowControl(kStartRipId, true);
+    ShowControl(kStopRipId, false);
+  }
+  // The button shows checked while the rip runs, cleared while it is held.
+  SetChecked(kPauseRipId, control.value[DECODER_CONTROL::kPauseIndex].load() == 0);
+}
+
+void CmirrendalDlg::OnHelp() {
+  HideProfilePicker();
+  if (!start_up_.helpPage.empty()) win::OpenWithDesktop(start_up_.helpPage);
+}
+
+void CmirrendalDlg::OnAbout() {
+  HideProfilePicker();
+  CDlgAbout about(start_up_.title);
+  about.DoModal(Handle());
+}
+
+void CmirrendalDlg::HideProfilePicker() {
+  app::Dialog* picker = companions_.profilePicker;
+  if (picker && picker->IsCreated() && win::IsWindowVisible(picker->Handle()))
+    win::ShowWindow(picker->Handle(), win::SW_HIDE);
+  SkinButtonOf(kPickerButtonId).SetCheck(app::BST_UNCHECKED);
+}
+
+void CmirrendalDlg::OnFormatPicker() {
+  CxSkinButton& button = SkinButtonOf(kPickerButtonId);
+  app::Dialog* picker = companions_.profilePicker;
+  // The profile of a running rip never changes.
+  if (logic_->Ripping() || !picker || !picker->IsCreated()) {
+    button.SetCheck(app::BST_UNCHECKED);
+    return;
+  }
+  const win::Rect place = win::GetWindowRect(button.Handle());
+  win::SetWindowPos(picker->Handle(), 0, place.left, place.top - kPicker.cy, kPicker.cx, kPicker.cy,
+                    win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  const bool show = !win::IsWindowVisible(picker->Handle());
+  win::ShowWindow(picker->Handle(), show ? win::SW_SHOW : win::SW_HIDE);
+  button.SetCheck(show ? app::BST_CHECKED : app::BST_UNCHECKED);
+}
+
+void CmirrendalDlg::OnSettingsPanel() {
+  HideProfilePicker();
+  skin::CMagDialog* panel = companions_.settingsPanel;
+  if (!panel || !panel->IsCreated()) return;
+  win::ShowWindow(panel->Handle(), win::IsWindowVisible(panel->Handle()) ? win::SW_HIDE : win::SW_SHOW);
+}
+
+void CmirrendalDlg::OnMinimize() { Post(win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); }
+
+bool CmirrendalDlg::ConfirmCloseDuringRip() {
+  if (!logic_->Ripping() && !logic_->QueueRunning()) return true;
+  return ShowMessageBox("question", true, kCloseQuestion, app::MB_YESNO | app::MB_ICONQUESTION) == kIdYes;
+}
+
+void CmirrendalDlg::StopRipForClose() {
+  if (logic_->Ripping()) logic_->StopEncoding();
+  logic_->OnStatusUpdate();
+  // The feeder ends the rip through the task message: let it arrive.
+  const auto end = std::chrono::steady_clock::now() + kCloseWaitLimit;
+  while (logic_->Ripping() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    win::MessageLoop::ForCurrentThread().PumpWaiting();
+  }
+}
+
+void CmirrendalDlg::OnCloseButton() {
+  if (closing_) return;
+  if (!ConfirmCloseDuringRip()) return;
+  closing_ = true;
+  StopRipForClose();
+  EndWindow();
+}
+
+void CmirrendalDlg::EndWindow() {
+  HideProfilePicker();
+  if (IsModal()) EndDialog(app::IDCANCEL);
+  else DestroyWindow();
+}

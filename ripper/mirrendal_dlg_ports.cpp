@@ -1,0 +1,115 @@
+// The logic's ports on the real controls: what RipDialogLogic shows and asks
+// goes through here.
+#include <cstdio>
+
+#include "converter/shared/show_message_box.h"
+#include "converter/shared/shut_down_dlg.h"
+#include "engine/device_profiles.h"
+#include "platform/app/control_messages.h"
+#include "platform/app/message_box.h"
+#include "platform/win/windows/window_placement.h"
+#include "ripper/mirrendal_dlg.h"
+#include "ripper/mirrendal_dlg_layout.h"
+
+using namespace ripwindow;
+
+namespace {
+
+constexpr win::MessageId WM_SETTINGS_PANEL = 3024;
+
+}  // namespace
+
+void CmirrendalDlg::ShowControl(int id, bool shown) {
+  if (WindowHandle item = Item(id)) win::ShowWindow(item, shown ? win::SW_SHOW : win::SW_HIDE);
+}
+
+void CmirrendalDlg::SetChecked(int id, bool checked) {
+  if (auto* button = dynamic_cast<app::Button*>(app::Wnd::FromHandle(Item(id))))
+    button->SetCheck(checked ? app::BST_CHECKED : app::BST_UNCHECKED);
+}
+
+void CmirrendalDlg::SetControlText(int id, const std::string& text) {
+  if (WindowHandle item = Item(id)) win::SetWindowText(item, text);
+}
+
+void CmirrendalDlg::FillCombo(int id, const std::vector<std::string>& items, int selected) {
+  skin::SkComboBox& combo = Combo(id);
+  combo.ResetContent();
+  for (const std::string& item : items) combo.AddString(item);
+  combo.SetCurSelAndRedraw(selected);
+}
+
+void CmirrendalDlg::MoveControl(int id, const win::Rect& rect) {
+  if (WindowHandle item = Item(id))
+    win::SetWindowPos(item, 0, rect.left, rect.top, rect.Width(), rect.Height(), win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+void CmirrendalDlg::ShowRange(int lengthSeconds, int startSeconds, int endSeconds) {
+  range_slider_.SetMinMax(1, std::max(lengthSeconds, 2));
+  range_slider_.SetRange(startSeconds, endSeconds);
+  // The edits' change handler must not take these writes for the user's.
+  writing_edits_ = true;
+  const int values[6] = {startSeconds / 3600, startSeconds % 3600 / 60, startSeconds % 60,
+                         endSeconds / 3600,   endSeconds % 3600 / 60,   endSeconds % 60};
+  for (int i = 0; i < 6; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", values[i]);
+    time_edits_[i].SetText(text);
+  }
+  writing_edits_ = false;
+}
+
+void CmirrendalDlg::ShowStartupPicture(bool shown) {
+  // The big picture goes when a disc opens; the small one only once the
+  // list takes the big area and the video moves into its box.
+  ShowControl(kStartupFadeId, shown);
+  if (shown || ControlShown(kTitleListId)) ShowControl(kPreviewFadeId, shown);
+}
+
+win::WindowHandle CmirrendalDlg::VideoHostWindow() { return video_host_.Handle(); }
+
+void CmirrendalDlg::SetPickerButton(const std::string& caption, const std::string& tooltip) {
+  CxSkinButton& button = SkinButtonOf(kPickerButtonId);
+  button.SetText(caption);
+  button.SetTooltipText(tooltip);
+}
+
+void CmirrendalDlg::RefreshQuickOptionCombos() {
+  if (!video_size_.IsCreated()) return;
+  const COutputProfile& profile = logic_->Profile();
+  video_size_.ResetContent();
+  for (const std::string& size : profile.Choices(kOptionVideoSize)) video_size_.AddString(size);
+  video_size_.SetCurSelAndRedraw(profile.Selected(kOptionVideoSize));
+  video_quality_.SetCurSelAndRedraw(4 - profile.Selected(kOptionVideoBitRate));
+  audio_quality_.SetCurSelAndRedraw(4 - profile.Selected(kOptionAudioBitRate));
+  channels_.SetCurSelAndRedraw(profile.Selected(kOptionAudioChannels));
+}
+
+bool CmirrendalDlg::IsSettingsPanelVisible() const {
+  const skin::CMagDialog* panel = companions_.settingsPanel;
+  return panel && panel->IsCreated() && win::IsWindowVisible(panel->Handle());
+}
+
+void CmirrendalDlg::SendSettingsPanel(int wParam, int lParam) {
+  if (IsSettingsPanelVisible())
+    win::SendMessage(companions_.settingsPanel->Handle(), WM_SETTINGS_PANEL, static_cast<WParam>(wParam),
+                     static_cast<LParam>(lParam));
+}
+
+int CmirrendalDlg::ShowMessageBox(const std::string& caption, bool ownerIsMainDialog, const std::string& text,
+                                  unsigned style) {
+  return ::ShowMessageBox(caption, ownerIsMainDialog ? Handle() : 0, text, style);
+}
+
+void CmirrendalDlg::ShowSystemMessageBox(const std::string& text, const std::string& caption) {
+  app::MessageBox(Handle(), text, caption, app::MB_OK | app::MB_ICONINFORMATION);
+}
+
+int CmirrendalDlg::RunShutDownDialog() {
+  CShutDownDlg countdown;
+  return countdown.DoModal(Handle()) == app::IDOK ? 1 : 0;
+}
+
+void CmirrendalDlg::PowerOffComputer() {
+  if (companions_.powerOff) companions_.powerOff();
+}

@@ -1,0 +1,229 @@
+// The ripper's main window on the DVD fixture: the title list the fast start
+// builds, playback and navigation through the buttons, the popup menu and
+// the go-to choosers.
+#include "tests/ripper/mirrendal_dlg_fixture.h"
+
+#include "ripper/chapter_dlg.h"
+#include "ripper/time_dlg.h"
+#include "ripper/title_dlg.h"
+
+using namespace ripwindow;
+using namespace ripwintest;
+
+namespace {
+
+class MirrendalDiscTest : public MirrendalDlgTest {
+ protected:
+  CDvdMpcCore& Core() { return *Logic().Core(); }
+  bool WaitCore(const std::function<bool(CDvdMpcCore&)>& done) {
+    return PumpUntil([&] { return Logic().Core() && done(*Logic().Core()); }, std::chrono::seconds(60));
+  }
+  // Plays the current row through the Play button and waits for it.
+  void PlayCurrentRow(int title) {
+    Click(kPlayId);
+    ASSERT_TRUE(WaitCore([&](CDvdMpcCore& c) {
+      return c.State() == CDvdMpcCore::kStatePlaying && c.CurrentTitle() == title && c.Domain() == kDvdDomainTitle &&
+             Logic().ModeFlags() == DECODER_CONTROL::kModePlay;
+    })) << "title " << title << " does not play";
+    EXPECT_FALSE(window->ControlShown(kPlayId));
+    EXPECT_TRUE(window->ControlShown(kPauseId));
+  }
+  std::vector<std::string> Row(int row) {
+    std::vector<std::string> cells;
+    for (int column = 1; column <= 5; ++column) cells.push_back(window->TitleList().GetItemText(row, column));
+    return cells;
+  }
+};
+
+TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
+  OpenWindow();
+  OpenFixture();
+  EXPECT_EQ(choosers.seenTitle, "Please Select a DVD Drive or DVD Folder");
+  // Titles of three minutes and more are listed; longer than 1,199 s, checked.
+  ASSERT_EQ(window->RowCount(), 2);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"Title_001.mp4", "3", "00:00:00", "00:30:00", "-"}));
+  EXPECT_TRUE(window->IsRowChecked(0));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"Title_002.mp4", "2", "00:00:00", "00:03:10", "-"}));
+  EXPECT_FALSE(window->IsRowChecked(1));
+  EXPECT_EQ(window->TitleList().GetColumnText(3), "Start Time");
+
+  EXPECT_TRUE(window->ControlShown(kTitleListId));
+  EXPECT_FALSE(window->ControlShown(kStartupFadeId));
+  EXPECT_FALSE(window->ControlShown(kPreviewFadeId));
+  EXPECT_TRUE(window->ControlShown(kVideoHostId));
+  EXPECT_EQ(win::GetWindowRectInParent(window->Item(kVideoHostId)), kSmallPreview);
+  // Row 0 is current: its streams fill the combos.
+  EXPECT_EQ(Logic().State().currentRow.load(), 0);
+  EXPECT_EQ(window->Combo(kSubtitleComboId).GetItemText(0), "Hide Subtitle");
+  EXPECT_GE(window->Combo(kAudioComboId).GetCount(), 1);
+  EXPECT_EQ(window->ControlText(kPositionTextId).rfind("[Title: ", 0), 0u);
+  Shoot("titles");
+
+  // The same (or another) disc opened again gets its own list, not none
+  // and not the old one twice.
+  window->TitleList().SetCheck(1, true);
+  ASSERT_TRUE(window->OpenDisc(disc.string()));
+  ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }));
+  ASSERT_EQ(window->RowCount(), 2);
+  EXPECT_FALSE(window->IsRowChecked(1));
+  EXPECT_EQ(Logic().RowCount(), 2);
+}
+
+TEST_F(MirrendalDiscTest, TheButtonsPlayPauseStepSkipChaptersAndStop) {
+  OpenWindow();
+  OpenFixture();
+  PlayCurrentRow(dvd_fixture::kMainTitle);
+  EXPECT_EQ(window->TitleList().GetItemText(0, 5), "Play");
+  PumpFor(std::chrono::milliseconds(600));
+  Shoot("play");
+
+  Click(kPauseId);
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStatePaused);
+  EXPECT_EQ(window->ControlText(kStateTextId), "[Pause]");
+  EXPECT_TRUE(window->ControlShown(kPlayId));
+  // Play on the row's own title in the Title domain resumes in place.
+  Click(kPlayId);
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStatePlaying);
+  EXPECT_EQ(Core().CurrentTitle(), dvd_fixture::kMainTitle);
+
+  Click(kNextChapterId);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.CurrentChapter() == 2; }));
+  Click(kPrevChapterId);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.CurrentChapter() == 1; }));
+
+  Click(kFrameStepId);
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStateFrameStepping);
+  EXPECT_TRUE(window->ControlShown(kPlayId));
+  Click(kPlayId);
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStatePlaying);
+
+  Click(kFastForwardId);
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStateScanning);
+  window->Send(win::WM_COMMAND, kPlayId, 0);  // Pause's place shows now
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStatePlaying);
+  // "Title Menu" shows the title set's root menu, as "Root Menu" does.
+  window->OnDvdMenuCommand(kMenuTitleMenu);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.Domain() == DVD_DOMAIN_VideoTitleSetMenu; }));
+  Click(kStopId);
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStateStopped);
+  EXPECT_EQ(window->ControlText(kStateTextId), "[Stop]");
+  EXPECT_TRUE(window->ControlShown(kPlayId));
+}
+
+TEST_F(MirrendalDiscTest, WhileTheDiscRunsFastOnlyTheChapterAndMenuCommandsAreTaken) {
+  OpenWindow();
+  OpenFixture();
+  PlayCurrentRow(dvd_fixture::kMainTitle);
+  Logic().Engine().fastForward = 1;
+  for (int id : {kPauseId, kStopId, kFastForwardId, kFastBackwardId, kFrameStepId})
+    window->Send(win::WM_COMMAND, static_cast<win::WParam>(id), 0);
+  EXPECT_EQ(Core().State(), CDvdMpcCore::kStatePlaying);
+  window->Send(win::WM_COMMAND, kNextChapterId, 0);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.CurrentChapter() == 2; }));
+  Logic().Engine().fastForward = 0;
+}
+
+TEST_F(MirrendalDiscTest, TheGoToChoosersTakeTheDiscToATitleATimeAndAChapter) {
+  OpenWindow();
+  OpenFixture();
+  PlayCurrentRow(dvd_fixture::kMainTitle);
+
+  // Time: 00:15:00 in the main title (chapter 2 runs from 10:00).
+  boxes->onDialog = [](app::Wnd* wnd) {
+    auto* dialog = dynamic_cast<CTimeDlg*>(wnd);
+    if (!dialog) return false;
+    dialog->Hours().SetText("00");
+    dialog->Minutes().SetText("15");
+    dialog->Seconds().SetText("00");
+    ClickScreen(Centre(dialog->Item(app::IDOK)));
+    return true;
+  };
+  window->OnDvdMenuCommand(kMenuGoToTime);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.CurrentTime().bMinutes == 15 && c.CurrentChapter() == 2; }));
+
+  // Chapter 3 of the three.
+  boxes->onDialog = [](app::Wnd* wnd) {
+    auto* dialog = dynamic_cast<CChapterDlg*>(wnd);
+    if (!dialog) return false;
+    dialog->Combo().SelectAndNotify(2);
+    ClickScreen(Centre(dialog->Item(app::IDOK)));
+    return true;
+  };
+  window->OnDvdMenuCommand(kMenuGoToChapter);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.CurrentChapter() == 3; }));
+
+  // Title 2, then its second sound track through the popup's audio list.
+  boxes->onDialog = [](app::Wnd* wnd) {
+    auto* dialog = dynamic_cast<CTitleDlg*>(wnd);
+    if (!dialog) return false;
+    dialog->Combo().SelectAndNotify(dvd_fixture::kSoundTitle - 1);
+    ClickScreen(Centre(dialog->Item(app::IDOK)));
+    return true;
+  };
+  window->OnDvdMenuCommand(kMenuGoToTitle);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.CurrentTitle() == dvd_fixture::kSoundTitle; }));
+
+  // Cancel leaves playback where it is.
+  boxes->onDialog = [](app::Wnd* wnd) {
+    auto* dialog = dynamic_cast<CTitleDlg*>(wnd);
+    if (!dialog) return false;
+    dialog->Combo().SelectAndNotify(0);
+    ClickScreen(Centre(dialog->Item(app::IDCANCEL)));
+    return true;
+  };
+  window->OnDvdMenuCommand(kMenuGoToTitle);
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(Core().CurrentTitle(), dvd_fixture::kSoundTitle);
+}
+
+TEST_F(MirrendalDiscTest, TheRightClickMenuListsTheStreamsAndSwitchesTheSoundTrack) {
+  OpenWindow();
+  OpenFixture();
+  // Title 2 plays: double the sound tracks, one subpicture stream.
+  ASSERT_TRUE(Core().PlayTitle(dvd_fixture::kSoundTitle, 1));
+  Logic().SetClockMode(DECODER_CONTROL::kModePlay);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) {
+    return c.CurrentTitle() == dvd_fixture::kSoundTitle && c.State() == CDvdMpcCore::kStatePlaying;
+  }));
+  int shown = 0;
+  window->SetMenuPick([&](const app::Menu&) {
+    ++shown;
+    return shown == 1 ? kMenuFirstAudio + 1 : 0;
+  });
+  const win::Point at = Centre(window->Item(kVideoHostId));
+  win::RouteMouseMove(at);
+  win::RouteMouseButton(at, win::MouseButton::kRight, true);
+  win::RouteMouseButton(at, win::MouseButton::kRight, false);
+  Pump();
+  ASSERT_EQ(shown, 1);
+  const app::Menu& menu = window->DvdMenu();
+  ASSERT_EQ(menu.Items().size(), 5u);
+  EXPECT_EQ(menu.Items()[0].text, "Play/Pause");
+  EXPECT_EQ(menu.Items()[0].id, kMenuPlayPause);
+  EXPECT_EQ(menu.Items()[1].id, kMenuStop);
+  const app::Menu& navigation = *menu.SubmenuAt(2);
+  EXPECT_EQ(menu.Items()[2].text, "Navigation");
+  EXPECT_EQ(navigation.Items()[2].text, "Go to");
+  EXPECT_EQ(navigation.SubmenuAt(2)->Items()[2].id, kMenuGoToTime);
+  EXPECT_EQ(navigation.Items()[4].id, kMenuTitleMenu);
+  const app::Menu& audio = *menu.SubmenuAt(3);
+  ASSERT_EQ(audio.Items().size(), 2u);
+  EXPECT_EQ(audio.Items()[0].id, kMenuFirstAudio);
+  EXPECT_TRUE(audio.Items()[0].flags & app::MF_CHECKED);
+  const app::Menu& subtitles = *menu.SubmenuAt(4);
+  ASSERT_EQ(subtitles.Items().size(), 3u);
+  EXPECT_EQ(subtitles.Items()[0].text, "Hide Subtitle");
+  EXPECT_TRUE(subtitles.Items()[1].flags & app::MF_SEPARATOR);
+  EXPECT_EQ(subtitles.Items()[2].id, kMenuFirstSubtitle);
+  // The pick: the second sound track.
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return c.CurrentAudioStream() == 1; }));
+
+  // Hide Subtitle toggles the subpicture; a stream shows and selects it.
+  const bool off = Core().SubpictureOff();
+  window->OnDvdMenuCommand(kMenuHideSubtitle);
+  ASSERT_TRUE(WaitCore([&](CDvdMpcCore& c) { return c.SubpictureOff() != off; }));
+  window->OnDvdMenuCommand(kMenuFirstSubtitle);
+  ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return !c.SubpictureOff(); }));
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The ripper's main window without a disc: its controls, painting,
+// dragging, keys, folders, Help, the auto-load timer and closing.
+#include "tests/ripper/mirrendal_dlg_fixture.h"
+
+#include "platform/win/settings/settings_store.h"
+#include "ripper/ripper_constants.h"
+
+using namespace ripwindow;
+using namespace ripwintest;
+
+namespace {
+
+TEST_F(MirrendalDlgTest, BuildsEveryControlAtItsPlaceWithItsTipAndStartLook) {
+  OpenWindow();
+  EXPECT_EQ(win::GetWindowText(window->Handle()), "Velk DVD Ripper");
+  const win::Rect frame = win::GetWindowRect(window->Handle());
+  EXPECT_EQ(frame.Width(), 780);
+  EXPECT_EQ(frame.Height(), 580);
+  EXPECT_EQ(window->ControlText(kCaptionId), "Velk DVD Ripper 4.3.2");
+
+  for (const ImageButtonPlace& place : kImageButtons) {
+    SCOPED_TRACE(place.id);
+    const win::WindowHandle item = window->Item(place.id);
+    ASSERT_NE(item, 0u);
+    EXPECT_EQ(win::GetWindowRectInParent(item), place.rect);
+    EXPECT_EQ(window->ImageButtonOf(place.id).TooltipText(), place.tip);
+    // Pause shares Play's place and waits hidden.
+    EXPECT_EQ(win::IsWindowVisible(item), place.id != kPauseId);
+  }
+  for (const SkinButtonPlace& place : kSkinButtons) {
+    SCOPED_TRACE(place.id);
+    EXPECT_EQ(win::GetWindowRectInParent(window->Item(place.id)), place.rect);
+    EXPECT_EQ(window->ControlShown(place.id), place.id != kStopRipId);
+  }
+  // The rip buttons start checked; the picker shows the profile's name.
+  EXPECT_EQ(window->SkinButtonOf(kStartRipId).GetCheck(), app::BST_CHECKED);
+  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_CHECKED);
+  EXPECT_EQ(window->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
+  EXPECT_EQ(window->ControlText(kPickerButtonId), Logic().Profile().ProfileName());
+  EXPECT_FALSE(window->ControlText(kPickerButtonId).empty());
+
+  // Before a disc: the two pictures, no video, no list.
+  EXPECT_TRUE(window->ControlShown(kStartupFadeId));
+  EXPECT_TRUE(window->ControlShown(kPreviewFadeId));
+  EXPECT_FALSE(window->ControlShown(kVideoHostId));
+  EXPECT_FALSE(window->ControlShown(kTitleListId));
+  for (const TimeEditPlace& e : kTimeEdits) EXPECT_EQ(window->ControlText(e.id), "00");
+  EXPECT_EQ(window->ControlText(kOutputFolderId), startUp.rip.outPath);
+  EXPECT_FALSE(win::IsWindowEnabled(window->Item(kOutputFolderId)));
+
+  // The quick combos: the profile's sizes and the fixed choices, set from the profile.
+  EXPECT_EQ(window->Combo(kVideoQualityId).GetCount(), 5);
+  EXPECT_EQ(window->Combo(kAudioQualityId).GetItemText(0), "Highest");
+  EXPECT_EQ(window->Combo(kChannelsId).GetItemText(1), "2(Stereo)");
+  EXPECT_EQ(window->Combo(kVideoSizeId).GetCount(),
+            static_cast<int>(Logic().Profile().Choices(kOptionVideoSize).size()));
+  EXPECT_EQ(window->Combo(kVideoQualityId).GetCurSel(), 4 - Logic().Profile().Selected(kOptionVideoBitRate));
+  Shoot("start");
+}
+
+TEST_F(MirrendalDlgTest, PaintsTheNinePiecesAndIsDraggedOnlyByItsTopBand) {
+  OpenWindow();
+  const win::Bitmap picture = win::CaptureWindow(window->Handle());
+  ASSERT_FALSE(picture.IsEmpty());
+  const win::Bitmap topLeft = win::LoadBitmapResource(kTopLeftBitmap);
+  const win::Bitmap topRight = win::LoadBitmapResource(kTopRightBitmap);
+  const win::Bitmap frameEdge = win::LoadBitmapResource(kFrameBitmap);
+  ASSERT_FALSE(topLeft.IsEmpty());
+  ASSERT_FALSE(topRight.IsEmpty());
+  ASSERT_FALSE(frameEdge.IsEmpty());
+  // The corners copied pixel for pixel at their own size.
+  EXPECT_EQ(picture.PixelColor(3, 3), topLeft.PixelColor(3, 3));
+  EXPECT_EQ(picture.PixelColor(779, 30), topRight.PixelColor(topRight.Width() - 1, 30));
+  EXPECT_EQ(picture.PixelColor(0, 579), frameEdge.PixelColor(0, frameEdge.Height() - 1));
+
+  const win::Rect frame = win::GetWindowRect(window->Handle());
+  const auto hit = [&](int y) {
+    return win::SendMessage(window->Handle(), win::WM_NCHITTEST, 0,
+                            win::MakePointParam({frame.left + 300, frame.top + y}));
+  };
+  EXPECT_EQ(hit(0), win::HTCAPTION);
+  EXPECT_EQ(hit(49), win::HTCAPTION);
+  EXPECT_NE(hit(50), win::HTCAPTION);
+  EXPECT_NE(hit(300), win::HTCAPTION);
+}
+
+TEST_F(MirrendalDlgTest, EnterAndEscapeDoNothingAndPlaybackWaitsForADisc) {
+  OpenWindow();
+  win::SetFocus(window->Handle());
+  Key(win::VK_RETURN);
+  Key(win::VK_ESCAPE);
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_TRUE(win::IsWindowVisible(window->Handle()));
+  EXPECT_FALSE(win::IsIconic(window->Handle()));
+  // Without a disc every playback command does nothing.
+  for (int id : {kPlayId, kStopId, kFastForwardId, kFastBackwardId, kFrameStepId, kPrevChapterId, kNextChapterId})
+    Click(id);
+  for (int id : {kMenuPlayPause, kMenuGoToTitle, kMenuGoToTime, kMenuRootMenu, kMenuHideSubtitle, kMenuFirstAudio})
+    window->OnDvdMenuCommand(id);
+  Pump();
+  EXPECT_EQ(Logic().Core(), nullptr);
+  EXPECT_TRUE(window->ControlShown(kPlayId));
+  EXPECT_TRUE(boxes->seen.empty());
+  // Start and Stop rip without a disc only give their check back.
+  Click(kStartRipId);
+  EXPECT_FALSE(Logic().QueueRunning());
+  EXPECT_TRUE(window->ControlShown(kStartRipId));
+}
+
+TEST_F(MirrendalDlgTest, FoldersAndHelpGoToTheDesktopAsOneArgument) {
+  startUp.helpPage = "https://example.com/tutorial/dvd-ripper-guide.html?a=1&b=$(x)";
+  startUp.rip.outPath = out.Path().string() + "/it's a folder; $(x)/";
+  OpenWindow();
+  launches.clear();
+  Click(kHelpId);
+  Click(kOpenFolderId);
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0], (std::vector<std::string>{"xdg-open", startUp.helpPage}));
+  EXPECT_EQ(launches[1], (std::vector<std::string>{"xdg-open", startUp.rip.outPath}));
+
+  // Browse: cancelled changes nothing; a choice is shown, used and stored.
+  choosers.folder.reset();
+  Click(kBrowseId);
+  EXPECT_EQ(choosers.calls, 1);
+  EXPECT_EQ(choosers.seenTitle, "Select output folder");
+  EXPECT_EQ(Logic().Settings().outPath, startUp.rip.outPath);
+  EXPECT_EQ(Stored("OutPath"), "(missing)");
+  const std::string chosen = out.Path().string() + "/rips";
+  choosers.folder = chosen;
+  Click(kBrowseId);
+  EXPECT_EQ(Logic().Settings().outPath, chosen + "/");
+  EXPECT_EQ(window->ControlText(kOutputFolderId), chosen + "/");
+  EXPECT_EQ(Stored("OutPath"), chosen + "/");
+}
+
+TEST_F(MirrendalDlgTest, OpenSourceAsksForTheDiscAndACancelOpensNothing) {
+  OpenWindow();
+  choosers.folder.reset();
+  Click(kOpenSourceId);
+  EXPECT_EQ(choosers.calls, 1);
+  EXPECT_EQ(choosers.seenTitle, "Please Select a DVD Drive or DVD Folder");
+  EXPECT_EQ(Logic().Core(), nullptr);
+  // A folder without a DVD is told and keeps no core.
+  choosers.folder = out.Path().string();
+  Click(kOpenSourceId);
+  EXPECT_EQ(Logic().Core(), nullptr);
+  EXPECT_TRUE(boxes->Saw("Tip:Don't find a valid DVD source when open DVD directory"));
+}
+
+TEST_F(MirrendalDlgTest, OnlyTheAutoLoadTimerWalksTheDrivesAndOnlyOnce) {
+  int walks = 0;
+  companions.opticalDrives = [&] {
+    ++walks;
+    return std::vector<std::string>{};
+  };
+  startUp.autoLoad = true;
+  OpenWindow();
+  // Another timer of the window's own does not walk the drives.
+  win::SendMessage(window->Handle(), win::kTimerMessage, 5, 0);
+  EXPECT_EQ(walks, 0);
+  ASSERT_TRUE(PumpUntil([&] { return walks > 0; }, std::chrono::seconds(10)));
+  PumpFor(std::chrono::milliseconds(700));
+  EXPECT_EQ(walks, 1);
+  win::SendMessage(window->Handle(), win::kTimerMessage, CmirrendalDlg::kAutoLoadTimer, 0);
+  EXPECT_EQ(walks, 2);  // a timer message of its own still walks; the timer itself is gone
+}
+
+TEST_F(MirrendalDlgTest, AutoLoadOffNeverWalksTheDrives) {
+  int walks = 0;
+  companions.opticalDrives = [&] {
+    ++walks;
+    return std::vector<std::string>{};
+  };
+  OpenWindow();
+  PumpFor(std::chrono::milliseconds(600));
+  EXPECT_EQ(walks, 0);
+  // Media arriving with AutoLoad off opens nothing.
+  std::string node = "/dev/sr0";
+  win::SendMessage(window->Handle(), CmirrendalDlg::kMediaArrivedMessage, 0, reinterpret_cast<win::LParam>(&node));
+  EXPECT_EQ(Logic().Core(), nullptr);
+}
+
+TEST_F(MirrendalDlgTest, CloseWithoutARipEndsTheWindowWithoutAQuestion) {
+  OpenWindow();
+  Click(kCloseId);
+  EXPECT_FALSE(window->IsCreated());
+  EXPECT_TRUE(boxes->seen.empty());
+}
+
+}  // namespace
