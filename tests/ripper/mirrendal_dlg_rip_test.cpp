@@ -1,0 +1,160 @@
+// Ripping through the ripper's main window on the DVD fixture: Start with a
+// checked row and its range, Stop, Pause, and what the window refuses or
+// asks while a title is being ripped.
+#include "tests/ripper/mirrendal_dlg_fixture.h"
+
+#include "ripper/rip_time.h"
+
+using namespace ripwindow;
+using namespace ripwintest;
+
+namespace {
+
+constexpr const char* kStopQuestion = "It is convering now, do you really want to stop ripping ?";
+constexpr const char* kCloseQuestion = "It is converting now, do you really want to close the program ? ";
+
+class MirrendalRipTest : public MirrendalDlgTest {
+ protected:
+  // Checks only the row of `title` and gives it the range in seconds.
+  void ChooseOnly(int title, int from, int to) {
+    const int row = RowOfTitle(title);
+    ASSERT_GE(row, 0) << "title " << title << " is not listed";
+    for (int r = 0; r < window->RowCount(); ++r) window->TitleList().SetCheck(r, r == row);
+    ASSERT_TRUE(Logic().SetRowRange(row, TimecodeFromSeconds(from), TimecodeFromSeconds(to)));
+  }
+  // Starts the checked rows with the Start button and waits for the rip to run.
+  void StartAndWaitForTheRip() {
+    Click(kStartRipId);
+    ASSERT_TRUE(Logic().QueueRunning());
+    EXPECT_TRUE(window->ControlShown(kStopRipId));
+    EXPECT_FALSE(window->ControlShown(kStartRipId));
+    ASSERT_TRUE(PumpUntil([&] { return Logic().Ripping(); })) << "the rip did not start";
+  }
+};
+
+TEST_F(MirrendalRipTest, StartRipsTheCheckedRowsRangeIntoAPlayableFileAndSaysComplete) {
+  OpenWindow();
+  OpenFixture();
+  ChooseOnly(dvd_fixture::kSoundTitle, 20, 32);
+  const int row = RowOfTitle(dvd_fixture::kSoundTitle);
+  Click(kStartRipId);
+  ASSERT_TRUE(Logic().QueueRunning());
+  ASSERT_TRUE(PumpUntil([&] { return !Logic().QueueRunning(); })) << "the queue did not end";
+  EXPECT_EQ(window->StatusText(row), "Complete");
+  EXPECT_EQ(window->StatusText(1 - row), "-");
+  ASSERT_EQ(Logic().Results().size(), 1u);
+  const RipTitleResult& result = Logic().Results()[0];
+  EXPECT_EQ(result.outcome, RipOutcome::kComplete) << result.reason;
+  ASSERT_TRUE(std::filesystem::exists(result.outputPath)) << result.outputPath;
+  EXPECT_EQ(result.outputPath.rfind(out.Path().string(), 0), 0u);
+  EXPECT_NEAR(DurationOf(result.outputPath), 12.0, 1.0);
+  EXPECT_TRUE(Plays(result.outputPath));
+  // The buttons are back for the next rip.
+  EXPECT_TRUE(window->ControlShown(kStartRipId));
+  EXPECT_FALSE(window->ControlShown(kStopRipId));
+  Shoot("done");
+}
+
+TEST_F(MirrendalRipTest, StopMidRipAsksAndEndsTheRip) {
+  OpenWindow();
+  OpenFixture();
+  ChooseOnly(dvd_fixture::kMainTitle, 0, 600);
+  StartAndWaitForTheRip();
+  // No keeps it running; Yes stops it.
+  boxes->answers = {app::IDNO};
+  Click(kStopRipId);
+  EXPECT_TRUE(boxes->Saw(kStopQuestion));
+  EXPECT_TRUE(Logic().Ripping());
+  boxes->answers = {app::IDYES};
+  Click(kStopRipId);
+  ASSERT_TRUE(PumpUntil([&] { return !Logic().Ripping(); }));
+  EXPECT_FALSE(Logic().QueueRunning());
+  EXPECT_NE(window->StatusText(RowOfTitle(dvd_fixture::kMainTitle)), "Complete");
+  EXPECT_TRUE(window->ControlShown(kStartRipId));
+}
+
+TEST_F(MirrendalRipTest, DuringARipTheRowsAndTheDiscStayAndPlaybackWaits) {
+  startUp.autoLoad = true;
+  OpenWindow();
+  OpenFixture();
+  ChooseOnly(dvd_fixture::kMainTitle, 0, 600);
+  StartAndWaitForTheRip();
+  CDvdMpcCore* core = Logic().Core();
+  const int rows = window->RowCount();
+  const int current = Logic().State().currentRow.load();
+
+  Click(kRemoveId);
+  Click(kClearId);
+  EXPECT_EQ(window->RowCount(), rows);
+  EXPECT_EQ(Logic().RowCount(), rows);
+  // A reopen is refused with a word; the same disc arriving again is not opened.
+  const int chooserCalls = choosers.calls;
+  Click(kOpenSourceId);
+  EXPECT_EQ(choosers.calls, chooserCalls);
+  EXPECT_FALSE(boxes->seen.empty());
+  std::string node = window->DvdPath();
+  window->Send(CmirrendalDlg::kMediaArrivedMessage, 0, reinterpret_cast<win::LParam>(&node));
+  EXPECT_FALSE(window->OpenDisc(disc.string()));
+  // Clicks on the list are swallowed; the playback buttons do nothing.
+  const win::Rect other = window->TitleList().GetItemRect(1 - current);
+  const win::Rect list = win::GetWindowRect(window->TitleList().Handle());
+  ClickScreen({list.left + other.left + 60, list.top + (other.top + other.bottom) / 2});
+  Pump();
+  EXPECT_EQ(Logic().State().currentRow.load(), current);
+  for (int id : {kStopId, kFastForwardId, kFrameStepId, kNextChapterId})
+    window->Send(win::WM_COMMAND, static_cast<win::WParam>(id), 0);
+  window->OnDvdMenuCommand(kMenuGoToTitle);
+  Pump();
+  EXPECT_EQ(Logic().Core(), core);
+  EXPECT_TRUE(Logic().Ripping());
+  EXPECT_EQ(core->State(), CDvdMpcCore::kStatePlaying);
+
+  // Pause holds the rip and brings Start back; Start lets it go on.
+  Click(kPauseRipId);
+  EXPECT_EQ(Logic().Engine().Control().value[DECODER_CONTROL::kPauseIndex].load(), 1);
+  EXPECT_TRUE(window->ControlShown(kStartRipId));
+  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_UNCHECKED);
+  Click(kStartRipId);
+  EXPECT_EQ(Logic().Engine().Control().value[DECODER_CONTROL::kPauseIndex].load(), 0);
+  EXPECT_TRUE(window->ControlShown(kStopRipId));
+  EXPECT_TRUE(Logic().Ripping());
+}
+
+TEST_F(MirrendalRipTest, ClosingDuringARipAsksNoKeepsItYesStopsItFirst) {
+  OpenWindow();
+  OpenFixture();
+  ChooseOnly(dvd_fixture::kMainTitle, 0, 600);
+  StartAndWaitForTheRip();
+  boxes->answers = {app::IDNO};
+  Click(kCloseId);
+  EXPECT_TRUE(boxes->Saw(kCloseQuestion));
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_TRUE(Logic().Ripping());
+  // The window manager's close asks the same.
+  boxes->seen.clear();
+  boxes->answers = {app::IDNO};
+  window->Send(win::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(boxes->Saw(kCloseQuestion));
+  EXPECT_TRUE(window->IsCreated());
+
+  boxes->answers = {app::IDYES};
+  Click(kCloseId);
+  EXPECT_FALSE(window->IsCreated());
+  EXPECT_FALSE(Logic().Ripping());
+}
+
+TEST_F(MirrendalRipTest, AStaleRipActionDoesNotStartARipWhenADiscIsOpened) {
+  OpenWindow();
+  OpenFixture();
+  // What a queue stopped while its disc was reopened leaves behind.
+  Logic().State().pendingReloadAction = kReloadRipRow;
+  ASSERT_TRUE(window->OpenDisc(disc.string()));
+  ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }));
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_FALSE(Logic().Ripping());
+  EXPECT_FALSE(Logic().QueueRunning());
+  EXPECT_EQ(window->RowCount(), 2);
+  for (int row = 0; row < window->RowCount(); ++row) EXPECT_EQ(window->StatusText(row), "-");
+}
+
+}  // namespace
