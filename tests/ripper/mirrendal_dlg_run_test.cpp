@@ -1,0 +1,253 @@
+// The program Zennard on a real X server: it maps its main window under
+// the product's name, opens the disc it is given and plays it in its
+// picture area.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/dvd_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/xvfb_server.h"
+
+// Last: Xlib's macros (None, Status, Bool) would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path ZennardProgram() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Zennard";
+}
+
+// The program with its own environment and arguments.
+class Program {
+ public:
+  Program(const std::vector<std::string>& variables, std::vector<std::string> arguments, const std::string& errors) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("VELK_DISPLAY=", 0) == 0 ||
+          entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_VIDEOS_DIR=", 0) == 0)
+        continue;
+      env.push_back(entry);
+    }
+    env.insert(env.end(), variables.begin(), variables.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string path = ZennardProgram().string();
+    arguments.insert(arguments.begin(), path);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGTERM);
+      Wait(std::chrono::seconds(5));
+      if (!exited_) kill(pid_, SIGKILL);
+      int status = 0;
+      if (!exited_) waitpid(pid_, &status, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  bool exited_ = false;
+};
+
+std::string NameOf(::Display* x, ::Window window) {
+  char* name = nullptr;
+  std::string text;
+  if (XFetchName(x, window, &name) && name) text = name;
+  if (name) XFree(name);
+  return text;
+}
+
+::Window FindViewable(::Display* x, ::Window under, const std::string& name) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
+  ::Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+        NameOf(x, children[i]) == name)
+      found = children[i];
+    else
+      found = FindViewable(x, children[i], name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The window's pixels in a rectangle of its own (client) coordinates, as
+// the screen shows them: 0xRRGGBB each.
+std::vector<unsigned long> Pixels(::Display* x, ::Window window, int left, int top, int width, int height,
+                                  int step = 4) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(x, window, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                            ZPixmap);
+  if (!image) return pixels;
+  for (int y = 0; y < height; y += step)
+    for (int px = 0; px < width; px += step) pixels.push_back(XGetPixel(image, px, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// Whether nine in ten sampled pixels lie near the colour.
+bool MostlyNear(const std::vector<unsigned long>& pixels, unsigned long colour, int tolerance = 12) {
+  if (pixels.empty()) return false;
+  const auto near = [tolerance](unsigned long a, unsigned long b) {
+    for (int shift : {16, 8, 0}) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d < -tolerance || d > tolerance) return false;
+    }
+    return true;
+  };
+  std::size_t close = 0;
+  for (unsigned long p : pixels) close += near(p, colour);
+  return close * 10 >= pixels.size() * 9;
+}
+
+// Whether at least one pixel in twenty differs.
+bool Differ(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  if (a.size() != b.size()) return true;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+  return changed * 20 >= a.size();
+}
+
+// The window as the screen shows it, beside the test's screenshots, for
+// whoever reads a failure.
+void SaveWindow(::Display* x, ::Window window, const std::string& name) {
+  XImage* image = XGetImage(x, window, 0, 0, 780, 580, AllPlanes, ZPixmap);
+  if (!image) return;
+  const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots" / "ripper";
+  std::filesystem::create_directories(folder);
+  if (FILE* file = std::fopen((folder / ("zennard-" + name + ".ppm")).c_str(), "wb")) {
+    std::fprintf(file, "P6 780 580 255\n");
+    for (int py = 0; py < 580; ++py)
+      for (int px = 0; px < 780; ++px) {
+        const unsigned long p = XGetPixel(image, px, py);
+        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                      static_cast<unsigned char>(p)};
+        std::fwrite(rgb, 1, 3, file);
+      }
+    std::fclose(file);
+  }
+  XDestroyImage(image);
+}
+
+TEST(ZennardProgram, MapsItsWindowOpensTheDiscItIsGivenAndPlaysTheMainTitle) {
+  const auto xvfb = FindXvfb();
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  const std::filesystem::path disc = dvd_fixture::Folder();
+  ASSERT_FALSE(disc.empty());
+  XvfbServer screen;
+  std::string error;
+  ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
+  TempFolder home;
+  ASSERT_TRUE(std::filesystem::exists(ZennardProgram()));
+  Program zennard({"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
+                   "XDG_VIDEOS_DIR=" + home.File("videos")},
+                  {disc.string()}, home.File("errors.txt"));
+  ASSERT_TRUE(zennard.Started());
+
+  ::Display* x = XOpenDisplay(screen.Name().c_str());
+  ASSERT_NE(x, nullptr);
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  const auto start = std::chrono::steady_clock::now();
+  ::Window window = 0;
+  while (!window && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+    window = FindViewable(x, DefaultRootWindow(x), "Velk DVD Ripper");
+    if (!window) {
+      ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(50)).has_value()) << "the program ended early";
+    }
+  }
+  ASSERT_NE(window, 0u) << "no mapped window named \"Velk DVD Ripper\"";
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(x, window, &attributes));
+  EXPECT_EQ(attributes.width, 780);
+  EXPECT_EQ(attributes.height, 580);
+
+  // The disc opens and runs fast to its (black) main title; the title list
+  // then takes the big picture area and the video the small box beside it
+  // (585, 301).
+  bool listed = false;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!listed && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended early";
+    // The list in the big area with its first row selected (grey), the
+    // video black in the box.
+    listed = MostlyNear(Pixels(x, window, 330, 99, 200, 10), 0xA0A0A0) &&
+             MostlyNear(Pixels(x, window, 20, 140, 500, 200), 0xFFFFFF, 24) &&
+             MostlyNear(Pixels(x, window, 585, 301, 180, 133), 0x000000);
+  }
+  if (!listed) SaveWindow(x, window, "listed");
+  ASSERT_TRUE(listed) << "the title list and the small picture box never showed";
+
+  // Play (590, 483) plays the listed main title in the picture box; the
+  // button gives its place to Pause.
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+  const auto playButton = Pixels(x, window, 590, 483, 27, 25, 1);
+  XTestFakeMotionEvent(x, DefaultScreen(x), rootX + 603, rootY + 495, CurrentTime);
+  XFlush(x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XFlush(x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  XFlush(x);
+  bool pauseShown = false;
+  const auto playLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!pauseShown && std::chrono::steady_clock::now() < playLimit) {
+    XTestFakeMotionEvent(x, DefaultScreen(x), rootX + 300, rootY + 300, CurrentTime);  // the mouse off the button
+    XFlush(x);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pauseShown = Differ(playButton, Pixels(x, window, 590, 483, 27, 25, 1));
+  }
+  if (!pauseShown) SaveWindow(x, window, "play");
+  EXPECT_TRUE(pauseShown) << "Play did not give its place to Pause";
+  EXPECT_TRUE(MostlyNear(Pixels(x, window, 585, 301, 180, 133), 0x000000));
+  EXPECT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended";
+  XCloseDisplay(x);
+}
+
+}  // namespace
