@@ -1,10 +1,12 @@
 // rip-titles: the ripper's rip road without its window. Opens a DVD on the
 // real DVD graph, lets the fast start build the title list and either lists
 // it or rips titles through the same task messages the main window uses
-// (the disc reopened between titles), printing one line per title.
+// (the disc reopened between titles), printing one line per title. With
+// --window the same runs through the ripper's real main window on the
+// headless display (rip_titles_window.cpp), --shots writing its pictures.
 //
-//   rip-titles --list DVDPATH
-//   rip-titles --category N --profile K --out DIR
+//   rip-titles [--window [--shots DIR]] --list DVDPATH
+//   rip-titles [--window [--shots DIR]] --category N --profile K --out DIR
 //              [--title T [--audio I] [--from HH:MM:SS --to HH:MM:SS]]... DVDPATH
 #include <stdlib.h>
 
@@ -21,6 +23,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "bench/rip_titles_options.h"
+#include "bench/rip_titles_window.h"
 #include "engine/product_values.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/backend/headless_backend.h"
@@ -73,52 +77,20 @@ class ConsoleDvdMessages : public DvdMessagePort {
   }
 };
 
-struct TitleChoice {
-  int title = 0;
-  int audio = -1;
-  std::string from, to;
-};
-
 int Usage() {
   std::fprintf(stderr,
-               "usage: rip-titles --list DVDPATH\n"
-               "       rip-titles --category N --profile K --out DIR\n"
+               "usage: rip-titles [--window [--shots DIR]] --list DVDPATH\n"
+               "       rip-titles [--window [--shots DIR]] --category N --profile K --out DIR\n"
                "                  [--title T [--audio I] [--from HH:MM:SS --to HH:MM:SS]]... DVDPATH\n");
   return 2;
-}
-
-// "HH:MM:SS" (or "MM:SS", or seconds) to a time code; false when it is none.
-bool ParseTime(const std::string& text, DVD_HMSF_TIMECODE& time) {
-  int parts[3] = {0, 0, 0};
-  int count = 0;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t colon = text.find(':', start);
-    const std::string piece = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (piece.empty() || piece.find_first_not_of("0123456789") != std::string::npos || count == 3) return false;
-    parts[count++] = std::atoi(piece.c_str());
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  int seconds = 0;
-  for (int i = 0; i < count; ++i) seconds = seconds * 60 + parts[i];
-  if (seconds > 255 * 3600) return false;
-  time = TimecodeFromSeconds(seconds);
-  return true;
-}
-
-std::string Join(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
-  return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool list = false;
+  bool list = false, windowForm = false;
   int category = -1, profile = 0;
-  std::string out, dvdPath;
+  std::string out, dvdPath, shots;
   std::vector<TitleChoice> choices;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -126,6 +98,10 @@ int main(int argc, char** argv) {
     const char* v = nullptr;
     if (arg == "--list") {
       list = true;
+    } else if (arg == "--window") {
+      windowForm = true;
+    } else if (arg == "--shots" && (v = value())) {
+      shots = v;
     } else if (arg == "--category" && (v = value())) {
       category = std::atoi(v);
     } else if (arg == "--profile" && (v = value())) {
@@ -153,6 +129,7 @@ int main(int argc, char** argv) {
     if (c.from.empty() != c.to.empty() || (!c.from.empty() && (!ParseTime(c.from, t) || !ParseTime(c.to, t))))
       return Usage();
   }
+  if (!shots.empty() && !windowForm) return Usage();
 
   // The encoders' own chatter would drown the result lines.
   av_log_set_level(AV_LOG_ERROR);
@@ -165,6 +142,23 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", configTemplate, 1);
   InstallProductValues(RipperProductValues());
   win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>());
+
+  if (windowForm) {
+    RipTitlesOptions options;
+    options.list = list;
+    options.category = category;
+    options.profile = profile;
+    if (!list) {
+      std::filesystem::create_directories(out);
+      options.out = std::filesystem::absolute(out).string();
+    }
+    options.dvdPath = std::filesystem::absolute(dvdPath).string();
+    options.choices = choices;
+    options.shots = shots;
+    const int windowStatus = RunRipTitlesWindow(options);
+    std::filesystem::remove_all(configTemplate);
+    return windowStatus;
+  }
 
   RipSettings settings;
   if (!list) {
@@ -208,7 +202,7 @@ int main(int argc, char** argv) {
         const TitleRowRecord& r = logic.Row(row);
         std::printf("title %d  %s  chapters %d  aspect %d:%d  audio %s  %s\n", r.dvdTitle,
                     FormatHms(TimecodeSeconds(r.output.length)).c_str(), titles.rows[static_cast<std::size_t>(row)].text.chapters,
-                    r.aspectX, r.aspectY, Join(r.streams.audioNames).c_str(),
+                    r.aspectX, r.aspectY, JoinNames(r.streams.audioNames).c_str(),
                     titles.IsRowChecked(row) ? "checked" : "unchecked");
       }
     } else {
