@@ -15,7 +15,9 @@
 // codec list) and an "Audio" group, one drop-down row per choice list of
 // the current output profile (COutputProfile). A value chosen there becomes
 // the profile's selected choice and is applied to its encoder values; the
-// main window's four quick combos are told through the port.
+// main window's four quick combos are told through the port. The aspect
+// row's text describes the mode its chosen value sets ("strech:..." until
+// the first choice).
 //
 // A rip in progress is never touched: its writer took a copy of the encoder
 // values when its title started, so a change made during a rip reaches the
