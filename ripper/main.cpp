@@ -15,13 +15,16 @@
 #include "converter/shared/power_off_computer.h"
 #include "converter/shared/update_check.h"
 #include "converter/shared/web_world.h"
+#include "engine/device_profiles.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/backend/display_backend.h"
+#include "platform/win/drawing/skin_resources.h"
 #include "platform/win/shell/desktop_shell.h"
 #include "ripper/dvd_message_port.h"
 #include "ripper/mirrendal_app.h"
 #include "ripper/mirrendal_dlg.h"
 #include "ripper/ripper_constants.h"
+#include "ripper/ripper_picker_setup.h"
 #include "ripper/tolmire_rip_services.h"
 
 namespace {
@@ -31,6 +34,17 @@ std::string StartDisc;
 // The main window, run modally; the program ends when it closes.
 void RunMainDialog(CmirrendalApp& application) {
   const RipperSettings& settings = application.Settings();
+  // A picker whose rows would load other profiles than their pictures name
+  // is refused before anything is shown.
+  const std::string profiles = GetProfileFolder();
+  const std::filesystem::path folder = profiles.empty() ? win::ProgramFolder() : std::filesystem::path(profiles);
+  const std::string pickerProblem =
+      CheckRipperPicker(RipperPickerConfig(0, RipDialogLogic::TaskMessage()), (folder / "format.xml").string());
+  if (!pickerProblem.empty()) {
+    std::fprintf(stderr, "Zennard: %s\n", pickerProblem.c_str());
+    application.SetExitCode(1);
+    return;
+  }
   outside::OutsideLibraries writers;
   CmirrendalDlg::StartUp startUp;
   startUp.rip.outPath = settings.outPath;

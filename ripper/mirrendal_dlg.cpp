@@ -13,6 +13,7 @@
 #include "platform/win/windows/window_tree.h"
 #include "ripper/mirrendal_dlg_layout.h"
 #include "ripper/ripper_constants.h"
+#include "ripper/ripper_picker_setup.h"
 #include "ripper/ripper_settings.h"
 
 using namespace ripwindow;
@@ -96,6 +97,9 @@ CmirrendalDlg::~CmirrendalDlg() {
   // A rip still running when the window goes is stopped while everything
   // it uses is still here.
   if (logic_ && logic_->Ripping()) logic_->StopEncoding();
+  // The panel and the picker are the window's companions: they go first.
+  settings_panel_.reset();
+  picker_.reset();
   logic_.reset();
   if (RipperMainDialog == this) RipperMainDialog = nullptr;
   if (IsCreated()) DestroyWindow();
@@ -172,6 +176,7 @@ bool CmirrendalDlg::OnInitDialog() {
   if (start_up_.autoLoad) win::SetTimer(Handle(), kAutoLoadTimer, kAutoLoadDelayMs);
   win::SetWindowPos(Handle(), 0, 0, 0, kWindow.cx, kWindow.cy, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   SetText(kRipperProductName);
+  CreateCompanionWindows();
   // A disc named when the program started opens once the window is up.
   if (!start_up_.discPath.empty()) Post(kOpenStartDiscMessage, 0, 0);
   return true;
@@ -237,6 +242,26 @@ void CmirrendalDlg::CreateSkinControls() {
 
   output_folder_.SetText(logic_->Settings().outPath);
   SetPickerButton(logic_->Profile().ProfileName(), logic_->Profile().ProfileName());
+}
+
+void CmirrendalDlg::CreateCompanionWindows() {
+  // The picker, hidden, opens above its button.
+  const win::Rect button = win::GetWindowRect(SkinButtonOf(kPickerButtonId).Handle());
+  picker_ = std::make_unique<CDlgMenu>(RipperPickerConfig(Handle(), RipDialogLogic::TaskMessage()),
+                                       win::Rect{button.left, button.top - kPicker.cy, button.left + kPicker.cx, button.top});
+  if (!picker_->CreateModeless(Handle())) picker_.reset();
+  else win::ShowWindow(picker_->Handle(), win::SW_HIDE);
+
+  // The settings panel, docked on the right, hidden until its button.
+  CDlgSetting::Ports ports;
+  ports.syncQuickCombo = [this](int comboId, int index) { Combo(comboId).SetCurSelAndRedraw(index); };
+  settings_panel_ = std::make_unique<CDlgSetting>(Handle(), logic_->Profile(), std::move(ports));
+  if (!settings_panel_->CreateModeless(Handle())) {
+    settings_panel_.reset();
+    return;
+  }
+  AddCompanion(settings_panel_.get(), true, CMagDialog::kRight);
+  if (settings_panel_->IsShown()) settings_panel_->Toggle();
 }
 
 // Painting and the window's own input.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/shared/cx_skin_button.h"
+#include "converter/shared/dlg_menu.h"
 #include "engine/convert_dialog_ports.h"
 #include "platform/app/image_button.h"
 #include "platform/app/popup_menu.h"
@@ -18,6 +19,7 @@
 #include "ripper/mirrendal_dlg_choosers.h"
 #include "ripper/rip_dialog_logic.h"
 #include "ripper/rip_dialog_ports.h"
+#include "ripper/rip_setting_dlg.h"
 #include "skin/alpha_ctrl.h"
 #include "skin/mag_dialog.h"
 #include "skin/read_only_edit.h"
@@ -68,9 +70,6 @@ class CmirrendalDlg : public skin::CMagDialog,
     std::function<std::vector<std::string>()> opticalDrives;
     // Starts the update check beside the window.
     std::function<void(CmirrendalDlg&)> startUpdateCheck;
-    // The docked settings panel and the profile picker, made by their owners.
-    skin::CMagDialog* settingsPanel = nullptr;
-    app::Dialog* profilePicker = nullptr;
     std::function<void()> powerOff;
   };
 
@@ -129,6 +128,11 @@ class CmirrendalDlg : public skin::CMagDialog,
   // The drives' walk of the auto-load timer.
   void AutoLoadFirstDrive();
   const std::string& DvdPath() const { return dvd_path_; }
+
+  // The docked settings panel and the profile picker; null before the
+  // window is built.
+  CDlgSetting* SettingsPanel() { return settings_panel_.get(); }
+  CDlgMenu* ProfilePicker() { return picker_.get(); }
 
   // The controls, for the program's other windows, tests and drivers.
   app::ProgressListView& TitleList() { return title_list_; }
@@ -191,6 +195,7 @@ class CmirrendalDlg : public skin::CMagDialog,
   // The title list's columns (mirrendal_dlg_title_list.cpp).
   void SetupTitleListColumns();
   void CreateSkinControls();
+  void CreateCompanionWindows();
   void LoadSkinBitmaps();
   void PaintBackground(win::DeviceContext& dc);
   void OpenHelpOnFirstRun();
@@ -237,6 +242,10 @@ class CmirrendalDlg : public skin::CMagDialog,
   skin::SkStatic status_texts_[5];
   std::vector<std::unique_ptr<app::ImageButton>> image_buttons_;
   std::vector<std::unique_ptr<CxSkinButton>> skin_buttons_;
+
+  // Made by OnInitDialog, gone before the window.
+  std::unique_ptr<CDlgSetting> settings_panel_;
+  std::unique_ptr<CDlgMenu> picker_;
 
   app::Menu dvd_menu_;
   win::Bitmap pieces_[5];  // 425, 424, 421, 419, 423

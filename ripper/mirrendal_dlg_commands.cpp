@@ -142,7 +142,7 @@ void CmirrendalDlg::OnAbout() {
 }
 
 void CmirrendalDlg::HideProfilePicker() {
-  app::Dialog* picker = companions_.profilePicker;
+  app::Dialog* picker = picker_.get();
   if (picker && picker->IsCreated() && win::IsWindowVisible(picker->Handle()))
     win::ShowWindow(picker->Handle(), win::SW_HIDE);
   SkinButtonOf(kPickerButtonId).SetCheck(app::BST_UNCHECKED);
@@ -150,7 +150,7 @@ void CmirrendalDlg::HideProfilePicker() {
 
 void CmirrendalDlg::OnFormatPicker() {
   CxSkinButton& button = SkinButtonOf(kPickerButtonId);
-  app::Dialog* picker = companions_.profilePicker;
+  app::Dialog* picker = picker_.get();
   // The profile of a running rip never changes.
   if (logic_->Ripping() || !picker || !picker->IsCreated()) {
     button.SetCheck(app::BST_UNCHECKED);
@@ -166,9 +166,7 @@ void CmirrendalDlg::OnFormatPicker() {
 
 void CmirrendalDlg::OnSettingsPanel() {
   HideProfilePicker();
-  skin::CMagDialog* panel = companions_.settingsPanel;
-  if (!panel || !panel->IsCreated()) return;
-  win::ShowWindow(panel->Handle(), win::IsWindowVisible(panel->Handle()) ? win::SW_HIDE : win::SW_SHOW);
+  if (settings_panel_) settings_panel_->Toggle();
 }
 
 void CmirrendalDlg::OnMinimize() { Post(win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); }

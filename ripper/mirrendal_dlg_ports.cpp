@@ -10,14 +10,9 @@
 #include "platform/win/windows/window_placement.h"
 #include "ripper/mirrendal_dlg.h"
 #include "ripper/mirrendal_dlg_layout.h"
+#include "ripper/quality_combo.h"
 
 using namespace ripwindow;
-
-namespace {
-
-constexpr win::MessageId WM_SETTINGS_PANEL = 3024;
-
-}  // namespace
 
 void CmirrendalDlg::ShowControl(int id, bool shown) {
   if (WindowHandle item = Item(id)) win::ShowWindow(item, shown ? win::SW_SHOW : win::SW_HIDE);
@@ -80,19 +75,16 @@ void CmirrendalDlg::RefreshQuickOptionCombos() {
   video_size_.ResetContent();
   for (const std::string& size : profile.Choices(kOptionVideoSize)) video_size_.AddString(size);
   video_size_.SetCurSelAndRedraw(profile.Selected(kOptionVideoSize));
-  video_quality_.SetCurSelAndRedraw(4 - profile.Selected(kOptionVideoBitRate));
-  audio_quality_.SetCurSelAndRedraw(4 - profile.Selected(kOptionAudioBitRate));
+  video_quality_.SetCurSelAndRedraw(QualitySelectionOf(profile.Selected(kOptionVideoBitRate)));
+  audio_quality_.SetCurSelAndRedraw(QualitySelectionOf(profile.Selected(kOptionAudioBitRate)));
   channels_.SetCurSelAndRedraw(profile.Selected(kOptionAudioChannels));
 }
 
-bool CmirrendalDlg::IsSettingsPanelVisible() const {
-  const skin::CMagDialog* panel = companions_.settingsPanel;
-  return panel && panel->IsCreated() && win::IsWindowVisible(panel->Handle());
-}
+bool CmirrendalDlg::IsSettingsPanelVisible() const { return settings_panel_ && settings_panel_->IsShown(); }
 
 void CmirrendalDlg::SendSettingsPanel(int wParam, int lParam) {
   if (IsSettingsPanelVisible())
-    win::SendMessage(companions_.settingsPanel->Handle(), WM_SETTINGS_PANEL, static_cast<WParam>(wParam),
+    win::SendMessage(settings_panel_->Handle(), WM_SETTINGS_PANEL, static_cast<WParam>(wParam),
                      static_cast<LParam>(lParam));
 }
 

@@ -108,6 +108,10 @@ TEST_F(MirrendalRipTest, DuringARipTheRowsAndTheDiscStayAndPlaybackWaits) {
   EXPECT_EQ(Logic().Core(), core);
   EXPECT_TRUE(Logic().Ripping());
   EXPECT_EQ(core->State(), CDvdMpcCore::kStatePlaying);
+  // The profile of a running rip never changes: the picker stays shut.
+  Click(kPickerButtonId);
+  EXPECT_FALSE(win::IsWindowVisible(window->ProfilePicker()->Handle()));
+  EXPECT_EQ(window->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
 
   // Pause holds the rip and brings Start back; Start lets it go on.
   Click(kPauseRipId);

@@ -3,6 +3,7 @@
 #include "tests/ripper/mirrendal_dlg_fixture.h"
 
 #include "platform/win/settings/settings_store.h"
+#include "ripper/quality_combo.h"
 #include "ripper/ripper_constants.h"
 
 using namespace ripwindow;
@@ -54,7 +55,8 @@ TEST_F(MirrendalDlgTest, BuildsEveryControlAtItsPlaceWithItsTipAndStartLook) {
   EXPECT_EQ(window->Combo(kChannelsId).GetItemText(1), "2(Stereo)");
   EXPECT_EQ(window->Combo(kVideoSizeId).GetCount(),
             static_cast<int>(Logic().Profile().Choices(kOptionVideoSize).size()));
-  EXPECT_EQ(window->Combo(kVideoQualityId).GetCurSel(), 4 - Logic().Profile().Selected(kOptionVideoBitRate));
+  EXPECT_EQ(window->Combo(kVideoQualityId).GetCurSel(),
+            QualitySelectionOf(Logic().Profile().Selected(kOptionVideoBitRate)));
   Shoot("start");
 }
 
@@ -185,6 +187,57 @@ TEST_F(MirrendalDlgTest, CloseWithoutARipEndsTheWindowWithoutAQuestion) {
   Click(kCloseId);
   EXPECT_FALSE(window->IsCreated());
   EXPECT_TRUE(boxes->seen.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MirrendalDlgTest, SettingShowsTheDockedPanelAndThePickerOpensAboveItsButton) {
+  OpenWindow();
+  CDlgSetting* panel = window->SettingsPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->IsShown());
+  Click(kSettingsId);
+  ASSERT_TRUE(panel->IsShown());
+  const win::Rect main = win::GetWindowRect(window->Handle());
+  const win::Rect docked = win::GetWindowRect(panel->Handle());
+  EXPECT_EQ(docked.left, main.right);
+  EXPECT_EQ(docked.top, main.top);
+  Click(kSettingsId);
+  EXPECT_FALSE(panel->IsShown());
+
+  CDlgMenu* picker = window->ProfilePicker();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(win::IsWindowVisible(picker->Handle()));
+  Click(kPickerButtonId);
+  ASSERT_TRUE(win::IsWindowVisible(picker->Handle()));
+  EXPECT_EQ(window->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_CHECKED);
+  const win::Rect button = win::GetWindowRect(window->Item(kPickerButtonId));
+  const win::Rect opened = win::GetWindowRect(picker->Handle());
+  EXPECT_EQ(opened.left, button.left);
+  EXPECT_EQ(opened.bottom, button.top);
+  EXPECT_EQ(opened.Width(), 463);
+  EXPECT_EQ(opened.Height(), 339);
+  // A profile of another category becomes the target and names the button.
+  picker->ShowCategory(1, 0);
+  app::ImageButton* row = picker->ProfileButton(1, 0);
+  ASSERT_NE(row, nullptr);
+  ClickScreen(Centre(row->Handle()));
+  Pump();
+  Pump();
+  EXPECT_FALSE(win::IsWindowVisible(picker->Handle()));
+  EXPECT_EQ(window->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
+  EXPECT_EQ(Logic().Profile().FormatIndex(), 1);
+  EXPECT_EQ(Logic().Profile().ProfileIndex(), 0);
+  EXPECT_EQ(window->ControlText(kPickerButtonId), Logic().Profile().ProfileName());
+  EXPECT_EQ(Stored("CurrentFormat"), "1");
+  // A click on the window's body hides an open picker.
+  Click(kPickerButtonId);
+  ASSERT_TRUE(win::IsWindowVisible(picker->Handle()));
+  ClickScreen({main.left + 600, main.top + 60});
+  Pump();
+  EXPECT_FALSE(win::IsWindowVisible(picker->Handle()));
 }
 
 }  // namespace
