@@ -11,6 +11,7 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
+#include "ripper/about_dlg.h"
 #include "ripper/mirrendal_dlg_layout.h"
 #include "ripper/ripper_constants.h"
 #include "ripper/ripper_picker_setup.h"
@@ -321,7 +322,9 @@ CmirrendalDlg::LResult CmirrendalDlg::OnMessage(MessageId message, WParam wParam
       return CMagDialog::OnMessage(message, wParam, lParam);
     case win::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == kAboutSysCommand) {
-        OnAbout();
+        // The system menu's About is the plain box, not the skinned one.
+        CAboutDlg about;
+        about.DoModal(Handle());
         return 0;
       }
       return CMagDialog::OnMessage(message, wParam, lParam);

@@ -3,6 +3,8 @@
 #include "tests/ripper/mirrendal_dlg_fixture.h"
 
 #include "platform/win/settings/settings_store.h"
+#include "ripper/about_dlg.h"
+#include "ripper/dlg_about.h"
 #include "ripper/quality_combo.h"
 #include "ripper/ripper_constants.h"
 
@@ -238,6 +240,32 @@ TEST_F(MirrendalDlgTest, SettingShowsTheDockedPanelAndThePickerOpensAboveItsButt
   ClickScreen({main.left + 600, main.top + 60});
   Pump();
   EXPECT_FALSE(win::IsWindowVisible(picker->Handle()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MirrendalDlgTest, AboutShowsTheSkinnedBoxAndTheSystemMenusAboutThePlainOne) {
+  OpenWindow();
+  std::vector<std::string> seen;
+  boxes->onDialog = [&](app::Wnd* wnd) {
+    if (auto* about = dynamic_cast<CDlgAbout*>(wnd)) {
+      seen.push_back("skinned: " + about->TitleText());
+      ClickScreen(Centre(about->Item(app::IDOK)));
+      return true;
+    }
+    if (auto* plain = dynamic_cast<CAboutDlg*>(wnd)) {
+      seen.push_back("plain: " + plain->VersionText());
+      ClickScreen(Centre(plain->Item(app::IDOK)));
+      return true;
+    }
+    return false;
+  };
+  Click(kAboutId);
+  window->Send(win::WM_SYSCOMMAND, 16, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"skinned: Velk DVD Ripper 4.3.2", "plain: mirrendal Version 1.0"}));
+  EXPECT_TRUE(window->IsCreated());
 }
 
 }  // namespace
