@@ -87,10 +87,11 @@ void RipDialogLogic::ResetPlayStatuses() {
 
 void RipDialogLogic::ReloadDvdSource(int action) {
   if (engine_.ripping.load() != 0) return;
+  // Between two titles of a running queue only the queue reopens the disc:
+  // another action would take the place of its pending rip, and a new
+  // list would pull the rows from under it.
+  if (queueRunning_ && action != kReloadRipRow) return;
   if (action == kReloadBuildList) {
-    // Opening a disc while the queue walks the rows would pull them from
-    // under it.
-    if (queueRunning_) return;
     // Each disc opened gets a list of its own. The old rows go at once, so
     // that no click on them turns the pending build into a play.
     listBuilt_ = false;

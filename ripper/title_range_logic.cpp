@@ -154,6 +154,10 @@ void TitleRangeLogic::ShowTitleRange(int row, int minimum, int maximum, int star
   if (titles_.RowCount() > 0 && row >= 0 && row < titles_.RowCount()) titles_.SetRangeTexts(row, start, end);
 }
 
+void TitleRangeLogic::ShowCurrentRowRange(int lengthSeconds, int startSeconds, int endSeconds) {
+  ShowTitleRange(logic_.State().currentRow.load(), 1, lengthSeconds, startSeconds, endSeconds);
+}
+
 void TitleRangeLogic::WriteEdits(int start, int end) {
   const int values[6] = {start / 3600, start % 3600 / 60, start % 60, end / 3600, end % 3600 / 60, end % 60};
   const bool outer = editWriting_;

@@ -65,6 +65,9 @@ class TitleRangeLogic {
   void ShowTitleRange(int row);
   // The given range in the slider, the edits and the row's columns 3 and 4.
   void ShowTitleRange(int row, int minimum, int maximum, int start, int end);
+  // RipControlsPort::ShowRange as the window implements it: the current
+  // row's range from the given values, limits 1 to the length.
+  void ShowCurrentRowRange(int lengthSeconds, int startSeconds, int endSeconds);
 
   // The slider's "RANGE_CHANGED{...}" message; returns 0.
   win::LResult OnRangeChanged();

@@ -100,6 +100,10 @@ TEST_F(TitleRangeTest, RemoveAndClearAreRefusedWhileTheQueueRunsAndWhileATitleIs
     EXPECT_NE(logic->Core(), nullptr) << when;
   };
   refusedBoth("between titles");
+  logic->ReloadDvdSource(kReloadPlayRow);
+  logic->ReloadDvdSource(kReloadBuildList);
+  EXPECT_EQ(logic->State().pendingReloadAction.load(), kReloadRipRow) << "no other reopen takes the queue's place";
+  EXPECT_EQ(list.RowCount(), 2);
   ReachMainTitle();
   ASSERT_TRUE(PumpUntil([&] { return logic->Ripping(); }));
   refusedBoth("during the rip");

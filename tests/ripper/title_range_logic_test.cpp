@@ -134,6 +134,13 @@ TEST_F(TitleRangeTest, ARowsRangeComesFromItsRecord) {
   EXPECT_EQ(range.right, 64);
   EXPECT_EQ(range.EditsText(), "00:00:02-00:01:04");
   EXPECT_EQ(list.rows[1].text.startSeconds, 2);
+  // A title's start shows the range it rips for the current row.
+  ranges->SelectTitleRow(1);
+  ranges->ShowCurrentRowRange(190, 7, 70);
+  EXPECT_EQ(range.minimum, 1);
+  EXPECT_EQ(range.left, 7);
+  EXPECT_EQ(range.EditsText(), "00:00:07-00:01:10");
+  EXPECT_EQ(list.rows[1].text.endSeconds, 70);
   const int writes = range.sliderWrites;
   ranges->ShowTitleRange(2);  // no such row
   ranges->ShowTitleRange(-1);
