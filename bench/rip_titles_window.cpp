@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <algorithm>
 #include <thread>
 
 #include "converter/shared/message_box_dlg.h"
@@ -47,22 +48,26 @@ class ConsoleDvdMessages : public DvdMessagePort {
   }
 };
 
-// The real main window, timed: a row's time runs from its disc being
-// reopened for it ("Loading...") to its end.
-class TimedMainWindow : public CmirrendalDlg {
+// The rows' times, read from their status cells as the run is pumped: a
+// row's time runs from its disc being reopened for it ("Loading...") to
+// its end.
+class RowClock {
  public:
-  using CmirrendalDlg::CmirrendalDlg;
-  std::map<int, Clock::time_point> started, ended;
-  void SetStatusText(int row, const std::string& text) override {
-    CmirrendalDlg::SetStatusText(row, text);
-    if (text == "Loading..." && !started.count(row)) started[row] = Clock::now();
-    if (text == "Complete" || text == "Failed" || text == "Stopped") ended[row] = Clock::now();
+  void Look(TitleListView& list) {
+    for (int row = 0; row < list.RowCount(); ++row) {
+      const std::string text = list.StatusText(row);
+      if (text == "Loading..." && !started_.count(row)) started_[row] = Clock::now();
+      if ((text == "Complete" || text == "Failed" || text == "Stopped") && !ended_.count(row)) ended_[row] = Clock::now();
+    }
   }
   double Seconds(int row) const {
-    const auto s = started.find(row), e = ended.find(row);
-    if (s == started.end() || e == ended.end()) return 0;
+    const auto s = started_.find(row), e = ended_.find(row);
+    if (s == started_.end() || e == ended_.end()) return 0;
     return std::chrono::duration<double>(e->second - s->second).count();
   }
+
+ private:
+  std::map<int, Clock::time_point> started_, ended_;
 };
 
 // Answers every skinned message box with its first button (OK, Yes),
@@ -135,8 +140,8 @@ int RowOfTitle(CmirrendalDlg& window, int title) {
 
 // Gives a row its check through its check box.
 void CheckRow(CmirrendalDlg& window, int row, bool checked) {
-  if (window.IsRowChecked(row) == checked) return;
-  app::ProgressListView& list = window.TitleList();
+  TitleListView& list = window.TitleList();
+  if (list.IsRowChecked(row) == checked) return;
   const win::Rect box = list.CheckBoxRect(row);
   const win::Rect at = win::GetWindowRect(list.Handle());
   ClickAt({at.left + (box.left + box.right) / 2, at.top + (box.top + box.bottom) / 2});
@@ -148,7 +153,7 @@ void CheckRow(CmirrendalDlg& window, int row, bool checked) {
 // said so.
 bool ChooseStreamsAndRange(CmirrendalDlg& window, int row, const TitleChoice& choice) {
   RipDialogLogic& logic = window.Logic();
-  app::ProgressListView& list = window.TitleList();
+  TitleListView& list = window.TitleList();
   const win::Rect cell = list.GetSubItemRect(row, 1);
   const win::Rect at = win::GetWindowRect(list.Handle());
   ClickAt({at.left + (cell.left + cell.right) / 2, at.top + (cell.top + cell.bottom) / 2});
@@ -167,11 +172,15 @@ bool ChooseStreamsAndRange(CmirrendalDlg& window, int row, const TitleChoice& ch
     ParseTime(choice.from, from);
     ParseTime(choice.to, to);
     const int values[6] = {from.bHours, from.bMinutes, from.bSeconds, to.bHours, to.bMinutes, to.bSeconds};
+    // The six fields filled, then one change of the last: typed one by one
+    // they would pass through ranges the window warns about.
     for (int i = 0; i < 6; ++i) {
       char text[8];
       std::snprintf(text, sizeof text, "%02d", values[i]);
-      window.TimeEdit(kTimeEdits[i].id).SetText(text);
+      window.SetEditText(kTimeEdits[i].id, text);
     }
+    window.Send(win::WM_COMMAND, app::CommandParam(kEndSecondsId, app::EN_CHANGE),
+                static_cast<win::LParam>(window.Item(kEndSecondsId)));
     Pump();
     const OUTPUT_TITLE& record = logic.Row(row).output;
     if (TimecodeSeconds(record.start) != TimecodeSeconds(from) || TimecodeSeconds(record.end) != TimecodeSeconds(to)) {
@@ -204,7 +213,9 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
     startUp.rip.profile = options.profile;
     startUp.rip.noScreenSaver = false;
     startUp.title = "Velk DVD Ripper";
-    TimedMainWindow window(TolmireRipServices(writers, dvdMessages), startUp, &chooser);
+    CmirrendalDlg window(TolmireRipServices(writers, dvdMessages), startUp, &chooser);
+    TitleListView& list = window.TitleList();
+    RowClock clock;
     ConsoleBoxAnswerer boxes;
     if (!window.CreateModeless()) {
       std::fprintf(stderr, "rip-titles: the main window could not be made\n");
@@ -229,7 +240,7 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
         std::printf("title %d  %s  chapters %s  aspect %d:%d  audio %s  %s\n", r.dvdTitle,
                     FormatHms(TimecodeSeconds(r.output.length)).c_str(), window.TitleList().GetItemText(row, 2).c_str(),
                     r.aspectX, r.aspectY, JoinNames(r.streams.audioNames).c_str(),
-                    window.IsRowChecked(row) ? "checked" : "unchecked");
+                    list.IsRowChecked(row) ? "checked" : "unchecked");
       }
       if (!options.shots.empty()) {
         // The current row played for a moment.
@@ -261,14 +272,15 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
         rows.push_back(row);
       }
       if (!options.choices.empty())
-        for (int row = 0; row < window.RowCount(); ++row)
+        for (int row = 0; row < list.RowCount(); ++row)
           CheckRow(window, row, std::find(rows.begin(), rows.end(), row) != rows.end());
       bool any = false;
-      for (int row = 0; row < window.RowCount(); ++row) any = any || window.IsRowChecked(row);
+      for (int row = 0; row < list.RowCount(); ++row) any = any || list.IsRowChecked(row);
       if (any) {
         Click(window, kStartRipId);
         bool shot = options.shots.empty();
         PumpUntil([&] {
+          clock.Look(list);
           // The picture while the first title is ripped, a few seconds in.
           if (!shot && logic.Ripping() &&
               logic.State().ripPosition.load() >= logic.State().ripStart.load() + 2) {
@@ -281,7 +293,7 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
       for (const RipTitleResult& result : logic.Results()) {
         const bool ok = result.outcome == RipOutcome::kComplete;
         std::printf("title %d  %s  %s  %.2f\n", result.dvdTitle, result.outputPath.empty() ? "-" : result.outputPath.c_str(),
-                    ok ? "ok" : ("failed: " + result.reason).c_str(), window.Seconds(result.row));
+                    ok ? "ok" : ("failed: " + result.reason).c_str(), clock.Seconds(result.row));
         if (!ok) status = 1;
       }
       if (any && logic.Results().empty()) status = 1;

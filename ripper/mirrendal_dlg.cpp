@@ -4,6 +4,7 @@
 
 #include "platform/app/control_messages.h"
 #include "platform/app/list_view.h"
+#include "platform/devices/device_change.h"
 #include "platform/win/backend/display_backend.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/shell/desktop_shell.h"
@@ -70,7 +71,11 @@ constexpr int kStatusIds[5] = {kSaveAsTextId, kPositionTextId, kStateTextId, kRa
 }  // namespace
 
 CmirrendalDlg::CmirrendalDlg(RipDialogServices services, StartUp startUp, RipChoosers* choosers)
-    : CMagDialog(MainWindowLayout(), 102), start_up_(std::move(startUp)), choosers_(choosers) {
+    : CMagDialog(MainWindowLayout(), 102),
+      start_up_(std::move(startUp)),
+      choosers_(choosers),
+      drive_scan_(Handle(), kAutoLoadTimer),
+      media_watcher_(Handle()) {
   if (!choosers_) {
     own_choosers_ = std::make_unique<SystemRipChoosers>();
     choosers_ = own_choosers_.get();
@@ -78,8 +83,9 @@ CmirrendalDlg::CmirrendalDlg(RipDialogServices services, StartUp startUp, RipCho
   for (size_t i = 0; i < std::size(kImageButtons); ++i) image_buttons_.push_back(std::make_unique<app::ImageButton>());
   for (size_t i = 0; i < std::size(kSkinButtons); ++i) skin_buttons_.push_back(std::make_unique<CxSkinButton>());
   BindControls();
-  logic_ = std::make_unique<RipDialogLogic>(Handle(), RipDialogPorts{*this, *this, *this}, std::move(services),
+  logic_ = std::make_unique<RipDialogLogic>(Handle(), RipDialogPorts{title_list_, *this, *this}, std::move(services),
                                             start_up_.rip);
+  ranges_ = std::make_unique<TitleRangeLogic>(*logic_, title_list_, *this, *this, *this);
   MapMessage(RipDialogLogic::TaskMessage(),
              [this](WParam code, LParam argument) { return logic_ ? logic_->OnTaskMessage(code, argument) : 0; });
   MapMessage(app::RangeSlider::ChangedMessage(),
@@ -88,19 +94,23 @@ CmirrendalDlg::CmirrendalDlg(RipDialogServices services, StartUp startUp, RipCho
     OpenDisc(start_up_.discPath);
     return 0;
   });
-  MapMessage(kMediaArrivedMessage, [this](WParam, LParam node) {
-    if (node) OnMediaArrived(*reinterpret_cast<const std::string*>(node));
+  MapMessage(devices::WM_DEVICECHANGE, [this](WParam event, LParam unit) {
+    const std::string node = devices::ArrivedDeviceNode(event, unit);
+    if (!node.empty()) OnMediaArrived(node);
     return 1;
   });
 }
 
 CmirrendalDlg::~CmirrendalDlg() {
+  // No arrival is posted to a window that goes.
+  media_watcher_.Stop();
   // A rip still running when the window goes is stopped while everything
   // it uses is still here.
   if (logic_ && logic_->Ripping()) logic_->StopEncoding();
   // The panel and the picker are the window's companions: they go first.
   settings_panel_.reset();
   picker_.reset();
+  ranges_.reset();
   logic_.reset();
   if (RipperMainDialog == this) RipperMainDialog = nullptr;
   if (IsCreated()) DestroyWindow();
@@ -174,7 +184,9 @@ bool CmirrendalDlg::OnInitDialog() {
   OpenHelpOnFirstRun();
   LoadSkinBitmaps();
   CreateSkinControls();
-  if (start_up_.autoLoad) win::SetTimer(Handle(), kAutoLoadTimer, kAutoLoadDelayMs);
+  if (start_up_.autoLoad) drive_scan_.Arm(kAutoLoadDelayMs);
+  // A machine without udev's monitor simply hears of no arrivals.
+  media_watcher_.Start();
   win::SetWindowPos(Handle(), 0, 0, 0, kWindow.cx, kWindow.cy, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   SetText(kRipperProductName);
   CreateCompanionWindows();
@@ -226,11 +238,11 @@ void CmirrendalDlg::CreateSkinControls() {
   preview_fade_.SetBitmap(kPreviewPictureBitmap, kFadeStepMs);
 
   title_list_.SetExtendedStyle(app::LVS_EX_FULLROWSELECT | app::LVS_EX_CHECKBOXES | app::LVS_EX_INFOTIP);
-  SetupTitleListColumns();
+  title_list_.InitTitleListColumns();
 
   for (skin::SkComboBox* combo : {&video_quality_, &audio_quality_})
-    for (const char* name : kBitRateNames) combo->AddString(name);
-  for (const char* name : kChannelNames) channels_.AddString(name);
+    for (const char* name : TitleRangeLogic::kQualityItems) combo->AddString(name);
+  for (const char* name : TitleRangeLogic::kChannelItems) channels_.AddString(name);
   RefreshQuickOptionCombos();
 
   range_slider_.SetMinMax(0, 1);

@@ -11,15 +11,18 @@
 #include "engine/convert_dialog_ports.h"
 #include "platform/app/image_button.h"
 #include "platform/app/popup_menu.h"
-#include "platform/app/progress_list_view.h"
 #include "platform/app/range_slider.h"
 #include "platform/app/static_control.h"
+#include "platform/devices/drive_scan_timer.h"
+#include "platform/devices/media_arrival_watcher.h"
 #include "platform/win/drawing/bitmap.h"
 #include "ripper/dvd_message_port.h"
 #include "ripper/mirrendal_dlg_choosers.h"
 #include "ripper/rip_dialog_logic.h"
 #include "ripper/rip_dialog_ports.h"
 #include "ripper/rip_setting_dlg.h"
+#include "ripper/title_list_view.h"
+#include "ripper/title_range_logic.h"
 #include "skin/alpha_ctrl.h"
 #include "skin/mag_dialog.h"
 #include "skin/read_only_edit.h"
@@ -33,7 +36,10 @@
 // combos, the rip range slider and edits, the playback and rip buttons, the
 // output folder and the status texts, and it hands the disc, the task
 // message and the rip buttons to RipDialogLogic, which reaches the controls
-// back through the ports this class implements.
+// back through the ports this class implements; the title list view and
+// the range logic (TitleRangeLogic) answer the list's and the range
+// controls' notifications. Optical drives come from platform/devices: the
+// start-up scan on the auto-load timer, discs arriving by WM_DEVICECHANGE.
 //
 // UI thread only; tolmire's and the feeder's threads only post to it.
 // Construct it after the skin record is filled. Every way of closing it
@@ -42,11 +48,11 @@
 // mirrendal_dlg_playback.cpp (the playback buttons, the DVD popup menu, the
 // go-to choosers), mirrendal_dlg_commands.cpp (disc, folders, rip buttons,
 // drives, closing), mirrendal_dlg_ports.cpp (the logic's ports) and
-// mirrendal_dlg_title_list.cpp (the title list control's rows).
+// mirrendal_dlg_title_list.cpp (the title list's and range's handlers).
 
 class CmirrendalDlg : public skin::CMagDialog,
-                      public TitleListPort,
                       public RipControlsPort,
+                      public RipRangePort,
                       public PromptsPort {
  public:
   using LResult = win::LResult;
@@ -55,9 +61,6 @@ class CmirrendalDlg : public skin::CMagDialog,
   using MessageId = win::MessageId;
   using WindowHandle = win::WindowHandle;
 
-  // Message of a disc arriving in an optical drive: lParam points to the
-  // drive's device node (a std::string valid during the send).
-  static constexpr MessageId kMediaArrivedMessage = win::kUserMessage + 0x210;
   // Opens the disc the program was started with.
   static constexpr MessageId kOpenStartDiscMessage = win::kUserMessage + 0x211;
   // The one-shot auto-load timer.
@@ -66,8 +69,6 @@ class CmirrendalDlg : public skin::CMagDialog,
 
   // What other parts of the program give this window; each may stay empty.
   struct Companions {
-    // Device nodes of the optical drives, in the system's order.
-    std::function<std::vector<std::string>()> opticalDrives;
     // Starts the update check beside the window.
     std::function<void(CmirrendalDlg&)> startUpdateCheck;
     std::function<void()> powerOff;
@@ -123,10 +124,8 @@ class CmirrendalDlg : public skin::CMagDialog,
   // Opens the disc at `path` and lists its titles; false when refused
   // (a rip runs) or when no DVD is there.
   bool OpenDisc(const std::string& path);
-  // A disc arrived in the drive at `deviceNode`.
+  // A disc arrived in the drive at `deviceNode` (WM_DEVICECHANGE).
   void OnMediaArrived(const std::string& deviceNode);
-  // The drives' walk of the auto-load timer.
-  void AutoLoadFirstDrive();
   const std::string& DvdPath() const { return dvd_path_; }
 
   // The docked settings panel and the profile picker; null before the
@@ -135,7 +134,8 @@ class CmirrendalDlg : public skin::CMagDialog,
   CDlgMenu* ProfilePicker() { return picker_.get(); }
 
   // The controls, for the program's other windows, tests and drivers.
-  app::ProgressListView& TitleList() { return title_list_; }
+  TitleListView& TitleList() { return title_list_; }
+  TitleRangeLogic& Ranges() { return *ranges_; }
   app::RangeSlider& RangeSlider() { return range_slider_; }
   app::ImageButton& ImageButtonOf(int id);
   CxSkinButton& SkinButtonOf(int id);
@@ -143,16 +143,6 @@ class CmirrendalDlg : public skin::CMagDialog,
   skin::CReadOnlyEdit& TimeEdit(int id);
   std::string ControlText(int id) const;
   bool ControlShown(int id) const;
-
-  // TitleListPort
-  int RowCount() const override;
-  bool IsRowChecked(int row) const override;
-  std::string StatusText(int row) const override;
-  void SetStatusText(int row, const std::string& text) override;
-  void RemoveAllRows() override;
-  int AddTitleRow(const TitleRowText& row) override;
-  void SelectRow(int row) override;
-  void ShowRowProgress(int row, const std::string& text, int percent) override;
 
   // RipControlsPort
   void ShowControl(int id, bool shown) override;
@@ -168,6 +158,15 @@ class CmirrendalDlg : public skin::CMagDialog,
   void RefreshQuickOptionCombos() override;
   bool IsSettingsPanelVisible() const override;
   void SendSettingsPanel(int wParam, int lParam) override;
+
+  // RipRangePort
+  void SetSliderLimits(double minimum, double maximum) override;
+  void SetSliderSelection(double left, double right) override;
+  double SliderLeft() const override;
+  double SliderRight() const override;
+  std::string EditText(int id) const override;
+  void SetEditText(int id, const std::string& text) override;
+  void SetWindowTitle(const std::string& text) override;
 
   // PromptsPort
   int ShowMessageBox(const std::string& caption, bool ownerIsMainDialog, const std::string& text,
@@ -192,8 +191,6 @@ class CmirrendalDlg : public skin::CMagDialog,
 
  private:
   void BindControls();
-  // The title list's columns (mirrendal_dlg_title_list.cpp).
-  void SetupTitleListColumns();
   void CreateSkinControls();
   void CreateCompanionWindows();
   void LoadSkinBitmaps();
@@ -208,7 +205,7 @@ class CmirrendalDlg : public skin::CMagDialog,
   // A disc opening now would pull the core from under the rip or the queue.
   bool DiscBusy() const;
   void OnTimer(std::uintptr_t id);
-  // Hooks of the title list's and rip range's handlers (the title list view's logic answers them).
+  // The title list's and the rip range's notifications, handed to the range logic.
   void OnTitleListNotify(const app::NotifyHeader& header);
   void OnStreamChoice(int id);
   void OnQuickOption(int id);
@@ -218,6 +215,7 @@ class CmirrendalDlg : public skin::CMagDialog,
   void OnClearTitles();
 
   std::unique_ptr<RipDialogLogic> logic_;
+  std::unique_ptr<TitleRangeLogic> ranges_;
   StartUp start_up_;
   std::unique_ptr<RipChoosers> own_choosers_;
   RipChoosers* choosers_;
@@ -225,7 +223,7 @@ class CmirrendalDlg : public skin::CMagDialog,
   MenuPick menu_pick_;
 
   // Controls.
-  app::ProgressListView title_list_;
+  TitleListView title_list_;
   skin::CAlphaCtrl startup_fade_;
   skin::CAlphaCtrl preview_fade_;
   app::StaticControl video_host_;
@@ -246,6 +244,10 @@ class CmirrendalDlg : public skin::CMagDialog,
   // Made by OnInitDialog, gone before the window.
   std::unique_ptr<CDlgSetting> settings_panel_;
   std::unique_ptr<CDlgMenu> picker_;
+
+  // The optical drives: the start-up scan and the discs that arrive.
+  devices::DriveScanTimer drive_scan_;
+  devices::MediaArrivalWatcher media_watcher_;
 
   app::Menu dvd_menu_;
   win::Bitmap pieces_[5];  // 425, 424, 421, 419, 423

@@ -8,6 +8,8 @@
 
 #include "platform/app/control_messages.h"
 #include "platform/app/message_box.h"
+#include "platform/devices/drive_matching.h"
+#include "platform/devices/optical_drive_list.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/settings/settings_store.h"
 #include "platform/win/shell/desktop_shell.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr int kIdYes = 6;
 constexpr const char* kOpenSourceTitle = "Please Select a DVD Drive or DVD Folder";
 constexpr const char* kCloseQuestion = "It is converting now, do you really want to close the program ? ";
+constexpr const char* kNoDiscText = "Can't find dvd disc in this dvd-rom,Can't open it !";
 constexpr const char* kBusyText = "A title is being ripped now; open another disc when the rip has ended.";
 // The close path waits this long at most for the rip to let go.
 constexpr auto kCloseWaitLimit = std::chrono::seconds(30);
@@ -40,7 +43,9 @@ bool CmirrendalDlg::OpenDisc(const std::string& path) {
   // neither may lose it to another disc.
   if (path.empty() || DiscBusy()) return false;
   HideProfilePicker();
-  logic_->ResetTitleList();
+  // Each disc gets a list of its own: the old rows and disc go first.
+  title_list_.RemoveAllRows();
+  if (!logic_->ClearRows() || !logic_->CloseDisc()) return false;
   // A reopen the user asked for lists the disc; no action left over from
   // an earlier queue may start a rip on it.
   logic_->State().pendingReloadAction = kReloadBuildList;
@@ -56,39 +61,28 @@ void CmirrendalDlg::OnOpenSource() {
     ShowMessageBox("information", true, kBusyText, app::MB_ICONINFORMATION);
     return;
   }
-  std::string start;
-  if (companions_.opticalDrives) {
-    for (const std::string& drive : companions_.opticalDrives()) {
-      std::error_code error;
-      if (std::filesystem::is_directory(drive, error)) {
-        start = drive;
-        break;
-      }
-    }
+  // With drives but no disc in any, there is nothing to open.
+  const devices::OpenSourceStart start = devices::ChooseOpenSourceStart(devices::ListOpticalDrives());
+  if (start.refuse) {
+    ShowMessageBox("information", true, kNoDiscText, app::MB_ICONINFORMATION);
+    return;
   }
-  const std::optional<std::string> chosen = choosers_->ChooseFolder(Handle(), kOpenSourceTitle, start);
+  const std::optional<std::string> chosen = choosers_->ChooseFolder(Handle(), kOpenSourceTitle, start.startFolder);
   if (!chosen || chosen->empty()) return;
   OpenDisc(chosen->substr(0, 259));
 }
 
 void CmirrendalDlg::OnMediaArrived(const std::string& deviceNode) {
-  // Only the drive last opened is opened again, and never under a rip.
-  if (!start_up_.autoLoad || deviceNode.empty() || deviceNode != dvd_path_ || DiscBusy()) return;
+  // Only the drive the disc path names is opened again, and never under a
+  // rip: the disc in it waits until the user opens it.
+  if (!devices::ShouldLoadOnArrival(deviceNode, dvd_path_, start_up_.autoLoad) || DiscBusy()) return;
   OpenDisc(deviceNode);
 }
 
 void CmirrendalDlg::OnTimer(std::uintptr_t id) {
-  // Only the auto-load timer walks the drives; the window's other timers
+  // Only the auto-load timer scans the drives; the window's other timers
   // (the controls' own) never do.
-  if (id != kAutoLoadTimer) return;
-  win::KillTimer(Handle(), kAutoLoadTimer);
-  AutoLoadFirstDrive();
-}
-
-void CmirrendalDlg::AutoLoadFirstDrive() {
-  if (!companions_.opticalDrives || DiscBusy()) return;
-  for (const std::string& drive : companions_.opticalDrives())
-    if (OpenDisc(drive)) return;
+  drive_scan_.OnTimer(id, [this](const std::string& node) { return OpenDisc(node); });
 }
 
 void CmirrendalDlg::OnBrowseOutputFolder() {

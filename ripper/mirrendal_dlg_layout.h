@@ -189,7 +189,5 @@ inline constexpr win::Rect kSmallPreview = win::Rect::FromSize(585, 301, 180, 13
 // The picker opens above its button, left edges equal.
 inline constexpr win::Size kPicker{463, 339};
 
-inline constexpr const char* kBitRateNames[] = {"Highest", "Higher", "Normal", "Lower", "Lowest"};
-inline constexpr const char* kChannelNames[] = {"1(Mono)", "2(Stereo)"};
 
 }  // namespace ripwindow

@@ -10,7 +10,6 @@
 #include "platform/win/windows/window_placement.h"
 #include "ripper/mirrendal_dlg.h"
 #include "ripper/mirrendal_dlg_layout.h"
-#include "ripper/quality_combo.h"
 
 using namespace ripwindow;
 
@@ -40,19 +39,24 @@ void CmirrendalDlg::MoveControl(int id, const win::Rect& rect) {
 }
 
 void CmirrendalDlg::ShowRange(int lengthSeconds, int startSeconds, int endSeconds) {
-  range_slider_.SetMinMax(1, std::max(lengthSeconds, 2));
-  range_slider_.SetRange(startSeconds, endSeconds);
-  // The edits' change handler must not take these writes for the user's.
+  ranges_->ShowCurrentRowRange(lengthSeconds, startSeconds, endSeconds);
+}
+
+void CmirrendalDlg::SetSliderLimits(double minimum, double maximum) { range_slider_.SetMinMax(minimum, maximum); }
+void CmirrendalDlg::SetSliderSelection(double left, double right) { range_slider_.SetRange(left, right); }
+double CmirrendalDlg::SliderLeft() const { return range_slider_.Left(); }
+double CmirrendalDlg::SliderRight() const { return range_slider_.Right(); }
+
+std::string CmirrendalDlg::EditText(int id) const { return ControlText(id); }
+
+void CmirrendalDlg::SetEditText(int id, const std::string& text) {
+  // The edits' change handler must not take the program's writes for the user's.
   writing_edits_ = true;
-  const int values[6] = {startSeconds / 3600, startSeconds % 3600 / 60, startSeconds % 60,
-                         endSeconds / 3600,   endSeconds % 3600 / 60,   endSeconds % 60};
-  for (int i = 0; i < 6; ++i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", values[i]);
-    time_edits_[i].SetText(text);
-  }
+  SetControlText(id, text);
   writing_edits_ = false;
 }
+
+void CmirrendalDlg::SetWindowTitle(const std::string& text) { SetText(text); }
 
 void CmirrendalDlg::ShowStartupPicture(bool shown) {
   // The big picture goes when a disc opens; the small one only once the
@@ -71,13 +75,13 @@ void CmirrendalDlg::SetPickerButton(const std::string& caption, const std::strin
 
 void CmirrendalDlg::RefreshQuickOptionCombos() {
   if (!video_size_.IsCreated()) return;
-  const COutputProfile& profile = logic_->Profile();
+  const QuickOptionCombos quick = TitleRangeLogic::QuickCombosFor(logic_->Profile());
   video_size_.ResetContent();
-  for (const std::string& size : profile.Choices(kOptionVideoSize)) video_size_.AddString(size);
-  video_size_.SetCurSelAndRedraw(profile.Selected(kOptionVideoSize));
-  video_quality_.SetCurSelAndRedraw(QualitySelectionOf(profile.Selected(kOptionVideoBitRate)));
-  audio_quality_.SetCurSelAndRedraw(QualitySelectionOf(profile.Selected(kOptionAudioBitRate)));
-  channels_.SetCurSelAndRedraw(profile.Selected(kOptionAudioChannels));
+  for (const std::string& size : quick.videoSizes) video_size_.AddString(size);
+  video_size_.SetCurSelAndRedraw(quick.videoSize);
+  video_quality_.SetCurSelAndRedraw(quick.videoQuality);
+  audio_quality_.SetCurSelAndRedraw(quick.audioQuality);
+  channels_.SetCurSelAndRedraw(quick.audioChannels);
 }
 
 bool CmirrendalDlg::IsSettingsPanelVisible() const { return settings_panel_ && settings_panel_->IsShown(); }

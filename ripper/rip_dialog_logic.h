@@ -127,9 +127,6 @@ class RipDialogLogic : public IDvdMpcCallback {
   bool LoadDvdSource(const std::string& path);
   void ReloadDvdSource(int action);
   void FillTitleList();
-  // Forgets the listed titles, so the next disc's fast start lists its own;
-  // refused (false) while a rip or the queue runs.
-  bool ResetTitleList();
   StreamMenus BuildStreamMenus() const;
 
   // The navigation core's notifications (rip_status_display.cpp).

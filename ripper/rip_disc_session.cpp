@@ -176,16 +176,6 @@ void RipDialogLogic::RunFastStart() {
   if (action == kReloadBuildList) FillTitleList();
 }
 
-bool RipDialogLogic::ResetTitleList() {
-  if (engine_.ripping.load() != 0 || queueRunning_ || listBuilding_) return false;
-  rows_.clear();
-  ports_.titles.RemoveAllRows();
-  listBuilt_ = false;
-  state_.currentRow = -1;
-  state_.discReady = 0;
-  return true;
-}
-
 void RipDialogLogic::FillTitleList() {
   if (!core_ || listBuilding_) return;
   listBuilding_ = true;

@@ -3,6 +3,8 @@
 // the go-to choosers.
 #include "tests/ripper/mirrendal_dlg_fixture.h"
 
+#include "platform/devices/device_change.h"
+#include "platform/devices/optical_drive_list.h"
 #include "ripper/chapter_dlg.h"
 #include "ripper/time_dlg.h"
 #include "ripper/title_dlg.h"
@@ -40,11 +42,12 @@ TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
   OpenFixture();
   EXPECT_EQ(choosers.seenTitle, "Please Select a DVD Drive or DVD Folder");
   // Titles of three minutes and more are listed; longer than 1,199 s, checked.
-  ASSERT_EQ(window->RowCount(), 2);
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"Title_001.mp4", "3", "00:00:00", "00:30:00", "-"}));
-  EXPECT_TRUE(window->IsRowChecked(0));
+  ASSERT_EQ(window->TitleList().RowCount(), 2);
+  // Row 0 is current and shows its record's range, which starts at 00:00:01.
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"Title_001.mp4", "3", "00:00:01", "00:30:00", "-"}));
+  EXPECT_TRUE(window->TitleList().IsRowChecked(0));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"Title_002.mp4", "2", "00:00:00", "00:03:10", "-"}));
-  EXPECT_FALSE(window->IsRowChecked(1));
+  EXPECT_FALSE(window->TitleList().IsRowChecked(1));
   EXPECT_EQ(window->TitleList().GetColumnText(3), "Start Time");
 
   EXPECT_TRUE(window->ControlShown(kTitleListId));
@@ -64,8 +67,8 @@ TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
   window->TitleList().SetCheck(1, true);
   ASSERT_TRUE(window->OpenDisc(disc.string()));
   ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }));
-  ASSERT_EQ(window->RowCount(), 2);
-  EXPECT_FALSE(window->IsRowChecked(1));
+  ASSERT_EQ(window->TitleList().RowCount(), 2);
+  EXPECT_FALSE(window->TitleList().IsRowChecked(1));
   EXPECT_EQ(Logic().RowCount(), 2);
 }
 
@@ -224,6 +227,37 @@ TEST_F(MirrendalDiscTest, TheRightClickMenuListsTheStreamsAndSwitchesTheSoundTra
   ASSERT_TRUE(WaitCore([&](CDvdMpcCore& c) { return c.SubpictureOff() != off; }));
   window->OnDvdMenuCommand(kMenuFirstSubtitle);
   ASSERT_TRUE(WaitCore([](CDvdMpcCore& c) { return !c.SubpictureOff(); }));
+}
+
+TEST_F(MirrendalDiscTest, AutoLoadOpensTheFirstDriveWithADiscAndItsDiscAgainWhenItArrives) {
+  disc = dvd_fixture::Folder();
+  ASSERT_FALSE(disc.empty());
+  // Drives as udev would list them; the second holds the disc.
+  devices::SetOpticalDriveLister([&] {
+    return std::vector<devices::OpticalDrive>{{"/dev/sr0", {}, false, "", ""}, {disc.string(), {}, true, "", ""}};
+  });
+  startUp.autoLoad = true;
+  OpenWindow();
+  ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }))
+      << "the start-up scan did not open the drive holding a disc";
+  EXPECT_EQ(window->DvdPath(), disc.string());
+  EXPECT_EQ(window->TitleList().RowCount(), 2);
+  EXPECT_EQ(choosers.calls, 0);
+
+  // The disc arrives again in that drive: it is opened anew and listed again.
+  const CDvdMpcCore* before = Logic().Core();
+  window->TitleList().SetCheck(1, true);
+  ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), disc.string()));
+  Pump();
+  EXPECT_NE(Logic().Core(), before);
+  ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }));
+  EXPECT_FALSE(window->TitleList().IsRowChecked(1));
+  // Another drive's disc opens nothing.
+  before = Logic().Core();
+  ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), "/dev/sr0"));
+  Pump();
+  EXPECT_EQ(Logic().Core(), before);
+  devices::SetOpticalDriveLister(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // asks while a title is being ripped.
 #include "tests/ripper/mirrendal_dlg_fixture.h"
 
+#include "platform/devices/device_change.h"
 #include "ripper/rip_time.h"
 
 using namespace ripwindow;
@@ -19,7 +20,7 @@ class MirrendalRipTest : public MirrendalDlgTest {
   void ChooseOnly(int title, int from, int to) {
     const int row = RowOfTitle(title);
     ASSERT_GE(row, 0) << "title " << title << " is not listed";
-    for (int r = 0; r < window->RowCount(); ++r) window->TitleList().SetCheck(r, r == row);
+    for (int r = 0; r < window->TitleList().RowCount(); ++r) window->TitleList().SetCheck(r, r == row);
     ASSERT_TRUE(Logic().SetRowRange(row, TimecodeFromSeconds(from), TimecodeFromSeconds(to)));
   }
   // Starts the checked rows with the Start button and waits for the rip to run.
@@ -40,8 +41,8 @@ TEST_F(MirrendalRipTest, StartRipsTheCheckedRowsRangeIntoAPlayableFileAndSaysCom
   Click(kStartRipId);
   ASSERT_TRUE(Logic().QueueRunning());
   ASSERT_TRUE(PumpUntil([&] { return !Logic().QueueRunning(); })) << "the queue did not end";
-  EXPECT_EQ(window->StatusText(row), "Complete");
-  EXPECT_EQ(window->StatusText(1 - row), "-");
+  EXPECT_EQ(window->TitleList().StatusText(row), "Complete");
+  EXPECT_EQ(window->TitleList().StatusText(1 - row), "-");
   ASSERT_EQ(Logic().Results().size(), 1u);
   const RipTitleResult& result = Logic().Results()[0];
   EXPECT_EQ(result.outcome, RipOutcome::kComplete) << result.reason;
@@ -69,7 +70,7 @@ TEST_F(MirrendalRipTest, StopMidRipAsksAndEndsTheRip) {
   Click(kStopRipId);
   ASSERT_TRUE(PumpUntil([&] { return !Logic().Ripping(); }));
   EXPECT_FALSE(Logic().QueueRunning());
-  EXPECT_NE(window->StatusText(RowOfTitle(dvd_fixture::kMainTitle)), "Complete");
+  EXPECT_NE(window->TitleList().StatusText(RowOfTitle(dvd_fixture::kMainTitle)), "Complete");
   EXPECT_TRUE(window->ControlShown(kStartRipId));
 }
 
@@ -80,21 +81,23 @@ TEST_F(MirrendalRipTest, DuringARipTheRowsAndTheDiscStayAndPlaybackWaits) {
   ChooseOnly(dvd_fixture::kMainTitle, 0, 600);
   StartAndWaitForTheRip();
   CDvdMpcCore* core = Logic().Core();
-  const int rows = window->RowCount();
+  const int rows = window->TitleList().RowCount();
   const int current = Logic().State().currentRow.load();
 
+  boxes->seen.clear();
   Click(kRemoveId);
   Click(kClearId);
-  EXPECT_EQ(window->RowCount(), rows);
+  EXPECT_EQ(window->TitleList().RowCount(), rows);
   EXPECT_EQ(Logic().RowCount(), rows);
+  EXPECT_EQ(boxes->seen.size(), 2u) << "each refusal is told";
   // A reopen is refused with a word; the same disc arriving again is not opened.
   const int chooserCalls = choosers.calls;
   Click(kOpenSourceId);
   EXPECT_EQ(choosers.calls, chooserCalls);
   EXPECT_FALSE(boxes->seen.empty());
-  std::string node = window->DvdPath();
-  window->Send(CmirrendalDlg::kMediaArrivedMessage, 0, reinterpret_cast<win::LParam>(&node));
   EXPECT_FALSE(window->OpenDisc(disc.string()));
+  ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), window->DvdPath()));
+  Pump();
   // Clicks on the list are swallowed; the playback buttons do nothing.
   const win::Rect other = window->TitleList().GetItemRect(1 - current);
   const win::Rect list = win::GetWindowRect(window->TitleList().Handle());
@@ -157,8 +160,8 @@ TEST_F(MirrendalRipTest, AStaleRipActionDoesNotStartARipWhenADiscIsOpened) {
   PumpFor(std::chrono::milliseconds(500));
   EXPECT_FALSE(Logic().Ripping());
   EXPECT_FALSE(Logic().QueueRunning());
-  EXPECT_EQ(window->RowCount(), 2);
-  for (int row = 0; row < window->RowCount(); ++row) EXPECT_EQ(window->StatusText(row), "-");
+  EXPECT_EQ(window->TitleList().RowCount(), 2);
+  for (int row = 0; row < window->TitleList().RowCount(); ++row) EXPECT_EQ(window->TitleList().StatusText(row), "-");
 }
 
 }  // namespace

@@ -212,9 +212,10 @@ TEST(ZennardProgram, MapsItsWindowOpensTheDiscItIsGivenAndPlaysTheMainTitle) {
   while (!listed && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended early";
-    // The list in the big area with its first row selected (grey), the
-    // video black in the box.
-    listed = MostlyNear(Pixels(x, window, 330, 99, 200, 10), 0xA0A0A0) &&
+    // The list in the big area with its first row selected (one colour
+    // across, not the white of the rows), the video black in the box.
+    const auto firstRow = Pixels(x, window, 330, 99, 200, 10);
+    listed = !firstRow.empty() && !MostlyNear(firstRow, 0xFFFFFF, 24) && MostlyNear(firstRow, firstRow[0]) &&
              MostlyNear(Pixels(x, window, 20, 140, 500, 200), 0xFFFFFF, 24) &&
              MostlyNear(Pixels(x, window, 585, 301, 180, 133), 0x000000);
   }

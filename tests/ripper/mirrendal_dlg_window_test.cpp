@@ -2,6 +2,8 @@
 // dragging, keys, folders, Help, the auto-load timer and closing.
 #include "tests/ripper/mirrendal_dlg_fixture.h"
 
+#include "platform/devices/device_change.h"
+#include "platform/devices/optical_drive_list.h"
 #include "platform/win/settings/settings_store.h"
 #include "ripper/about_dlg.h"
 #include "ripper/dlg_about.h"
@@ -151,37 +153,52 @@ TEST_F(MirrendalDlgTest, OpenSourceAsksForTheDiscAndACancelOpensNothing) {
   EXPECT_TRUE(boxes->Saw("Tip:Don't find a valid DVD source when open DVD directory"));
 }
 
-TEST_F(MirrendalDlgTest, OnlyTheAutoLoadTimerWalksTheDrivesAndOnlyOnce) {
-  int walks = 0;
-  companions.opticalDrives = [&] {
-    ++walks;
-    return std::vector<std::string>{};
-  };
+TEST_F(MirrendalDlgTest, OnlyTheAutoLoadTimerScansTheDrivesAndOnlyOnce) {
+  int scans = 0;
+  devices::SetOpticalDriveLister([&] {
+    ++scans;
+    return std::vector<devices::OpticalDrive>{{"/dev/sr0", {}, false, "", ""}};
+  });
   startUp.autoLoad = true;
   OpenWindow();
-  // Another timer of the window's own does not walk the drives.
+  // Another timer of the window's own does not scan the drives.
   win::SendMessage(window->Handle(), win::kTimerMessage, 5, 0);
-  EXPECT_EQ(walks, 0);
-  ASSERT_TRUE(PumpUntil([&] { return walks > 0; }, std::chrono::seconds(10)));
+  EXPECT_EQ(scans, 0);
+  ASSERT_TRUE(PumpUntil([&] { return scans > 0; }, std::chrono::seconds(10)));
   PumpFor(std::chrono::milliseconds(700));
-  EXPECT_EQ(walks, 1);
+  EXPECT_EQ(scans, 1);
   win::SendMessage(window->Handle(), win::kTimerMessage, CmirrendalDlg::kAutoLoadTimer, 0);
-  EXPECT_EQ(walks, 2);  // a timer message of its own still walks; the timer itself is gone
+  EXPECT_EQ(scans, 1);
+  // An empty drive is passed over: nothing opened, nothing said.
+  EXPECT_EQ(Logic().Core(), nullptr);
+  EXPECT_TRUE(boxes->seen.empty());
+  devices::SetOpticalDriveLister(nullptr);
 }
 
-TEST_F(MirrendalDlgTest, AutoLoadOffNeverWalksTheDrives) {
-  int walks = 0;
-  companions.opticalDrives = [&] {
-    ++walks;
-    return std::vector<std::string>{};
-  };
+TEST_F(MirrendalDlgTest, AutoLoadOffNeverScansAndOpensNoArrivingDisc) {
+  int scans = 0;
+  devices::SetOpticalDriveLister([&] {
+    ++scans;
+    return std::vector<devices::OpticalDrive>{};
+  });
   OpenWindow();
   PumpFor(std::chrono::milliseconds(600));
-  EXPECT_EQ(walks, 0);
-  // Media arriving with AutoLoad off opens nothing.
-  std::string node = "/dev/sr0";
-  win::SendMessage(window->Handle(), CmirrendalDlg::kMediaArrivedMessage, 0, reinterpret_cast<win::LParam>(&node));
+  EXPECT_EQ(scans, 0);
+  ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), "/dev/sr0"));
+  Pump();
   EXPECT_EQ(Logic().Core(), nullptr);
+  devices::SetOpticalDriveLister(nullptr);
+}
+
+TEST_F(MirrendalDlgTest, WithDrivesButNoDiscOpenSourceIsRefused) {
+  devices::SetOpticalDriveLister([] {
+    return std::vector<devices::OpticalDrive>{{"/dev/sr0", {}, false, "", ""}};
+  });
+  OpenWindow();
+  Click(kOpenSourceId);
+  EXPECT_EQ(choosers.calls, 0);
+  EXPECT_TRUE(boxes->Saw("Can't find dvd disc in this dvd-rom,Can't open it !"));
+  devices::SetOpticalDriveLister(nullptr);
 }
 
 TEST_F(MirrendalDlgTest, CloseWithoutARipEndsTheWindowWithoutAQuestion) {
