@@ -23,6 +23,38 @@ class MirrendalRipTest : public MirrendalDlgTest {
     for (int r = 0; r < window->TitleList().RowCount(); ++r) window->TitleList().SetCheck(r, r == row);
     ASSERT_TRUE(Logic().SetRowRange(row, TimecodeFromSeconds(from), TimecodeFromSeconds(to)));
   }
+  // What a user does: a click on the row, a click on its check box (the
+  // others' cleared), and the range typed into the time edits in an order
+  // that never passes through a range the window refuses.
+  void ChooseThroughTheControls(int title, int from, int to) {
+    const int row = RowOfTitle(title);
+    ASSERT_GE(row, 0) << "title " << title << " is not listed";
+    TitleListView& list = window->TitleList();
+    const auto clickRow = [&](int r, int x) {
+      const win::Rect cell = list.GetItemRect(r);
+      ClickScreen(win::ClientToScreen(list.Handle(), {x, (cell.top + cell.bottom) / 2}));
+      Pump();
+    };
+    clickRow(row, 200);
+    ASSERT_EQ(Logic().State().currentRow.load(), row);
+    for (int r = 0; r < list.RowCount(); ++r)
+      if (list.IsRowChecked(r) != (r == row)) clickRow(r, list.CheckBoxRect(r).left + 2);
+    const auto type = [&](int id, int value) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%02d", value);
+      window->TimeEdit(id).SetText(text);
+      window->Send(win::WM_COMMAND, app::CommandParam(id, app::EN_CHANGE),
+                   static_cast<win::LParam>(window->Item(id)));
+    };
+    const std::size_t boxesBefore = boxes->seen.size();
+    type(kEndHoursId, to / 3600);
+    type(kEndMinutesId, to % 3600 / 60);
+    type(kEndSecondsId, to % 60);
+    type(kStartHoursId, from / 3600);
+    type(kStartMinutesId, from % 3600 / 60);
+    type(kStartSecondsId, from % 60);
+    EXPECT_EQ(boxes->seen.size(), boxesBefore) << "a typed range was refused";
+  }
   // Starts the checked rows with the Start button and waits for the rip to run.
   void StartAndWaitForTheRip() {
     Click(kStartRipId);
@@ -36,8 +68,13 @@ class MirrendalRipTest : public MirrendalDlgTest {
 TEST_F(MirrendalRipTest, StartRipsTheCheckedRowsRangeIntoAPlayableFileAndSaysComplete) {
   OpenWindow();
   OpenFixture();
-  ChooseOnly(dvd_fixture::kSoundTitle, 20, 32);
+  ChooseThroughTheControls(dvd_fixture::kSoundTitle, 20, 32);
   const int row = RowOfTitle(dvd_fixture::kSoundTitle);
+  // The row took the range and shows it.
+  EXPECT_EQ(TimecodeSeconds(Logic().Row(row).output.start), 20);
+  EXPECT_EQ(TimecodeSeconds(Logic().Row(row).output.end), 32);
+  EXPECT_EQ(window->TitleList().GetItemText(row, 3), "00:00:20");
+  EXPECT_EQ(window->TitleList().GetItemText(row, 4), "00:00:32");
   Click(kStartRipId);
   ASSERT_TRUE(Logic().QueueRunning());
   ASSERT_TRUE(PumpUntil([&] { return !Logic().QueueRunning(); })) << "the queue did not end";
