@@ -12,6 +12,7 @@
 
 #include "converter/shared/message_box_dlg.h"
 #include "platform/app/control_messages.h"
+#include "platform/devices/optical_drive_list.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/backend/headless_backend.h"
 #include "platform/win/backend/screenshot.h"
@@ -198,6 +199,8 @@ bool ChooseStreamsAndRange(CmirrendalDlg& window, int row, const TitleChoice& ch
 
 int RunRipTitlesWindow(const RipTitlesOptions& options) {
   win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>(win::Size{1280, 800}));
+  // The disc is the one given: the machine's drives take no part.
+  devices::SetOpticalDriveLister([] { return std::vector<devices::OpticalDrive>{}; });
   if (!ripper::LoadSkinResources())
     std::fprintf(stderr, "rip-titles: some of the skin's pictures are missing from %s\n",
                  ripper::RipperSkinFolder().c_str());
@@ -302,6 +305,7 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
     window.DestroyWindow();
   }
   ripper::FreeSkinResources();
+  devices::SetOpticalDriveLister(nullptr);
   win::SetDisplayBackend(nullptr);
   return status;
 }

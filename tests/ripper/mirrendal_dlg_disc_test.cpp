@@ -257,7 +257,6 @@ TEST_F(MirrendalDiscTest, AutoLoadOpensTheFirstDriveWithADiscAndItsDiscAgainWhen
   ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), "/dev/sr0"));
   Pump();
   EXPECT_EQ(Logic().Core(), before);
-  devices::SetOpticalDriveLister(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "converter/shared/message_box_dlg.h"
 #include "platform/app/control_messages.h"
 #include "platform/app/message_box.h"
+#include "platform/devices/optical_drive_list.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/backend/headless_backend.h"
 #include "platform/win/backend/screenshot.h"
@@ -142,6 +143,8 @@ class MirrendalDlgTest : public RipProfileTest {
       launches.push_back(argv);
       return true;
     });
+    // No drive of the machine the tests run on takes part unless a test lists one.
+    devices::SetOpticalDriveLister([] { return std::vector<devices::OpticalDrive>{}; });
     startUp.rip.outPath = out.Path().string() + "/";
     startUp.rip.format = 0;
     startUp.rip.profile = 2;  // iPod Video H.264 320x240
@@ -153,6 +156,7 @@ class MirrendalDlgTest : public RipProfileTest {
     window.reset();
     boxes.reset();
     win::SetShellLauncher(nullptr);
+    devices::SetOpticalDriveLister(nullptr);
     ripper::FreeSkinResources();
     win::ReleaseCapture();
     win::SetFocus(0);

@@ -172,7 +172,6 @@ TEST_F(MirrendalDlgTest, OnlyTheAutoLoadTimerScansTheDrivesAndOnlyOnce) {
   // An empty drive is passed over: nothing opened, nothing said.
   EXPECT_EQ(Logic().Core(), nullptr);
   EXPECT_TRUE(boxes->seen.empty());
-  devices::SetOpticalDriveLister(nullptr);
 }
 
 TEST_F(MirrendalDlgTest, AutoLoadOffNeverScansAndOpensNoArrivingDisc) {
@@ -187,7 +186,6 @@ TEST_F(MirrendalDlgTest, AutoLoadOffNeverScansAndOpensNoArrivingDisc) {
   ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), "/dev/sr0"));
   Pump();
   EXPECT_EQ(Logic().Core(), nullptr);
-  devices::SetOpticalDriveLister(nullptr);
 }
 
 TEST_F(MirrendalDlgTest, WithDrivesButNoDiscOpenSourceIsRefused) {
@@ -198,7 +196,6 @@ TEST_F(MirrendalDlgTest, WithDrivesButNoDiscOpenSourceIsRefused) {
   Click(kOpenSourceId);
   EXPECT_EQ(choosers.calls, 0);
   EXPECT_TRUE(boxes->Saw("Can't find dvd disc in this dvd-rom,Can't open it !"));
-  devices::SetOpticalDriveLister(nullptr);
 }
 
 TEST_F(MirrendalDlgTest, CloseWithoutARipEndsTheWindowWithoutAQuestion) {
@@ -283,6 +280,22 @@ TEST_F(MirrendalDlgTest, AboutShowsTheSkinnedBoxAndTheSystemMenusAboutThePlainOn
   window->Send(win::WM_SYSCOMMAND, 16, 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"skinned: Velk DVD Ripper 4.3.2", "plain: mirrendal Version 1.0"}));
   EXPECT_TRUE(window->IsCreated());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MirrendalDlgTest, TheFirstRunOpensTheHelpPageOnceAndMarksItself) {
+  startUp.helpPage = "https://example.com/tutorial/dvd-ripper-guide.html";
+  OpenWindow();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0], (std::vector<std::string>{"xdg-open", startUp.helpPage}));
+  EXPECT_EQ(Stored("IfFirstRun"), "1");
+  window.reset();
+  launches.clear();
+  OpenWindow();
+  EXPECT_TRUE(launches.empty());
 }
 
 }  // namespace
