@@ -33,9 +33,9 @@ inline bool ParseTime(const std::string& text, DVD_HMSF_TIMECODE& time) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t colon = text.find(':', start);
-    const std::string piece = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (piece.empty() || piece.find_first_not_of("0123456789") != std::string::npos || count == 3) return false;
-    parts[count++] = std::atoi(piece.c_str());
+    const std::string field = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos || count == 3) return false;
+    parts[count++] = std::atoi(field.c_str());
     if (colon == std::string::npos) break;
     start = colon + 1;
   }
