@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ripper/rip_dialog_logic.h"
+#include "ripper/rip_output_files.h"
 #include "ripper/rip_time.h"
 
 namespace {
@@ -46,8 +47,10 @@ void RipDialogLogic::OnStatusUpdate() {
     const std::string& path = profile_.Settings().outputPath;
     const std::size_t slash = path.find_last_of('/');
     const std::string file = slash == std::string::npos ? currentTitleName_ : path.substr(slash + 1);
-    controls.SetControlText(rip_ids::kSaveAsText,
-                            "Save as: " + file + ",    Subdirectory: " + outputSubdirectory_ + "/");
+    // The folder the file really goes to: a disc without a label is named
+    // after its folder there, not "unknow".
+    controls.SetControlText(rip_ids::kSaveAsText, "Save as: " + file + ",    Subdirectory: " +
+                                                      RipSubdirectory(outputSubdirectory_, dvdPath_) + "/");
     char range[96];
     std::snprintf(range, sizeof range, "[Start: %02d:%02d:%02d End: %02d:%02d:%02d]", start / 3600, start / 60 % 60,
                   start % 60, end / 3600, end / 60 % 60, end % 60);

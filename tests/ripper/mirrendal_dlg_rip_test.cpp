@@ -85,6 +85,10 @@ TEST_F(MirrendalRipTest, StartRipsTheCheckedRowsRangeIntoAPlayableFileAndSaysCom
   EXPECT_EQ(result.outcome, RipOutcome::kComplete) << result.reason;
   ASSERT_TRUE(std::filesystem::exists(result.outputPath)) << result.outputPath;
   EXPECT_EQ(result.outputPath.rfind(out.Path().string(), 0), 0u);
+  // The status line names the folder the file went to.
+  const std::string folder = std::filesystem::path(result.outputPath).parent_path().filename().string();
+  EXPECT_NE(window->ControlText(kSaveAsTextId).find("Subdirectory: " + folder + "/"), std::string::npos)
+      << window->ControlText(kSaveAsTextId);
   EXPECT_NEAR(DurationOf(result.outputPath), 12.0, 1.0);
   EXPECT_TRUE(Plays(result.outputPath));
   // The buttons are back for the next rip.

@@ -204,26 +204,25 @@ TEST(ZennardProgram, MapsItsWindowOpensTheDiscItIsGivenAndPlaysTheMainTitle) {
   EXPECT_EQ(attributes.width, 780);
   EXPECT_EQ(attributes.height, 580);
 
-  // The disc opens and runs fast to its (black) main title; the title list
-  // then takes the big picture area and the video the small box beside it
-  // (585, 301).
+  // The disc opens and runs fast to its main title; the title list then
+  // takes the big picture area and the video the small box beside it
+  // (585, 301), which still shows the last picture the disc gave.
   bool listed = false;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!listed && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended early";
-    // The list in the big area with its first row selected (one colour
-    // across, not the white of the rows), the video black in the box.
+    // The list in the big area with its first row selected: one colour
+    // across, not the white of the rows below.
     const auto firstRow = Pixels(x, window, 330, 99, 200, 10);
     listed = !firstRow.empty() && !MostlyNear(firstRow, 0xFFFFFF, 24) && MostlyNear(firstRow, firstRow[0]) &&
-             MostlyNear(Pixels(x, window, 20, 140, 500, 200), 0xFFFFFF, 24) &&
-             MostlyNear(Pixels(x, window, 585, 301, 180, 133), 0x000000);
+             MostlyNear(Pixels(x, window, 20, 140, 500, 200), 0xFFFFFF, 24);
   }
   if (!listed) SaveWindow(x, window, "listed");
-  ASSERT_TRUE(listed) << "the title list and the small picture box never showed";
+  ASSERT_TRUE(listed) << "the title list never showed";
 
-  // Play (590, 483) plays the listed main title in the picture box; the
-  // button gives its place to Pause.
+  // Play (590, 483) plays the listed main title (black) in the picture
+  // box; the button gives its place to Pause.
   int rootX = 0, rootY = 0;
   ::Window child = 0;
   XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
@@ -246,7 +245,13 @@ TEST(ZennardProgram, MapsItsWindowOpensTheDiscItIsGivenAndPlaysTheMainTitle) {
   }
   if (!pauseShown) SaveWindow(x, window, "play");
   EXPECT_TRUE(pauseShown) << "Play did not give its place to Pause";
-  EXPECT_TRUE(MostlyNear(Pixels(x, window, 585, 301, 180, 133), 0x000000));
+  bool mainTitleShown = false;
+  while (!mainTitleShown && std::chrono::steady_clock::now() < playLimit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mainTitleShown = MostlyNear(Pixels(x, window, 585, 301, 180, 133), 0x000000);
+  }
+  if (!mainTitleShown) SaveWindow(x, window, "main-title");
+  EXPECT_TRUE(mainTitleShown) << "the picture box never showed the main title";
   EXPECT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended";
   XCloseDisplay(x);
 }
