@@ -95,7 +95,7 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, pu
   ComPtr<CPreviewVideoRenderer> painter_;
   std::atomic<REFERENCE_TIME> runStart_{0};
 
-  // Streaming thread.
+  // The streaming side's, under the stream lock (Stop's reset included).
   int width_ = 0, height_ = 0;
   REFERENCE_TIME lastSecond_ = 0;
   bool haveLast_ = false;

@@ -166,10 +166,14 @@ TEST_F(DvdPictureTest, EventsAreAnnouncedToTheNotifyWindow) {
   }));
   // The announcement says only that events wait; GetEvent hands them out.
   ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_FirstPlay));
+  // A running graph goes on raising events (the menu's domain, its
+  // buttons); once stopped it raises none, and what it raised has all been
+  // handed out.
+  ASSERT_EQ(S_OK, graph_.control->Stop());
   LONG code = 0;
   LONG_PTR p1 = 0, p2 = 0;
   graph_.PumpEvents();
-  EXPECT_EQ(E_ABORT, graph_.events->GetEvent(&code, &p1, &p2, 0));
+  EXPECT_EQ(E_ABORT, graph_.events->GetEvent(&code, &p1, &p2, 0)) << "still queued: event " << code;
 }
 
 }  // namespace
