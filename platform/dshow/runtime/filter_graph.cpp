@@ -450,34 +450,7 @@ HRESULT CFilterGraph::get_Balance(LONG* balance) {
   return audio ? audio->get_Balance(balance) : E_NOTIMPL;
 }
 
-#define VIDEO_WINDOW(call)                                  \
-  auto window = FirstFilterWith<IVideoWindow>();            \
-  return window ? window->call : E_NOINTERFACE;
-
-HRESULT CFilterGraph::put_WindowStyle(LONG style) { VIDEO_WINDOW(put_WindowStyle(style)) }
-HRESULT CFilterGraph::get_WindowStyle(LONG* style) { VIDEO_WINDOW(get_WindowStyle(style)) }
-HRESULT CFilterGraph::put_Visible(LONG visible) { VIDEO_WINDOW(put_Visible(visible)) }
-HRESULT CFilterGraph::get_Visible(LONG* visible) { VIDEO_WINDOW(get_Visible(visible)) }
-HRESULT CFilterGraph::put_Left(LONG left) { VIDEO_WINDOW(put_Left(left)) }
-HRESULT CFilterGraph::get_Left(LONG* left) { VIDEO_WINDOW(get_Left(left)) }
-HRESULT CFilterGraph::put_Width(LONG width) { VIDEO_WINDOW(put_Width(width)) }
-HRESULT CFilterGraph::get_Width(LONG* width) { VIDEO_WINDOW(get_Width(width)) }
-HRESULT CFilterGraph::put_Top(LONG top) { VIDEO_WINDOW(put_Top(top)) }
-HRESULT CFilterGraph::get_Top(LONG* top) { VIDEO_WINDOW(get_Top(top)) }
-HRESULT CFilterGraph::put_Height(LONG height) { VIDEO_WINDOW(put_Height(height)) }
-HRESULT CFilterGraph::get_Height(LONG* height) { VIDEO_WINDOW(get_Height(height)) }
-HRESULT CFilterGraph::put_Owner(OAHWND owner) { VIDEO_WINDOW(put_Owner(owner)) }
-HRESULT CFilterGraph::get_Owner(OAHWND* owner) { VIDEO_WINDOW(get_Owner(owner)) }
-HRESULT CFilterGraph::put_MessageDrain(OAHWND drain) { VIDEO_WINDOW(put_MessageDrain(drain)) }
-HRESULT CFilterGraph::get_MessageDrain(OAHWND* drain) { VIDEO_WINDOW(get_MessageDrain(drain)) }
-HRESULT CFilterGraph::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
-  VIDEO_WINDOW(SetWindowPosition(left, top, width, height))
-}
-HRESULT CFilterGraph::GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) {
-  VIDEO_WINDOW(GetWindowPosition(left, top, width, height))
-}
-
-#undef VIDEO_WINDOW
+ComPtr<IVideoWindow> CFilterGraph::VideoWindowTarget() { return FirstFilterWith<IVideoWindow>(); }
 
 bool CFilterGraph::VideoInfo(LONG* width, LONG* height, REFERENCE_TIME* frame) {
   std::lock_guard lock(lock_);

@@ -7,6 +7,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/dshow/runtime/graph_events.h"
 #include "platform/dshow/base/interfaces.h"
+#include "platform/dshow/base/video_window_forwarder.h"
 
 // The filter graph: membership, direct connections, state changes (sinks
 // first, so nothing upstream waits on a stopped sink), the event queue, and
@@ -24,7 +25,7 @@ class CFilterGraph final : public CUnknown,
                            public IMediaEventSink,
                            public IMediaFilter,
                            public IBasicAudio,
-                           public IVideoWindow,
+                           public CVideoWindowForwarder,
                            public IBasicVideo {
  public:
   explicit CFilterGraph(IUnknown* outer = nullptr, HRESULT* hr = nullptr);
@@ -115,26 +116,6 @@ class CFilterGraph final : public CUnknown,
   HRESULT get_Volume(LONG* volume) override;
   HRESULT put_Balance(LONG balance) override;
   HRESULT get_Balance(LONG* balance) override;
-  // IVideoWindow: handed to the first filter that has a window (the
-  // converter's own renderers have none: E_NOINTERFACE then).
-  HRESULT put_WindowStyle(LONG style) override;
-  HRESULT get_WindowStyle(LONG* style) override;
-  HRESULT put_Visible(LONG visible) override;
-  HRESULT get_Visible(LONG* visible) override;
-  HRESULT put_Left(LONG left) override;
-  HRESULT get_Left(LONG* left) override;
-  HRESULT put_Width(LONG width) override;
-  HRESULT get_Width(LONG* width) override;
-  HRESULT put_Top(LONG top) override;
-  HRESULT get_Top(LONG* top) override;
-  HRESULT put_Height(LONG height) override;
-  HRESULT get_Height(LONG* height) override;
-  HRESULT put_Owner(OAHWND owner) override;
-  HRESULT get_Owner(OAHWND* owner) override;
-  HRESULT put_MessageDrain(OAHWND drain) override;
-  HRESULT get_MessageDrain(OAHWND* drain) override;
-  HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
-  HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
   // IBasicVideo: from the video renderer's connection.
   HRESULT GetVideoSize(LONG* width, LONG* height) override;
   HRESULT get_AvgTimePerFrame(REFERENCE_TIME* time) override;
@@ -144,6 +125,9 @@ class CFilterGraph final : public CUnknown,
     ComPtr<IBaseFilter> filter;
     std::wstring name;
   };
+  // IVideoWindow is handed to the first filter that has a window (the
+  // converter's own renderers have none: E_NOINTERFACE then).
+  ComPtr<IVideoWindow> VideoWindowTarget() override;
   std::vector<ComPtr<IBaseFilter>> SinksFirst();
   std::vector<ComPtr<IBaseFilter>> Renderers();
   ComPtr<IMediaSeeking> Seeker();

@@ -43,10 +43,11 @@ class CDvdAudioRenderer final : public CDvdRendererBase, public IBasicAudio {
  private:
   std::shared_ptr<DvdGraphShared> shared_;
   std::unique_ptr<SoundOutput> output_;
-  int channels_ = 2, rate_ = 48000;  // streaming thread
-  REFERENCE_TIME lastStop_ = 0;      // streaming thread
+  // The streaming side's, under the stream lock (Stop's reset included).
+  int channels_ = 2, rate_ = 48000;
+  REFERENCE_TIME lastStop_ = 0;
   bool haveLast_ = false;
-  bool audible_ = true;              // the callback's answer for the sample in hand
+  bool audible_ = true;  // the callback's answer for the sample in hand
   std::atomic<bool> scanning_{false};
   std::atomic<LONG> volume_{0}, balance_{0};
   std::atomic<long long> delivered_{0};

@@ -16,6 +16,8 @@ HRESULT CDvdRendererInputPin::SetMediaType(const CMediaType& mt) {
 }
 
 HRESULT CDvdRendererInputPin::Receive(IMediaSample* sample) {
+  // A media type change in the sample is the stream's too.
+  std::lock_guard streaming(renderer_->streamLock_);
   HRESULT hr = CBaseInputPin::Receive(sample);
   if (hr != S_OK) return hr;
   return renderer_->Receive(sample);
@@ -24,6 +26,7 @@ HRESULT CDvdRendererInputPin::Receive(IMediaSample* sample) {
 // The navigator sends end of stream to drain the decoders (a still, the
 // end of the disc); it is no end of the graph.
 HRESULT CDvdRendererInputPin::EndOfStream() {
+  std::lock_guard streaming(renderer_->streamLock_);
   if (!flushing_ && !filter_->IsStopped()) renderer_->OnEndOfStream();
   return S_OK;
 }
@@ -35,7 +38,11 @@ HRESULT CDvdRendererInputPin::BeginFlush() {
 }
 
 HRESULT CDvdRendererInputPin::EndFlush() {
-  renderer_->OnFlush();
+  {
+    // BeginFlush ended the waits: a sample still on its way leaves at once.
+    std::lock_guard streaming(renderer_->streamLock_);
+    renderer_->OnFlush();
+  }
   return CBaseInputPin::EndFlush();
 }
 
@@ -66,7 +73,11 @@ HRESULT CDvdRendererBase::Stop() {
     hr = CBaseFilter::Stop();
     stepsLeft_ = 0;
   }
+  // First out of the waits (paused, clock), then wait for the streaming
+  // thread to leave: a sample in hand could otherwise be presented, or
+  // kept, after the reset.
   Wake();
+  std::lock_guard streaming(streamLock_);
   OnStopped();
   return hr;
 }

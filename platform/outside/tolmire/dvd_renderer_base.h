@@ -27,11 +27,18 @@ class CDvdRendererInputPin final : public CBaseInputPin {
 };
 
 // A sink of the DVD graph. Each sample is first handed on as it arrives
-// (OnReceive: the delivery callbacks, on the streaming thread, holding no
-// lock), then held while the graph is paused, then waits for its time on
-// the graph's reference clock through the clock's advise scheduler, then is
-// presented (Present). Without a clock, or for an untimed sample, it is
-// presented at once. Stop, Pause and a flush end a wait at once.
+// (OnReceive: the delivery callbacks, on the streaming thread), then held
+// while the graph is paused, then waits for its time on the graph's
+// reference clock through the clock's advise scheduler, then is presented
+// (Present). Without a clock, or for an untimed sample, it is presented at
+// once. Stop, Pause and a flush end a wait at once.
+//
+// The streaming side (a sample's whole way through, end of stream, the end
+// of a flush) runs under the stream lock, and so does Stop's reset
+// (OnStopped): what the subclasses keep for the stream is theirs alone
+// there. Stop ends the waits before it takes the lock, so a streaming thread
+// never holds it while waiting for anything Stop would have to release; a
+// delivery callback that blocks delays Stop as it delays the graph's.
 class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
  public:
   explicit CDvdRendererBase(const CLSID& clsid, const wchar_t* pinName);
@@ -60,6 +67,8 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   // is no error).
   virtual HRESULT OnReceive(IMediaSample* sample) = 0;
   virtual void Present(IMediaSample* sample) = 0;
+  // OnFlush, OnStopped and OnEndOfStream run under the stream lock, as
+  // OnReceive and Present do.
   virtual void OnFlush() {}
   virtual void OnStopped() {}
   // The decoders drained before a still (or the disc's end): nothing more
@@ -76,6 +85,9 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   void Wake();
 
   CDvdRendererInputPin input_;
+  // Taken by the pin's Receive, EndOfStream and EndFlush, and by Stop after
+  // it woke the waits; never while holding waitLock_.
+  std::mutex streamLock_;
   ClockWaiter waiter_;
   std::mutex waitLock_;
   std::condition_variable wake_;

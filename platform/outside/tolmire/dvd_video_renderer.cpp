@@ -56,7 +56,10 @@ class BufferSample final : public IMediaSample {
 CDvdVideoRenderer::CDvdVideoRenderer(std::shared_ptr<DvdGraphShared> shared)
     : CDvdRendererBase(CLSID_DvdVideoRenderer, L"Video Input"),
       shared_(std::move(shared)),
-      painter_(new CPreviewVideoRenderer(CLSID_DvdVideoRenderer)) {}
+      painter_(new CPreviewVideoRenderer(CLSID_DvdVideoRenderer)) {
+  // The video window shows unless told otherwise.
+  painter_->put_Visible(OATRUE);
+}
 
 CDvdVideoRenderer::~CDvdVideoRenderer() {
   Stop();
@@ -207,12 +210,8 @@ void CDvdVideoRenderer::OnStopped() {
 }
 
 bool CDvdVideoRenderer::WindowToPicture(LONG x, LONG y, LONG* px, LONG* py) {
-  LONG w, h;
-  {
-    std::lock_guard guard(windowLock_);
-    w = width_window_;
-    h = height_window_;
-  }
+  LONG left = 0, top = 0, w = 0, h = 0;
+  painter_->GetWindowPosition(&left, &top, &w, &h);
   const int pw = pictureWidth_, ph = pictureHeight_;
   if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) {
     *px = x;
@@ -224,164 +223,72 @@ bool CDvdVideoRenderer::WindowToPicture(LONG x, LONG y, LONG* px, LONG* py) {
   return true;
 }
 
-// IVideoWindow.
+// IVideoWindow: the painter records, the video window follows.
 
 void CDvdVideoRenderer::PlaceWindow() {
-  if (window_ && window_->IsCreated())
-    win::MoveWindow(window_->Handle(), left_, top_, width_window_, height_window_, true);
-  painter_->SetWindowPosition(left_, top_, width_window_, height_window_);
+  if (!window_ || !window_->IsCreated()) return;
+  LONG left = 0, top = 0, width = 0, height = 0;
+  painter_->GetWindowPosition(&left, &top, &width, &height);
+  win::MoveWindow(window_->Handle(), left, top, width, height, true);
 }
 
 HRESULT CDvdVideoRenderer::put_Owner(OAHWND owner) {
   std::lock_guard guard(windowLock_);
-  owner_ = owner;
   window_.reset();
   windowHandle_ = 0;
   painter_->put_Owner(owner);
   if (owner == 0) return S_OK;
-  auto window = std::make_unique<DvdVideoWindow>(ComPtr<IPreviewPicture>(painter_.Get()), repaintPending_);
-  if (width_window_ <= 0 || height_window_ <= 0) {
+  LONG left = 0, top = 0, width = 0, height = 0, visible = OATRUE;
+  OAHWND drain = 0;
+  painter_->GetWindowPosition(&left, &top, &width, &height);
+  painter_->get_Visible(&visible);
+  painter_->get_MessageDrain(&drain);
+  if (width <= 0 || height <= 0) {
+    // No size given yet: the owner's client area.
     const win::Rect client = win::GetClientRect(win::WindowHandle(owner));
-    width_window_ = client.Width();
-    height_window_ = client.Height();
+    width = client.Width();
+    height = client.Height();
+    painter_->SetWindowPosition(left, top, width, height);
   }
-  if (!window->CreateIn(win::WindowHandle(owner), left_, top_, width_window_, height_window_, visible_ != OAFALSE))
-    return E_FAIL;
-  window->SetDrain(win::WindowHandle(drain_));
+  auto window = std::make_unique<DvdVideoWindow>(ComPtr<IPreviewPicture>(painter_.Get()), repaintPending_);
+  if (!window->CreateIn(win::WindowHandle(owner), left, top, width, height, visible != OAFALSE)) return E_FAIL;
+  window->SetDrain(win::WindowHandle(drain));
   windowHandle_ = window->Handle();
   window_ = std::move(window);
-  painter_->SetWindowPosition(left_, top_, width_window_, height_window_);
   *repaintPending_ = false;
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::get_Owner(OAHWND* owner) {
-  if (!owner) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *owner = owner_;
   return S_OK;
 }
 
 HRESULT CDvdVideoRenderer::put_MessageDrain(OAHWND drain) {
   std::lock_guard guard(windowLock_);
-  drain_ = drain;
+  painter_->put_MessageDrain(drain);
   if (window_) window_->SetDrain(win::WindowHandle(drain));
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::get_MessageDrain(OAHWND* drain) {
-  if (!drain) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *drain = drain_;
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::put_WindowStyle(LONG style) {
-  std::lock_guard guard(windowLock_);
-  style_ = style;
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::get_WindowStyle(LONG* style) {
-  if (!style) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *style = style_;
   return S_OK;
 }
 
 HRESULT CDvdVideoRenderer::put_Visible(LONG visible) {
   std::lock_guard guard(windowLock_);
-  visible_ = visible ? OATRUE : OAFALSE;
+  painter_->put_Visible(visible);
   if (window_ && window_->IsCreated()) win::ShowWindow(window_->Handle(), visible ? win::SW_SHOW : win::SW_HIDE);
   return S_OK;
 }
 
-HRESULT CDvdVideoRenderer::get_Visible(LONG* visible) {
-  if (!visible) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *visible = visible_;
-  return S_OK;
-}
+// The painter refuses a side it cannot draw (E_INVALIDARG); the window stays then.
+#define PLACE(call)                  \
+  std::lock_guard guard(windowLock_); \
+  const HRESULT hr = painter_->call; \
+  if (SUCCEEDED(hr)) PlaceWindow();  \
+  return hr;
 
 HRESULT CDvdVideoRenderer::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
-  if (width < 0 || height < 0 || width > CPreviewVideoRenderer::kMaxSide || height > CPreviewVideoRenderer::kMaxSide)
-    return E_INVALIDARG;
-  std::lock_guard guard(windowLock_);
-  left_ = left;
-  top_ = top;
-  width_window_ = width;
-  height_window_ = height;
-  PlaceWindow();
-  return S_OK;
+  PLACE(SetWindowPosition(left, top, width, height))
 }
+HRESULT CDvdVideoRenderer::put_Left(LONG left) { PLACE(put_Left(left)) }
+HRESULT CDvdVideoRenderer::put_Top(LONG top) { PLACE(put_Top(top)) }
+HRESULT CDvdVideoRenderer::put_Width(LONG width) { PLACE(put_Width(width)) }
+HRESULT CDvdVideoRenderer::put_Height(LONG height) { PLACE(put_Height(height)) }
 
-HRESULT CDvdVideoRenderer::GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) {
-  if (!left || !top || !width || !height) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *left = left_;
-  *top = top_;
-  *width = width_window_;
-  *height = height_window_;
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::put_Left(LONG left) {
-  std::lock_guard guard(windowLock_);
-  left_ = left;
-  PlaceWindow();
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::get_Left(LONG* left) {
-  if (!left) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *left = left_;
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::put_Top(LONG top) {
-  std::lock_guard guard(windowLock_);
-  top_ = top;
-  PlaceWindow();
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::get_Top(LONG* top) {
-  if (!top) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *top = top_;
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::put_Width(LONG width) {
-  if (width < 0 || width > CPreviewVideoRenderer::kMaxSide) return E_INVALIDARG;
-  std::lock_guard guard(windowLock_);
-  width_window_ = width;
-  PlaceWindow();
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::get_Width(LONG* width) {
-  if (!width) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *width = width_window_;
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::put_Height(LONG height) {
-  if (height < 0 || height > CPreviewVideoRenderer::kMaxSide) return E_INVALIDARG;
-  std::lock_guard guard(windowLock_);
-  height_window_ = height;
-  PlaceWindow();
-  return S_OK;
-}
-
-HRESULT CDvdVideoRenderer::get_Height(LONG* height) {
-  if (!height) return E_POINTER;
-  std::lock_guard guard(windowLock_);
-  *height = height_window_;
-  return S_OK;
-}
+#undef PLACE
 
 // IPreviewPicture: the painter's.
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/dshow/base/video_window_forwarder.h"
 #include "platform/dshow/preview/preview_video_renderer.h"
 #include "platform/outside/tolmire/dvd_graph_shared.h"
 #include "platform/outside/tolmire/dvd_renderer_base.h"
@@ -21,11 +22,12 @@ namespace tolmire {
 // preview's renderer, which the video window shows. Once per second of
 // title time shown it raises EC_DVD_CURRENT_HMSF_TIME.
 //
-// IVideoWindow: put_Owner makes the video window a child of the owner (on
-// the calling thread, the owner's UI thread; put_Owner(0) destroys it
-// there); the position and size place it and size the picture. IPreviewPicture
-// hands out the picture last drawn.
-class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, public IPreviewPicture {
+// IVideoWindow: the painter keeps the window's properties (its picture
+// takes the window's size); put_Owner makes the video window a child of the
+// owner (on the calling thread, the owner's UI thread; put_Owner(0) destroys
+// it there), and the position, size, visibility and message drain go to it
+// as well. IPreviewPicture hands out the picture last drawn.
+class CDvdVideoRenderer final : public CDvdRendererBase, public CVideoWindowForwarder, public IPreviewPicture {
  public:
   explicit CDvdVideoRenderer(std::shared_ptr<DvdGraphShared> shared);
   ~CDvdVideoRenderer() override;
@@ -34,25 +36,15 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, pu
 
   HRESULT Run(REFERENCE_TIME start) override;
 
-  // IVideoWindow
-  HRESULT put_WindowStyle(LONG style) override;
-  HRESULT get_WindowStyle(LONG* style) override;
+  // IVideoWindow: what the window does more than the painter records.
   HRESULT put_Visible(LONG visible) override;
-  HRESULT get_Visible(LONG* visible) override;
   HRESULT put_Left(LONG left) override;
-  HRESULT get_Left(LONG* left) override;
   HRESULT put_Width(LONG width) override;
-  HRESULT get_Width(LONG* width) override;
   HRESULT put_Top(LONG top) override;
-  HRESULT get_Top(LONG* top) override;
   HRESULT put_Height(LONG height) override;
-  HRESULT get_Height(LONG* height) override;
   HRESULT put_Owner(OAHWND owner) override;
-  HRESULT get_Owner(OAHWND* owner) override;
   HRESULT put_MessageDrain(OAHWND drain) override;
-  HRESULT get_MessageDrain(OAHWND* drain) override;
   HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
-  HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
 
   // IPreviewPicture
   HRESULT GetPictureSize(LONG* width, LONG* height) override;
@@ -85,17 +77,19 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, pu
   void OnFlush() override;
   void OnStopped() override;
   void OnEndOfStream() override;
+  ComPtr<IVideoWindow> VideoWindowTarget() override { return ComPtr<IVideoWindow>(painter_.Get()); }
 
  private:
   void RaiseTimeEvent(REFERENCE_TIME start, REFERENCE_TIME stop);
   void Draw(IMediaSample* sample);
+  // Moves the video window to where the painter's properties say; under windowLock_.
   void PlaceWindow();
 
   std::shared_ptr<DvdGraphShared> shared_;
   ComPtr<CPreviewVideoRenderer> painter_;
   std::atomic<REFERENCE_TIME> runStart_{0};
 
-  // Streaming thread.
+  // The streaming side's, under the stream lock (Stop's reset included).
   int width_ = 0, height_ = 0;
   REFERENCE_TIME lastSecond_ = 0;
   bool haveLast_ = false;
@@ -121,9 +115,6 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public IVideoWindow, pu
   std::unique_ptr<DvdVideoWindow> window_;
   std::atomic<win::WindowHandle> windowHandle_{0};
   std::shared_ptr<std::atomic<bool>> repaintPending_ = std::make_shared<std::atomic<bool>>(false);
-  OAHWND owner_ = 0, drain_ = 0;
-  LONG style_ = 0, visible_ = OATRUE;
-  LONG left_ = 0, top_ = 0, width_window_ = 0, height_window_ = 0;
 };
 
 }  // namespace tolmire

@@ -80,6 +80,12 @@ LResult MessageLoop::SendToOtherThread(const std::shared_ptr<MessageQueue>& targ
   send->call = call;
   send->sender = queue_;
   if (!target->QueueSend(send)) return 0;
+  // The window may have been retired between the caller's look-up and the
+  // queueing: its retirement forgot what was queued for it before, and a
+  // handle never comes back, so a send queued after it is taken back here.
+  // Either way each send is answered exactly once (forgotten, withdrawn or
+  // handled) and nobody waits on a window that is gone.
+  if (!IsWindow(call.window)) target->Withdraw(send);
   while (auto incoming = queue_->WaitForAnswerOrSend(*send)) HandleSend(*incoming);
   return queue_->ResultOf(*send);
 }

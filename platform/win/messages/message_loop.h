@@ -59,7 +59,9 @@ class MessageLoop {
   const std::shared_ptr<MessageQueue>& Queue() const { return queue_; }
 
   // Sends to a window owned by the thread of `target` and waits for the
-  // answer, meanwhile handling sends addressed to this thread.
+  // answer, meanwhile handling sends addressed to this thread. A window
+  // retired before its thread handles the send (even one retired just
+  // before the send was queued) answers 0.
   LResult SendToOtherThread(const std::shared_ptr<MessageQueue>& target, const PostedMessage& call);
 
  private:

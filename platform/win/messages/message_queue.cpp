@@ -161,6 +161,16 @@ void MessageQueue::ForgetWindow(WindowHandle window) {
   AnswerAll(orphans);
 }
 
+void MessageQueue::Withdraw(const std::shared_ptr<CrossThreadSend>& send) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(sends_.begin(), sends_.end(), send);
+    if (it == sends_.end()) return;
+    sends_.erase(it);
+  }
+  send->sender->Answer(*send, 0);
+}
+
 void MessageQueue::Close() {
   std::vector<std::shared_ptr<CrossThreadSend>> orphans;
   {

@@ -86,6 +86,9 @@ class MessageQueue {
   // A window of this thread is gone: its posts and timers go, senders
   // waiting on it get 0.
   void ForgetWindow(WindowHandle window);
+  // Any thread: takes `send` back out and answers it 0 if it is still
+  // queued; otherwise whoever took it answers it.
+  void Withdraw(const std::shared_ptr<CrossThreadSend>& send);
   // The owning thread has ended: every waiting sender gets 0 and later
   // posts and sends are refused.
   void Close();

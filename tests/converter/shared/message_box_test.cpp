@@ -341,10 +341,7 @@ TEST_F(MessageBoxThreads, WithoutAUiThreadToTakeItAWorkersBoxIsRefused) {
   EXPECT_EQ(FindMessageBox(), 0u);
 }
 
-// Off until the window layer's cross-thread send registers its wait atomically
-// with the window's retirement: a send that reads the handle just before the
-// courier goes can wait forever, and this test then hangs.
-TEST_F(MessageBoxThreads, DISABLED_AWorkerStillWaitingWhenTheCourierGoesIsRefused) {
+TEST_F(MessageBoxThreads, AWorkerStillWaitingWhenTheCourierGoesIsRefused) {
   auto courier = std::make_unique<MessageBoxCourier>();
   std::atomic<bool> sent{false};
   std::atomic<int> late{0};

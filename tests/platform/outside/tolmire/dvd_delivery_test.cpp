@@ -27,7 +27,7 @@ class DvdDeliveryTest : public ::testing::Test {
     clock_ = ComPtr<CVirtualClock>(new CVirtualClock());
     ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock_.Get()));
   }
-  void TearDown() override { Recorder::Instance().onPicture = nullptr; }
+  void TearDown() override { Recorder::Instance().SetOnPicture(nullptr); }
 
   // Waits for a time event at `seconds` of title time or later.
   bool WaitForTitleSecond(int seconds) {
@@ -97,15 +97,15 @@ TEST_F(DvdDeliveryTest, EightTimesTheClockPlaysEightTimesAsFast) {
     clock_->SetMode(mode);
     std::mutex lock;
     std::vector<std::pair<std::int64_t, std::chrono::steady_clock::time_point>> seen;
-    Recorder::Instance().onPicture = [&](const Picture& p) {
+    Recorder::Instance().SetOnPicture([&](const Picture& p) {
       std::lock_guard guard(lock);
       seen.emplace_back(p.second, std::chrono::steady_clock::now());
-    };
+    });
     graph_.WaitFor([&] {
       std::lock_guard guard(lock);
       return seen.size() >= pictures;
     });
-    Recorder::Instance().onPicture = nullptr;
+    Recorder::Instance().SetOnPicture(nullptr);
     std::lock_guard guard(lock);
     // The first few came at the old pace.
     const auto& a = seen[4];
@@ -131,7 +131,7 @@ TEST_F(DvdDeliveryTest, TheVirtualClockDeliversAMinuteOfTitleWellBeforeAMinutePa
   ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kMainTitle));
   const std::size_t start = Recorder::Instance().PictureCount();
   clock_->SetMode(CVirtualClock::kVirtual);
-  Recorder::Instance().onPicture = [&](const Picture& p) { clock_->OnFrameTime(p.first, p.second); };
+  Recorder::Instance().SetOnPicture([&](const Picture& p) { clock_->OnFrameTime(p.first, p.second); });
   std::atomic<bool> done{false};
   std::thread feeder([&] {
     while (!done) {
@@ -145,7 +145,7 @@ TEST_F(DvdDeliveryTest, TheVirtualClockDeliversAMinuteOfTitleWellBeforeAMinutePa
                                         std::chrono::seconds(30));
   done = true;
   feeder.join();
-  Recorder::Instance().onPicture = nullptr;
+  Recorder::Instance().SetOnPicture(nullptr);
   ASSERT_TRUE(delivered);
   // Across the first cell's end too: no picture was dropped.
   ExpectContinuous(Recorder::Instance().Pictures(), start + 2);
@@ -153,10 +153,10 @@ TEST_F(DvdDeliveryTest, TheVirtualClockDeliversAMinuteOfTitleWellBeforeAMinutePa
 
 TEST_F(DvdDeliveryTest, ClearingTheCallbacksReturnsOnlyOnceDeliveryHasStopped) {
   std::atomic<int> slow{0};
-  Recorder::Instance().onPicture = [&](const Picture&) {
+  Recorder::Instance().SetOnPicture([&](const Picture&) {
     ++slow;
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  };
+  });
   ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
   ASSERT_TRUE(graph_.WaitFor([] { return Recorder::Instance().InFlight() > 0; }));
   graph_.StopDelivery();

@@ -19,7 +19,12 @@ void Recorder::Reset() {
   keepPictures = false;
   keepSound = false;
   soundAnswer = 0;
-  onPicture = nullptr;
+  SetOnPicture(nullptr);
+}
+
+void Recorder::SetOnPicture(std::function<void(const Picture&)> hook) {
+  std::lock_guard guard(hookLock_);
+  onPicture_ = std::move(hook);
 }
 
 int Recorder::OnVideo(int width, int height, std::int64_t first, std::int64_t second, char* picture) {
@@ -27,12 +32,10 @@ int Recorder::OnVideo(int width, int height, std::int64_t first, std::int64_t se
   ++r.inFlight_;
   Picture p{width, height, first, second, {}};
   if (r.keepPictures) p.luma.assign(picture, picture + std::size_t(width) * height);
-  std::function<void(const Picture&)> hook;
   {
-    std::lock_guard guard(r.lock_);
-    hook = r.onPicture;
+    std::lock_guard guard(r.hookLock_);
+    if (r.onPicture_) r.onPicture_(p);
   }
-  if (hook) hook(p);
   {
     std::lock_guard guard(r.lock_);
     r.pictures_.push_back(std::move(p));

@@ -55,8 +55,11 @@ class Recorder {
   std::atomic<bool> keepPictures{false}, keepSound{false};
   // Answer for the sound callback (0 heard, -1, 1).
   std::atomic<int> soundAnswer{0};
-  // Runs inside each picture callback when set (a consumer's pace).
-  std::function<void(const Picture&)> onPicture;
+  // Runs inside each picture callback (a consumer's pace); null for none.
+  // Any thread, while the graph runs: once it returns, the hook it replaced
+  // has finished and never runs again, so a hook may hold references to
+  // the caller's locals.
+  void SetOnPicture(std::function<void(const Picture&)> hook);
 
   std::vector<Picture> Pictures();
   std::vector<Sound> Sounds();
@@ -67,6 +70,9 @@ class Recorder {
 
  private:
   std::mutex lock_;
+  // Held while the hook runs; only the callbacks and SetOnPicture take it.
+  std::mutex hookLock_;
+  std::function<void(const Picture&)> onPicture_;  // under hookLock_
   std::vector<Picture> pictures_;
   std::vector<Sound> sounds_;
   std::atomic<int> inFlight_{0};

@@ -7,6 +7,8 @@
 #include "platform/win/drawing/paint.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/windows/window_messages.h"
+#include "platform/win/windows/window_placement.h"
+#include "platform/win/windows/window_tree.h"
 #include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
 #include "tests/platform/win/tree_window.h"
@@ -155,6 +157,72 @@ TEST_F(DvdPictureTest, ThePictureShowsInsideTheOwnerWindowAndItsInputGoesToTheDr
   EXPECT_TRUE(win::GetChildren(host_->Handle()).empty());
 }
 
+TEST_F(DvdPictureTest, TheWindowPropertiesAreKeptRefusedOrFollowedByTheVideoWindow) {
+  IVideoWindow* window = graph_.window.Get();
+  LONG value = 0, left = 0, top = 0, width = 0, height = 0;
+  // Before any owner: shown, unplaced, no style.
+  ASSERT_EQ(S_OK, window->get_Visible(&value));
+  EXPECT_EQ(OATRUE, value);
+  ASSERT_EQ(S_OK, window->get_WindowStyle(&value));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(E_POINTER, window->get_Left(nullptr));
+  EXPECT_EQ(E_POINTER, window->GetWindowPosition(&left, nullptr, &width, &height));
+  // Each property as set; a side the picture cannot have is refused and
+  // leaves the one before.
+  struct Case {
+    const char* what;
+    HRESULT (IVideoWindow::*put)(LONG);
+    HRESULT (IVideoWindow::*get)(LONG*);
+    LONG set;
+    HRESULT result;
+    LONG read;
+  };
+  const Case cases[] = {
+      {"left", &IVideoWindow::put_Left, &IVideoWindow::get_Left, -20, S_OK, -20},
+      {"top", &IVideoWindow::put_Top, &IVideoWindow::get_Top, 30, S_OK, 30},
+      {"width", &IVideoWindow::put_Width, &IVideoWindow::get_Width, 400, S_OK, 400},
+      {"width too wide", &IVideoWindow::put_Width, &IVideoWindow::get_Width, CPreviewVideoRenderer::kMaxSide + 1,
+       E_INVALIDARG, 400},
+      {"height", &IVideoWindow::put_Height, &IVideoWindow::get_Height, 300, S_OK, 300},
+      {"negative height", &IVideoWindow::put_Height, &IVideoWindow::get_Height, -1, E_INVALIDARG, 300},
+      {"hidden", &IVideoWindow::put_Visible, &IVideoWindow::get_Visible, 0, S_OK, OAFALSE},
+      {"shown", &IVideoWindow::put_Visible, &IVideoWindow::get_Visible, 1, S_OK, OATRUE},
+      {"style", &IVideoWindow::put_WindowStyle, &IVideoWindow::get_WindowStyle, 0x40000000, S_OK, 0x40000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.result, (window->*c.put)(c.set));
+    ASSERT_EQ(S_OK, (window->*c.get)(&value));
+    EXPECT_EQ(c.read, value);
+  }
+  EXPECT_EQ(E_INVALIDARG, window->SetWindowPosition(0, 0, 100, CPreviewVideoRenderer::kMaxSide + 1));
+  ASSERT_EQ(S_OK, window->GetWindowPosition(&left, &top, &width, &height));
+  EXPECT_EQ(-20, left);
+  EXPECT_EQ(30, top);
+  EXPECT_EQ(400, width);
+  EXPECT_EQ(300, height);
+  // The video window takes the place and follows it; the owner and drain read back.
+  MakeHost();
+  ASSERT_EQ(S_OK, window->put_Owner(OAHWND(host_->Handle())));
+  ASSERT_EQ(S_OK, window->put_MessageDrain(OAHWND(host_->Handle())));
+  OAHWND owner = 0, drain = 0;
+  ASSERT_EQ(S_OK, window->get_Owner(&owner));
+  ASSERT_EQ(S_OK, window->get_MessageDrain(&drain));
+  EXPECT_EQ(OAHWND(host_->Handle()), owner);
+  EXPECT_EQ(OAHWND(host_->Handle()), drain);
+  const std::vector<win::WindowHandle> children = win::GetChildren(host_->Handle());
+  ASSERT_EQ(1u, children.size());
+  EXPECT_EQ(400, win::GetClientRect(children[0]).Width());
+  ASSERT_EQ(S_OK, window->SetWindowPosition(10, 20, 200, 100));
+  EXPECT_EQ(200, win::GetClientRect(children[0]).Width());
+  EXPECT_EQ(100, win::GetClientRect(children[0]).Height());
+  EXPECT_TRUE(win::IsWindowVisible(children[0]));
+  ASSERT_EQ(S_OK, window->put_Visible(OAFALSE));
+  EXPECT_FALSE(win::IsWindowVisible(children[0]));
+  ASSERT_EQ(S_OK, window->put_Owner(0));
+  EXPECT_TRUE(win::GetChildren(host_->Handle()).empty());
+}
+
 TEST_F(DvdPictureTest, EventsAreAnnouncedToTheNotifyWindow) {
   MakeHost();
   ASSERT_EQ(S_OK, graph_.events->SetNotifyWindow(OAHWND(host_->Handle()), kGraphNotify, 0));
@@ -166,10 +234,14 @@ TEST_F(DvdPictureTest, EventsAreAnnouncedToTheNotifyWindow) {
   }));
   // The announcement says only that events wait; GetEvent hands them out.
   ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_FirstPlay));
+  // A running graph goes on raising events (the menu's domain, its
+  // buttons); once stopped it raises none, and what it raised has all been
+  // handed out.
+  ASSERT_EQ(S_OK, graph_.control->Stop());
   LONG code = 0;
   LONG_PTR p1 = 0, p2 = 0;
   graph_.PumpEvents();
-  EXPECT_EQ(E_ABORT, graph_.events->GetEvent(&code, &p1, &p2, 0));
+  EXPECT_EQ(E_ABORT, graph_.events->GetEvent(&code, &p1, &p2, 0)) << "still queued: event " << code;
 }
 
 }  // namespace

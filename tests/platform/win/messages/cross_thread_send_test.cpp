@@ -94,6 +94,47 @@ TEST_F(CrossThreadTest, SenderWaitingOnAWindowThatIsDestroyedGetsZero) {
   EXPECT_EQ(result.load(), 0);
 }
 
+TEST_F(CrossThreadTest, ASendQueuedAfterItsWindowWasRetiredGetsZeroWithoutAPump) {
+  // The sender looked the handle up while the window lived; the window goes
+  // before the send is queued. The owner never pumps: only the send itself
+  // can see that nobody will answer.
+  auto window = std::make_unique<RecordingWindow>([](win::MessageId, win::WParam, win::LParam) { return 9; });
+  const win::WindowHandle handle = window->Handle();
+  const std::shared_ptr<win::MessageQueue> owner = loop_.Queue();
+  window.reset();
+  std::atomic<win::LResult> result{-1};
+  std::thread sender([&] {
+    result = MessageLoop::ForCurrentThread().SendToOtherThread(owner, win::PostedMessage{handle, kAsk, 0, 0});
+  });
+  sender.join();
+  EXPECT_EQ(result.load(), 0);
+  // Nothing is left queued for the retired handle.
+  EXPECT_EQ(owner->TakeSend(owner->LastSequence()), nullptr);
+}
+
+TEST_F(CrossThreadTest, SendsRacingTheirWindowsRetirementAreAllAnswered) {
+  // Senders on several threads against a window retired while they send,
+  // its owner not pumping: every send returns, refused.
+  constexpr int kRounds = 50;
+  constexpr int kSenders = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    auto window = std::make_unique<RecordingWindow>([](win::MessageId, win::WParam, win::LParam) { return 9; });
+    const win::WindowHandle handle = window->Handle();
+    std::atomic<int> started{0};
+    std::vector<std::thread> senders;
+    std::vector<win::LResult> results(kSenders, -1);
+    for (int i = 0; i < kSenders; ++i)
+      senders.emplace_back([&, i] {
+        ++started;
+        results[i] = win::SendMessage(handle, kAsk, 0, 0);
+      });
+    while (started < kSenders) std::this_thread::yield();
+    window.reset();
+    for (auto& sender : senders) sender.join();
+    for (win::LResult result : results) EXPECT_EQ(result, 0) << "round " << round;
+  }
+}
+
 TEST_F(CrossThreadTest, PostsFromManyThreadsAllArriveInEachThreadsOrder) {
   constexpr int kThreads = 4;
   constexpr int kPostsEach = 500;
