@@ -2,6 +2,8 @@
 // the maker's site, the main window starts the check with the program's
 // companions, and the offer box shows over the window. The site is a local
 // server started by the test; the browser is the fixture's shell hand.
+#include <algorithm>
+
 #include "converter/cvantorel_app.h"
 #include "converter/program_companions.h"
 #include "converter/shared/update_check.h"
@@ -84,9 +86,13 @@ TEST_P(ServedUpdate, TheOfferFollowsWhatTheSiteServes) {
     if (whole.size() <= kOfferTextLimit) {
       EXPECT_EQ(offers[0], whole);
     } else {
-      // Cut to the offer text, never past it.
-      EXPECT_EQ(offers[0].size(), kOfferTextLimit);
-      EXPECT_EQ(offers[0].rfind("This product has the newest version 7777", 0), 0u);
+      // Cut to the offer text, never past it; the box wraps what it shows.
+      std::string shown = offers[0];
+      shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+      EXPECT_LE(shown.size(), kOfferTextLimit);
+      EXPECT_EQ(shown.rfind("This product has the newest version", 0), 0u) << shown;
+      EXPECT_NE(shown.find(std::string(150, '7')), std::string::npos) << shown;
+      EXPECT_EQ(shown.substr(shown.size() - 23), ",download it right now?");
     }
   }
   EXPECT_EQ(Opened(server.Address() + kDownloadPath), !c.offered.empty() && c.answer == app::IDYES);
