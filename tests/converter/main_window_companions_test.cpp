@@ -236,6 +236,30 @@ TEST_F(CompanionsTest, EveryCategoryAndAProfilePickedThroughThePickerLoadTheProf
   EXPECT_EQ(stored, std::to_string(kCategoryCount - 1));
 }
 
+TEST_F(CompanionsTest, AProfileFileThatDisagreesWithThePickersRowsGetsNoPickerAndSaysWhy) {
+  // One iPod profile fewer than the picker has rows (and pictures).
+  const std::string folder = GetProfileFolder();
+  std::string text = RunAndRead("cat '" + folder + "format.xml'");
+  const auto first = text.find("<profile ", text.find("<ipod>"));
+  ASSERT_NE(first, std::string::npos);
+  text.erase(first, text.find('\n', first) - first);
+  TempFolder shortened;
+  shortened.Write("format.xml", text);
+  shortened.Write("profile.xml", RunAndRead("cat '" + folder + "profile.xml'"));
+  SetProfileFolder(shortened.Path().string());
+  OpenWindow();
+  SetProfileFolder("");
+  EXPECT_EQ(window_->ProfilePicker(), nullptr);
+  EXPECT_NE(window_->PickerError().find("\"ipod\" lists 12 profiles, the picker holds 13 rows"), std::string::npos)
+      << window_->PickerError();
+  ASSERT_EQ(boxes_->seen.size(), 1u);
+  EXPECT_EQ(boxes_->seen[0].caption, "Error");
+  EXPECT_NE(boxes_->seen[0].text.find(window_->PickerError()), std::string::npos);
+  // The button opens nothing and stays released.
+  Click(kPickerButtonId);
+  EXPECT_EQ(window_->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
+}
+
 TEST_F(CompanionsTest, TheSettingsButtonDocksThePanelAndItsChoicesReachTheConvertedFile) {
   OpenWindow();
   Add({Clip("sized.avi")});
