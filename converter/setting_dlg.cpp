@@ -1,5 +1,6 @@
 #include "converter/setting_dlg.h"
 
+#include "converter/shared/option_panel_rows.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
 #include "engine/profile_applier.h"
@@ -14,50 +15,14 @@ namespace {
 constexpr int kCloseNormalBitmap = 346;
 constexpr int kCloseHotBitmap = 343;
 constexpr int kCloseMaskBitmap = 416;
-constexpr int kAspectRow = 104;
+constexpr int kAspectRow = kOptionPanelAspectRow;
 
-struct RowSpec {
-  int rowId;
-  const char* label;
-  const char* info;
-  int code;
-  bool onlyWithValues;  // left out when its list is empty
-};
+using RowSpec = OptionPanelRow;
+constexpr const auto& kVideoRows = kOptionPanelVideoRows;
+constexpr const auto& kAudioRows = kOptionPanelAudioRows;
+constexpr const auto& kAspectInfo = kOptionPanelAspectInfo;
 
-// In insertion order.
-constexpr RowSpec kVideoRows[] = {
-    {100, "Video Codec", "Force video codec.", kOptionVideoCodec, false},
-    {101, "Video Size", "Set frame size(W x H or abbreviation).", kOptionVideoSize, false},
-    {102, "Frame Rate", "Set frame rate(Hz value,fraction or abbreviation)", kOptionFrameRate, false},
-    {103, "Bitrate", "Set video bitrate(in kbit/s)", kOptionVideoBitRate, false},
-    {105, "Max Bitrate", "Set max video bitrate tolerance(in kbit/s).", kOptionMaxRate, true},
-    {106, "Buffer Size", "Set ratecontrol buffer size(in bits).", kOptionBufferSize, true},
-    {107, "Level", "Please select encode level.Default value is recommended.", kOptionLevel, true},
-    {104, "Aspect Ration", "strech:full filled the whole frame according to output size.", kOptionAspect, false},
-};
-constexpr RowSpec kAudioRows[] = {
-    {108, "Audio Codec", "Fource audio codec.", kOptionAudioCodec, false},
-    {109, "Bitrate", "Set audio bitrate(in kbit/s).", kOptionAudioBitRate, false},
-    {110, "Channel", "Set number of channels.", kOptionAudioChannels, false},
-    {111, "Sample", "Set audio sampling rate(in Hz).", kOptionSampleRate, false},
-    {112, "Volume", "audio volume.", kOptionVolume, false},
-};
-
-const char* const kAspectInfo[] = {
-    "Strech:full filled the whole frame according to output size.",
-    "Pad: full filled black color according to output size.",
-    "Crop: cut off spare part according to output size.",
-};
-
-const RowSpec* SpecOfRow(int rowId) {
-  for (const RowSpec& spec : kVideoRows) {
-    if (spec.rowId == rowId) return &spec;
-  }
-  for (const RowSpec& spec : kAudioRows) {
-    if (spec.rowId == rowId) return &spec;
-  }
-  return nullptr;
-}
+const RowSpec* SpecOfRow(int rowId) { return OptionPanelRowOf(rowId); }
 
 // The main window's quick combo kept in step with a row, and how its index
 // follows the row's (the bit rate combos list their values the other way).

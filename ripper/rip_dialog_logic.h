@@ -146,6 +146,20 @@ class RipDialogLogic : public IDvdMpcCallback {
   bool SetRowRange(int row, DVD_HMSF_TIMECODE start, DVD_HMSF_TIMECODE end);
   bool SetRowAudio(int row, int audioIndex);
   bool SetRowSubtitle(int row, int subtitleIndex);
+  // Combos 1213 and 1214 from the row's streams, with its chosen ones
+  // selected; nothing for a row that does not exist.
+  void FillStreamCombos(int row);
+  // The row's records go; the rows below move up. The title list is the
+  // caller's to keep in step. Refused (false) for a row that does not exist
+  // and while a title is ripped or the queue runs: the queue walks the rows
+  // by index.
+  bool RemoveRow(int row);
+  bool ClearRows();
+  // Stops and releases the navigation core (no disc open afterwards); the
+  // next disc opened gets a new list. Refused (false) while a title is
+  // ripped or the queue runs: the feeder and the queue use the core.
+  bool CloseDisc();
+  bool ListBuilding() const { return listBuilding_; }
 
   COutputProfile& Profile() { return profile_; }
   RIP_STATE& State() { return state_; }
@@ -179,6 +193,7 @@ class RipDialogLogic : public IDvdMpcCallback {
   std::string StartRefusalText(int code, int title) const;
   int StartTitleConversionFor(int row, int title, std::string& reason);
   void ReadStoredProfile(int& format, int& profile) const;
+  void ReleaseCore();
 
   win::WindowHandle dialog_;
   RipDialogPorts ports_;

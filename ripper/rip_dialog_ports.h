@@ -29,6 +29,22 @@ inline constexpr int kTitleList = 1212;
 inline constexpr int kAudioCombo = 1213;
 inline constexpr int kSubtitleCombo = 1214;
 inline constexpr int kPauseRipButton = 1223;
+// The rip range: start hours, minutes, seconds; end hours, minutes, seconds.
+inline constexpr int kStartHoursEdit = 1100;
+inline constexpr int kStartMinutesEdit = 1101;
+inline constexpr int kStartSecondsEdit = 1102;
+inline constexpr int kEndHoursEdit = 1106;
+inline constexpr int kEndMinutesEdit = 1107;
+inline constexpr int kEndSecondsEdit = 1108;
+inline constexpr int kSmallPicture = 1189;    // fading picture beside the list
+inline constexpr int kRangeSlider = 1215;
+inline constexpr int kVideoSizeCombo = 1217;
+inline constexpr int kVideoQualityCombo = 1218;
+inline constexpr int kAudioQualityCombo = 1219;
+inline constexpr int kAudioChannelsCombo = 1220;
+inline constexpr int kRemoveTitleButton = 1221;
+inline constexpr int kClearTitlesButton = 1222;
+inline constexpr int kStartupPicture = 1232;  // fading picture in the big area
 }  // namespace rip_ids
 
 // One title the list shows.
@@ -58,6 +74,29 @@ class TitleListPort {
   virtual void SelectRow(int row) = 0;
   // The row's status cell as a progress display: the text and the percent.
   virtual void ShowRowProgress(int row, const std::string& text, int percent) = 0;
+  // Deletes one row; the rows below it move up.
+  virtual void RemoveRow(int row) = 0;
+  // Columns 3 and 4 of the row: the rip range as "%02d:%02d:%02d".
+  virtual void SetRangeTexts(int row, int startSeconds, int endSeconds) = 0;
+  // The list's selection mark: the row the next selection moves away from.
+  virtual void SetSelectionMark(int row) = 0;
+};
+
+// The rip range controls beside the title list: the range slider (1215,
+// limits and selection in seconds) and the six time edits (1100-1102,
+// 1106-1108). Setting them from code must not come back as a change
+// notification the window hands on; the range logic guards its own writes
+// all the same. Also the window's own title text.
+class RipRangePort {
+ public:
+  virtual ~RipRangePort() = default;
+  virtual void SetSliderLimits(double minimum, double maximum) = 0;
+  virtual void SetSliderSelection(double left, double right) = 0;
+  virtual double SliderLeft() const = 0;
+  virtual double SliderRight() const = 0;
+  virtual std::string EditText(int id) const = 0;
+  virtual void SetEditText(int id, const std::string& text) = 0;
+  virtual void SetWindowTitle(const std::string& text) = 0;
 };
 
 // An item of the DVD menu's audio or subtitle submenu.

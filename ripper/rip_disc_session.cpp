@@ -25,13 +25,16 @@ std::string FormatText(const char* format, int value) {
 
 }  // namespace
 
+void RipDialogLogic::ReleaseCore() {
+  if (!core_) return;
+  core_->Stop();
+  engine_.SetDiscOpen(false);
+  engine_.SetClock(nullptr);
+  core_.reset();
+}
+
 bool RipDialogLogic::LoadDvdSource(const std::string& path) {
-  if (core_) {
-    core_->Stop();
-    engine_.SetDiscOpen(false);
-    engine_.SetClock(nullptr);
-    core_.reset();
-  }
+  ReleaseCore();
   dvdPath_ = path;
   firstPlayedTitle_ = 0;
   firstPlayedTitleEnded_ = false;
@@ -84,16 +87,24 @@ void RipDialogLogic::ResetPlayStatuses() {
 
 void RipDialogLogic::ReloadDvdSource(int action) {
   if (engine_.ripping.load() != 0) return;
+  // Between two titles of a running queue only the queue reopens the disc:
+  // another action would take the place of its pending rip, and a new
+  // list would pull the rows from under it.
+  if (queueRunning_ && action != kReloadRipRow) return;
+  if (action == kReloadBuildList) {
+    // Each disc opened gets a list of its own. The old rows go at once, so
+    // that no click on them turns the pending build into a play.
+    listBuilt_ = false;
+    rows_.clear();
+    ports_.titles.RemoveAllRows();
+    state_.currentRow = -1;
+    state_.discReady = 0;
+  }
   state_.pendingReloadAction = action;
   ResetPlayStatuses();
   const int row = state_.currentRow.load();
   if (row >= 0 && row < ports_.titles.RowCount()) ports_.titles.SetStatusText(row, "Loading...");
-  if (core_) {
-    core_->Stop();
-    engine_.SetDiscOpen(false);
-    engine_.SetClock(nullptr);
-    core_.reset();
-  }
+  ReleaseCore();
   // A queue whose disc cannot be opened again gives the row up rather than
   // waiting at "Loading..." for a fast start that never comes.
   if (!LoadDvdSource(dvdPath_) && action == kReloadRipRow && queueRunning_) {
@@ -228,9 +239,46 @@ void RipDialogLogic::FillTitleList() {
     ports_.titles.AddTitleRow(row);
     rows_.push_back(std::move(record));
   }
-  if (!rows_.empty()) SelectRow(0);
+  if (!rows_.empty()) {
+    SelectRow(0);
+    FillStreamCombos(0);
+    const OUTPUT_TITLE& first = rows_.front().output;
+    ports_.controls.ShowRange(TimecodeSeconds(first.length), TimecodeSeconds(first.start),
+                              TimecodeSeconds(first.end));
+  }
   if (core_) core_->Stop();
   listBuilding_ = false;
+}
+
+void RipDialogLogic::FillStreamCombos(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  const AUDIO_SUBTITLE& streams = Row(row).streams;
+  ports_.controls.FillCombo(rip_ids::kAudioCombo, streams.audioNames, streams.audioIndex);
+  ports_.controls.FillCombo(rip_ids::kSubtitleCombo, streams.subtitleNames, streams.subtitleIndex);
+}
+
+bool RipDialogLogic::RemoveRow(int row) {
+  if (Ripping() || queueRunning_ || listBuilding_) return false;
+  if (row < 0 || row >= RowCount()) return false;
+  rows_.erase(rows_.begin() + row);
+  return true;
+}
+
+bool RipDialogLogic::ClearRows() {
+  if (Ripping() || queueRunning_ || listBuilding_) return false;
+  rows_.clear();
+  state_.currentRow = -1;
+  return true;
+}
+
+bool RipDialogLogic::CloseDisc() {
+  if (Ripping() || queueRunning_ || listBuilding_) return false;
+  ReleaseCore();
+  engine_.fastForward = 0;
+  state_.discReady = 0;
+  listBuilt_ = false;
+  title_ = titleCount_ = chapter_ = chapterCount_ = domain_ = 0;
+  return true;
 }
 
 StreamMenus RipDialogLogic::BuildStreamMenus() const {

@@ -54,8 +54,10 @@ bool CDlgMenu::PreTranslateMessage(const win::PostedMessage& message) {
       const int row = ProfileRowOf(message.window);
       if (row < 0) break;
       if (config_.currentCategory) *config_.currentCategory = shownCategory_;
+      if (config_.storeChoice) config_.storeChoice(shownCategory_, -1);
       Notify(config_.profileCode, 0);
       if (config_.currentProfileIndex) *config_.currentProfileIndex = row;
+      if (config_.storeChoice) config_.storeChoice(shownCategory_, row);
       Notify(config_.profileCode, 1);
       win::ShowWindow(Handle(), win::SW_HIDE);
       Notify(config_.uncheckCode, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,11 @@ struct PickerConfig {
   // The program's current category and profile, written on a choice.
   int* currentCategory = nullptr;
   int* currentProfileIndex = nullptr;
+  // Optional: keeps a choice where the program reads it back (the ripper's
+  // settings store); called before each of the two profile messages, with
+  // the category and, before the second, the profile row (-1 before the
+  // first: the profile is still the previous one).
+  std::function<void(int category, int profileIndex)> storeChoice;
 
   int CategoryCount() const { return static_cast<int>(profileCounts.size()); }
 };

@@ -56,6 +56,20 @@ class FakeTitleList : public TitleListPort {
   void ShowRowProgress(int row, const std::string& text, int percent) override {
     progress.push_back({row, text, percent});
   }
+  void RemoveRow(int row) override {
+    if (!Valid(row)) return;
+    rows.erase(rows.begin() + row);
+    if (selected == row) selected = -1;
+    if (selected > row) --selected;
+  }
+  // Columns 3 and 4 are kept as the row's seconds.
+  void SetRangeTexts(int row, int startSeconds, int endSeconds) override {
+    if (!Valid(row)) return;
+    rows[static_cast<std::size_t>(row)].text.startSeconds = startSeconds;
+    rows[static_cast<std::size_t>(row)].text.endSeconds = endSeconds;
+  }
+  void SetSelectionMark(int row) override { mark = row; }
+  int mark = -1;
   void CheckOnly(const std::vector<int>& wanted) {
     for (Row& row : rows) row.checked = false;
     for (int row : wanted)
@@ -64,6 +78,40 @@ class FakeTitleList : public TitleListPort {
 
  private:
   bool Valid(int row) const { return row >= 0 && row < RowCount(); }
+};
+
+// The range slider and the six time edits; the slider keeps what it is
+// given, as the kit does for values inside its limits.
+class FakeRipRange : public RipRangePort {
+ public:
+  double minimum = 0, maximum = 1, left = 0, right = 0;
+  std::map<int, std::string> edits;
+  std::string windowTitle = "Zennard";
+  int sliderWrites = 0;
+
+  void SetSliderLimits(double lo, double hi) override {
+    minimum = lo;
+    maximum = hi;
+    ++sliderWrites;
+  }
+  void SetSliderSelection(double l, double r) override {
+    left = l;
+    right = r;
+    ++sliderWrites;
+  }
+  double SliderLeft() const override { return left; }
+  double SliderRight() const override { return right; }
+  std::string EditText(int id) const override {
+    const auto it = edits.find(id);
+    return it == edits.end() ? std::string() : it->second;
+  }
+  void SetEditText(int id, const std::string& text) override { edits[id] = text; }
+  void SetWindowTitle(const std::string& text) override { windowTitle = text; }
+  // The six edits as "hh:mm:ss-hh:mm:ss".
+  std::string EditsText() const {
+    return EditText(1100) + ":" + EditText(1101) + ":" + EditText(1102) + "-" + EditText(1106) + ":" +
+           EditText(1107) + ":" + EditText(1108);
+  }
 };
 
 class FakeRipControls : public RipControlsPort {

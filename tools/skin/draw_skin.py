@@ -101,6 +101,7 @@ def build_all(repo_root):
     import skin_picker
     import skin_ripper
     import skin_ripper_dialogs
+    import skin_ripper_picker
 
     arts = []
     arts += skin_controls.combo_set("converter", (133, 134, 210, 136, 327, 328))
@@ -116,6 +117,7 @@ def build_all(repo_root):
     ripper = skin_ripper.main_window()
     arts += skin_ripper.main_window_arts(ripper)
     arts += skin_ripper_dialogs.arts()
+    arts += skin_ripper_picker.arts(os.path.join(repo_root, "resources"))
     return arts
 
 

@@ -88,10 +88,10 @@ def background():
     return s
 
 
-def category_strip(hot):
-    s = new_rgb(CATEGORY_W, CATEGORY_ROW * len(CATEGORIES), P.column)
+def category_strip(hot, categories=CATEGORIES):
+    s = new_rgb(CATEGORY_W, CATEGORY_ROW * len(categories), P.column)
     cr = context(s)
-    for i, (_, label, kind) in enumerate(CATEGORIES):
+    for i, (_, label, kind) in enumerate(categories):
         y = i * CATEGORY_ROW
         ink, icon = P.text, P.text_muted
         if hot:
