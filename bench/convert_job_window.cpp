@@ -10,6 +10,7 @@
 
 #include "bench/job_report.h"
 #include "converter/cvantorel_dlg.h"
+#include "converter/shared/about_dlg.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
 #include "engine/convert_job_handler.h"
@@ -98,6 +99,74 @@ bool Shoot(const TimedMainWindow& window, const std::string& folder, const char*
   return false;
 }
 
+// The windows as they stand on the screen, one picture: each drawn over
+// the ones before it, the rest white.
+bool ShootTogether(const std::vector<win::WindowHandle>& windows, const std::string& folder, const char* name) {
+  if (folder.empty()) return true;
+  Pump();
+  win::Rect all = win::GetWindowRect(windows.front());
+  for (win::WindowHandle window : windows) {
+    const win::Rect r = win::GetWindowRect(window);
+    all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+           std::max(all.bottom, r.bottom)};
+  }
+  win::Bitmap picture(all.Width(), all.Height());
+  picture.Fill(win::RGB(255, 255, 255));
+  for (win::WindowHandle window : windows) {
+    const win::Rect r = win::GetWindowRect(window);
+    const win::Bitmap part = win::CaptureWindow(window);
+    for (int y = 0; y < part.Height(); ++y) {
+      for (int x = 0; x < part.Width(); ++x) {
+        if (part.PixelAlpha(x, y) == 0) continue;
+        picture.SetPixel(r.left - all.left + x, r.top - all.top + y, part.PixelColor(x, y));
+      }
+    }
+  }
+  std::filesystem::create_directories(folder);
+  const auto path = std::filesystem::path(folder) / name;
+  if (picture.SavePng(path)) return true;
+  std::fprintf(stderr, "convert-job: cannot write %s\n", path.string().c_str());
+  return false;
+}
+
+// The companions as a user opens them: the picker from its button, the
+// settings panel from its button, the About box from its button (shown
+// without its modal loop, for the picture); each closed again.
+bool ShootCompanions(TimedMainWindow& window, const std::string& folder) {
+  if (folder.empty()) return true;
+  bool ok = true;
+  Click(window.Item(mainwindow::kPickerButtonId));
+  if (CDlgMenu* picker = window.ProfilePicker(); picker && win::IsWindowVisible(picker->Handle())) {
+    ok = ShootTogether({window.Handle(), picker->Handle()}, folder, "picker.png") && ok;
+    Click(window.Item(mainwindow::kPickerButtonId));
+  } else {
+    std::fprintf(stderr, "convert-job: the profile picker did not open: %s\n", window.PickerError().c_str());
+    ok = false;
+  }
+  Click(window.Item(mainwindow::kSettingsId));
+  if (window.IsSettingsPanelVisible()) {
+    ok = ShootTogether({window.Handle(), window.SettingsPanel()->Handle()}, folder, "panel.png") && ok;
+    Click(window.Item(mainwindow::kSettingsId));
+  } else {
+    std::fprintf(stderr, "convert-job: the settings panel did not open\n");
+    ok = false;
+  }
+  bool about = false;
+  CvantorelDlg::Companions companions;
+  companions.runAboutBox = [&](CvantorelDlg& owner) {
+    CAboutDlg box(AppTitle);
+    if (!box.CreateModeless(owner.Handle())) return;
+    win::ShowWindow(box.Handle(), win::SW_SHOW);
+    about = ShootTogether({owner.Handle(), box.Handle()}, folder, "about.png");
+    box.DestroyWindow();
+  };
+  window.SetCompanions(std::move(companions));
+  Click(window.Item(mainwindow::kAboutId));
+  window.SetCompanions({});
+  if (!about) std::fprintf(stderr, "convert-job: the About box could not be pictured\n");
+  return ok && about;
+}
+
 }  // namespace
 
 int RunConvertJobInWindow(const WindowJobRun& run) {
@@ -151,6 +220,7 @@ int RunConvertJobInWindow(const WindowJobRun& run) {
       }
     }
     if (!Shoot(window, run.shotsFolder, "main.png")) return 1;
+    if (!ShootCompanions(window, run.shotsFolder)) return 1;
 
     Click(window.Item(mainwindow::kStartId));
     win::MessageLoop::ForCurrentThread().RunUntil([&] { return window.queueEnded; });

@@ -8,7 +8,9 @@
 // folder through Browse and each file through Add (their choosers answer
 // with the given paths), the target through the profile-change path, Start
 // pressed as a click; the queue runs until its end. With shots, pictures of
-// the window after adding (main.png) and at the end (done.png).
+// the window after adding (main.png), with the profile picker open
+// (picker.png), with the settings panel beside it (panel.png), with the
+// About box over it (about.png), and at the end (done.png).
 
 namespace bench {
 

@@ -45,7 +45,6 @@ app::DialogLayout MainWindowLayout() {
       {kListFadeId, "Static", kListFade, WS_VISIBLE, ""},
       {kTitleId, "Static", kTitle, WS_VISIBLE, ""},
       {kOutputFolderId, "Edit", kOutputFolder, WS_VISIBLE | app::ES_AUTOHSCROLL, ""},
-      {kPreviewPictureId, "Static", kPreviewPicture, hidden, ""},
       {kPreviewFadeId, "Static", kPreviewFade, WS_VISIBLE, ""},
       {kTrimSliderId, app::kRangeSliderClass, kTrimSlider, WS_VISIBLE, ""},
       {kTrimTextId, "Static", kTrimText, WS_VISIBLE | win::SS_CENTER, "00:00:00 / 00:00:00"},
@@ -80,6 +79,8 @@ CvantorelDlg::CvantorelDlg(SourceChoosers* choosers)
       graph_(*this),
       feeds_(Handle(), writers_),
       queue_(*this, ConvertDialogPorts{*this, *this, *this}, ConversionBackends{graph_, feeds_, writers_, encoder_}),
+      preview_(SourcePreview::Ports{[this] { return IsJobRunning(); }, nullptr,
+                                    [this](bool shown) { ShowControl(kPreviewFadeId, shown); }}),
       choosers_(choosers) {
   if (!choosers_) {
     own_choosers_ = std::make_unique<SystemChoosers>();
@@ -105,6 +106,10 @@ CvantorelDlg::~CvantorelDlg() {
     queue_.EndCurrentJob();
   }
   screen_saver_guard_.reset();
+  // The preview's graph goes before the window and the layers beneath it.
+  preview_.ClosePreview();
+  picker_.reset();
+  settings_panel_.reset();
   if (MainDialogPointer == this) MainDialogPointer = nullptr;
   if (IsCreated()) DestroyWindow();
 }
@@ -115,7 +120,6 @@ void CvantorelDlg::BindControls() {
   BindControl(kPreviewFadeId, preview_fade_);
   BindControl(kTitleId, title_);
   BindControl(kTrimTextId, trim_text_);
-  BindControl(kPreviewPictureId, preview_picture_);
   BindControl(kOutputFolderId, output_folder_);
   BindControl(kTrimSliderId, trim_slider_);
   BindControl(kShutDownId, shut_down_box_);
@@ -162,6 +166,7 @@ bool CvantorelDlg::OnInitDialog() {
   Send(WM_CONVERT_JOB, CJ_PROFILE, 0);
   BuildControls();
   PlaceWindow();
+  MakeSettingsPanel();
   icon_ = std::make_shared<const win::Bitmap>(win::LoadIconResource(kAppIcon));
   if (!icon_->IsEmpty()) win::SetWindowIcon(Handle(), icon_);
   SetText(ProductName);
@@ -213,7 +218,7 @@ void CvantorelDlg::BuildControls() {
   ShowControl(kStopId, false);
 
   preview_fade_.SetBitmap(kPreviewPlaceholderBitmap, kFadeStepMs);
-  ShowControl(kPreviewPictureId, false);
+  MakePreview();
   ShowControl(kPreviewFadeId, true);
 
   trim_slider_.SetPictures(win::LoadBitmapResource(kTrimTrackBitmap), win::LoadBitmapResource(kTrimLeftHandleBitmap),
@@ -239,8 +244,10 @@ void CvantorelDlg::BuildControls() {
                             win::LoadIconResource(kShutDownUncheckedIcon, 16), std::nullopt);
   shut_down_box_.DrawTransparent(true);
   shut_down_box_.SetCheckBoxMode(true);
+  shut_down_box_.SetTooltipText(kShutDownTip);
   shut_down_box_.SetCheck(ShutDownInUse.empty() || std::atol(ShutDownInUse.c_str()) == 0 ? app::BST_UNCHECKED
                                                                                            : app::BST_CHECKED);
+  MakeProfilePicker();
 }
 
 void CvantorelDlg::PlaceWindow() {
@@ -328,11 +335,9 @@ bool CvantorelDlg::OnCommand(int id, int code, WindowHandle control) {
     case kSettingsId: OnSettingsPanel(); return true;
     case kPickerButtonId: OnPickerButton(); return true;
     case kMediaOpenedId: HideProfilePicker(); return true;
-    case kPlayId:
-    case kPauseId:
-    case kStopPreviewId:
-      // The preview's commands belong to the preview window.
-      return true;
+    case kPlayId: OnPlayPreview(); return true;
+    case kPauseId: OnPausePreview(); return true;
+    case kStopPreviewId: OnStopPreview(); return true;
     default:
       return false;
   }

@@ -7,8 +7,11 @@
 
 #include "converter/job_list_view.h"
 #include "converter/picker_button.h"
+#include "converter/setting_dlg.h"
+#include "converter/shared/dlg_menu.h"
 #include "converter/shared/cx_skin_button.h"
 #include "converter/source_choosers.h"
+#include "converter/source_preview.h"
 #include "engine/convert_dialog_ports.h"
 #include "engine/convert_job_handler.h"
 #include "engine/ffmpeg_front_end.h"
@@ -29,7 +32,9 @@
 // The converter's main window: an 800 x 530 caption-less skinned dialog cut
 // to the outline of its background picture. It owns the job list and the
 // trim slider, the queue's buttons, the output folder, the quick option
-// combos and the shut-down box, and it wires the engine together: the
+// combos and the shut-down box, and the companions: the profile picker
+// above its button, the settings panel docked on its right, the source
+// preview in its picture area. It wires the engine together: the
 // media session, the sample rings' feed pipeline, the outside writers, the
 // in-process encoder and the queue (ConvertJobHandler), which reaches the
 // window's controls through the three ports this class implements.
@@ -40,7 +45,8 @@
 // manager's close) first stops a running job, so no job's graph or thread
 // outlives the window. The window's commands are split by concern:
 // cvantorel_dlg.cpp (building, painting, input),
-// cvantorel_dlg_window_commands.cpp (Exit, Minimize, Help, the quick options),
+// cvantorel_dlg_window_commands.cpp (Exit, Minimize, Help, About, the quick
+// options), cvantorel_dlg_companions.cpp (picker, settings panel, preview),
 // cvantorel_dlg_jobs.cpp (the list and the trim slider),
 // cvantorel_dlg_commands.cpp (the queue's commands) and
 // cvantorel_dlg_ports.cpp (the engine's ports).
@@ -102,6 +108,11 @@ class CvantorelDlg : public skin::CMagDialog,
   void OnPickerButton();
   void OnQuickOption(int id);
 
+  // The source preview's buttons.
+  void OnPlayPreview();
+  void OnPausePreview();
+  void OnStopPreview();
+
   void EndCurrentJob() { queue_.EndCurrentJob(); }
   bool IsJobRunning() const { return queue_.IsJobRunning(); }
   bool IsConverting() const { return queue_.IsConverting(); }
@@ -119,6 +130,12 @@ class CvantorelDlg : public skin::CMagDialog,
   CxSkinButton& SkinButtonOf(int id);
   skin::SkComboBox& QuickCombo(int id);
   skin::CReadOnlyEdit& OutputFolderField() { return output_folder_; }
+  // Null until made (the picker when its profile file and pictures agree).
+  CDlgMenu* ProfilePicker() const { return picker_.get(); }
+  CSettingDlg* SettingsPanel() const { return settings_panel_.get(); }
+  SourcePreview& Preview() { return preview_; }
+  // Why the picker was not made; empty when it was, or is yet to be.
+  const std::string& PickerError() const { return picker_error_; }
 
   // JobListPort
   int RowCount() const override;
@@ -184,6 +201,11 @@ class CvantorelDlg : public skin::CMagDialog,
   void HandleCompletedRows();
   bool MakeOutputFolder(const std::string& folder);
   void ShowControl(int id, bool show);
+  void MakeProfilePicker();
+  void MakeSettingsPanel();
+  void MakePreview();
+  void PlaceProfilePicker();
+  void SyncQuickCombo(int comboId, int index);
 
   // Engine.
   outside::OutsideLibraries writers_;
@@ -200,7 +222,7 @@ class CvantorelDlg : public skin::CMagDialog,
   skin::CAlphaCtrl preview_fade_;
   app::StaticControl title_;
   app::StaticControl trim_text_;
-  app::StaticControl preview_picture_;
+  SourcePreview preview_;
   skin::CReadOnlyEdit output_folder_;
   app::RangeSlider trim_slider_;
   std::vector<std::unique_ptr<app::ImageButton>> image_buttons_;
@@ -219,6 +241,9 @@ class CvantorelDlg : public skin::CMagDialog,
   std::unique_ptr<SourceChoosers> own_choosers_;
   SourceChoosers* choosers_;
   Companions companions_;
+  std::unique_ptr<CDlgMenu> picker_;
+  std::string picker_error_;
+  std::unique_ptr<CSettingDlg> settings_panel_;
   std::unique_ptr<skin::CDisableScreenSave> screen_saver_guard_;
 
   int highlighted_row_ = -1;

@@ -153,8 +153,8 @@ void CvantorelDlg::OnStart() {
   HideProfilePicker();
   if (JobList.IsEmpty() || IsConverting() || adding_) return;
   UserStopFlag = 0;
-  ShowControl(kPreviewPictureId, false);
-  ShowControl(kPreviewFadeId, true);
+  // The queue has the source to itself: the preview goes.
+  preview_.OnQueueStart();
   // A queue with nowhere to write does not start.
   if (!MakeOutputFolder(SavePathInUse)) return;
   // The display stays awake until the queue ends, is stopped or the

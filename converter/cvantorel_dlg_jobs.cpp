@@ -89,6 +89,8 @@ void CvantorelDlg::SelectJob(int index, int refresh) {
   if (highlighted_row_ >= 0 && highlighted_row_ < job_list_.GetItemCount())
     job_list_.SetItemState(highlighted_row_, 0, app::LVIS_SELECTED | app::LVIS_FOCUSED);
   highlighted_row_ = index;
+  // Another job is current: its preview, if any, starts from nothing.
+  if (preview_.Graph()) preview_.CloseAndHide();
   if (index >= 0 && index < job_list_.GetItemCount()) {
     job_list_.SetItemState(index, app::LVIS_SELECTED | app::LVIS_FOCUSED, app::LVIS_SELECTED | app::LVIS_FOCUSED);
     // The highlighted row is the one Remove takes.
@@ -133,12 +135,6 @@ void CvantorelDlg::UpdateTrimTexts(double start, double end) {
   win::InvalidateRect(Handle(), &area, true);
 }
 
-void CvantorelDlg::RefreshSettingsPanel() {
-  // A panel that is not there has nothing to rebuild; the current job must
-  // still be one.
-  if (CurrentJobIndex >= 0) GetJobAt(CurrentJobIndex);
-}
-
 void CvantorelDlg::MarkListChanged() {
   std::string title = Text();
   if (title.size() < 2 || title.compare(title.size() - 2, 2, " *") != 0) SetText(title + " *");
@@ -158,6 +154,8 @@ bool CvantorelDlg::OnNotify(const app::NotifyHeader& header, LResult& result) {
     case app::NM_DBLCLK:
       if (note.item < 0 || note.subItem < 0 || note.item >= JobList.Size()) return true;
       CurrentJobIndex = note.item;
+      // The picture area shows the current row's source, never another's.
+      if (preview_.Graph() && preview_.PreviewJobIndex() != note.item) preview_.CloseAndHide();
       job_list_.SetSelectionMark(note.item);
       highlighted_row_ = note.item;
       // The slider always shows the current job, so a drag changes no

@@ -31,9 +31,6 @@ bool CvantorelDlg::IsShutDownChecked() const { return shut_down_box_.GetCheck() 
 
 void CvantorelDlg::Repaint() { Invalidate(true); }
 
-bool CvantorelDlg::IsSettingsPanelVisible() const { return false; }
-
-void CvantorelDlg::SendSettingsPanel(int, int) {}
 
 void CvantorelDlg::SetPickerButton(const std::string& text, const std::string& tooltip) {
   CxSkinButton& button = SkinButtonOf(kPickerButtonId);
@@ -78,6 +75,6 @@ void CvantorelDlg::PowerOffComputer() {
 }
 
 OAHWND CvantorelDlg::DialogWindow() const { return static_cast<OAHWND>(Handle()); }
-OAHWND CvantorelDlg::PictureWindow() const { return static_cast<OAHWND>(preview_picture_.Handle()); }
+OAHWND CvantorelDlg::PictureWindow() const { return static_cast<OAHWND>(preview_.Handle()); }
 void CvantorelDlg::PostCommand(int command) { Post(win::WM_COMMAND, static_cast<WParam>(command), 0); }
 void CvantorelDlg::SetWindowTitle(const std::string& title) { SetText(title); }

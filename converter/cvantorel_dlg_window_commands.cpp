@@ -1,6 +1,5 @@
 // The window's own commands: Exit and every other way of closing it,
-// Minimize, Help, About, the settings panel and picker buttons, and the
-// quick option combos.
+// Minimize, Help, About, and the quick option combos.
 #include "converter/cvantorel_dlg.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
@@ -12,12 +11,6 @@
 #include "platform/win/shell/desktop_shell.h"
 
 using namespace mainwindow;
-
-void CvantorelDlg::HideProfilePicker() {
-  // The picker is a window of its own; with none made, only the button's
-  // check has to go.
-  UncheckPickerButton();
-}
 
 void CvantorelDlg::OnExit() {
   HideProfilePicker();
@@ -36,6 +29,7 @@ void CvantorelDlg::CloseAfterStoppingJob() {
     queue_.EndCurrentJob();
   }
   screen_saver_guard_.reset();
+  preview_.ClosePreview();
   if (IsModal()) EndDialog(app::IDCANCEL);
   else DestroyWindow();
 }
@@ -53,14 +47,6 @@ void CvantorelDlg::OnHelp() {
 void CvantorelDlg::OnAbout() {
   HideProfilePicker();
   if (companions_.runAboutBox) companions_.runAboutBox(*this);
-}
-
-void CvantorelDlg::OnSettingsPanel() { HideProfilePicker(); }
-
-void CvantorelDlg::OnPickerButton() {
-  // Without a picker window to open there is nothing to keep checked; a
-  // running job never lets the profile change.
-  UncheckPickerButton();
 }
 
 void CvantorelDlg::OnQuickOption(int id) {

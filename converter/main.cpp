@@ -5,22 +5,10 @@
 #include <string>
 
 #include "converter/cvantorel_app.h"
-#include "converter/cvantorel_dlg.h"
+#include "converter/program_companions.h"
 #include "platform/win/backend/display_backend.h"
 
 namespace {
-
-// The main window, run modally; the program ends when it closes.
-void RunMainDialog(CvantorelApp& application) {
-  CvantorelDlg window;
-  application.SetMainWindow(&window);
-  const int result = window.DoModal();
-  application.SetMainWindow(nullptr);
-  if (result < 0) {
-    std::fprintf(stderr, "Quorvix: the main window could not be made.\n");
-    application.SetExitCode(1);
-  }
-}
 
 // A real display unless VELK_DISPLAY=headless asks for none: without one
 // the program has nothing to show, and says so.
@@ -37,7 +25,7 @@ bool OpenDisplay() {
 }  // namespace
 
 // The application object, built before main as the program's one instance.
-CvantorelApp theApp(RunMainDialog);
+CvantorelApp theApp(RunConverterMainDialog);
 
 int main() {
   if (!OpenDisplay()) return 1;

@@ -76,8 +76,10 @@ inline constexpr win::Rect kPickerButton = win::Rect::FromSize(105, 452, 387, 22
 inline constexpr win::Rect kSettings = win::Rect::FromSize(494, 452, 70, 22);
 inline constexpr win::Rect kBrowse = win::Rect::FromSize(423, 476, 70, 22);
 inline constexpr win::Rect kOpenFolder = win::Rect::FromSize(494, 476, 70, 22);
-// On the bottom edge: only its top rows lie inside the window.
-inline constexpr win::Rect kShutDown = win::Rect::FromSize(15, 527, 16, 16);
+// Below the output row, wholly inside the window's outline so all of it
+// takes clicks (on the very bottom edge only its top rows would).
+inline constexpr win::Rect kShutDown = win::Rect::FromSize(15, 508, 16, 16);
+inline constexpr const char* kShutDownTip = "Power off the computer when the queue is done";
 // The profile picker opens above its button, left edges equal.
 inline constexpr win::Size kPicker{463, 339};
 

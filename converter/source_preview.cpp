@@ -108,7 +108,9 @@ void SourcePreview::ClosePreview() {
   ended_ = false;
 }
 
-void SourcePreview::OnQueueStart() {
+void SourcePreview::OnQueueStart() { CloseAndHide(); }
+
+void SourcePreview::CloseAndHide() {
   ClosePreview();
   ShowPicture(false);
 }

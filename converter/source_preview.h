@@ -49,6 +49,8 @@ class SourcePreview : public app::Wnd {
   // picture area again).
   void ClosePreview();
   void OnQueueStart();
+  // Closes the preview and gives the place back to the fading picture.
+  void CloseAndHide();
 
   CCustomGraph* Graph() const { return graph_.get(); }
   int PreviewJobIndex() const { return graphJob_; }

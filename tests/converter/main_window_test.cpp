@@ -155,14 +155,14 @@ TEST_F(MainWindowTest, ShutDownBoxStartsFromTheSettingAndWritesItBack) {
   }
   ShutDownInUse = "0";
   OpenWindow();
-  // The box sits on the bottom edge: only its top rows are inside the window.
-  const win::Point top = win::ClientToScreen(window_->Handle(), {kShutDown.left + 8, kShutDown.top + 1});
+  // The whole box takes clicks: its middle and its bottom row.
+  const win::Point top = win::ClientToScreen(window_->Handle(), {kShutDown.left + 8, kShutDown.top + 8});
   ClickAt(top);
   EXPECT_TRUE(window_->IsShutDownChecked());
   std::string stored;
   ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "ShutDown", stored));
   EXPECT_EQ(stored, "1");
-  ClickAt(top);
+  ClickAt(win::ClientToScreen(window_->Handle(), {kShutDown.left + 8, kShutDown.bottom - 1}));
   ASSERT_TRUE(win::ReadRegistryString(SettingsKeyPath, "ShutDown", stored));
   EXPECT_EQ(stored, "0");
 }
@@ -220,13 +220,42 @@ TEST_F(MainWindowTest, BrowseSetsTheOutputFolderAndACancelKeepsIt) {
   EXPECT_TRUE(std::filesystem::is_directory(chosen));
 }
 
-TEST_F(MainWindowTest, PickerButtonPressedAndCommandsLeaveItUnchecked) {
+TEST_F(MainWindowTest, PickerButtonOpensThePickerAndCommandsCloseItUnchecked) {
   OpenWindow();
+  ASSERT_NE(window_->ProfilePicker(), nullptr) << window_->PickerError();
+  const win::WindowHandle picker = window_->ProfilePicker()->Handle();
+  Click(kPickerButtonId);
+  EXPECT_EQ(window_->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_CHECKED);
+  EXPECT_TRUE(win::IsWindowVisible(picker));
+  // Pressed again, it closes.
   Click(kPickerButtonId);
   EXPECT_EQ(window_->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
-  window_->SkinButtonOf(kPickerButtonId).SetCheck(app::BST_CHECKED);
+  EXPECT_FALSE(win::IsWindowVisible(picker));
+  // Any other command closes it first.
+  Click(kPickerButtonId);
+  ASSERT_TRUE(win::IsWindowVisible(picker));
   Click(kClearId);
   EXPECT_EQ(window_->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
+  EXPECT_FALSE(win::IsWindowVisible(picker));
+}
+
+TEST_F(MainWindowTest, WhileAJobRunsThePickerButtonOnlyLetsGo) {
+  OpenWindow();
+  Add({Clip("running.avi", 6.0)});
+  const win::WindowHandle picker = window_->ProfilePicker()->Handle();
+  bool checkedMidJob = true;
+  bool shownMidJob = true;
+  DuringJob during(*window_);
+  during.Then([&] {
+    Click(kPickerButtonId);
+    checkedMidJob = window_->SkinButtonOf(kPickerButtonId).GetCheck() == app::BST_CHECKED;
+    shownMidJob = win::IsWindowVisible(picker);
+    Click(kStopId);
+  });
+  Click(kStartId);
+  ASSERT_TRUE(during.ranMidJob);
+  EXPECT_FALSE(checkedMidJob);
+  EXPECT_FALSE(shownMidJob);
 }
 
 }  // namespace
