@@ -99,9 +99,8 @@ void CvantorelDlg::SendSettingsPanel(int wParam, int lParam) {
 }
 
 void CvantorelDlg::RefreshSettingsPanel() {
-  // The current job must be one (a bad index is the invalid-argument
-  // error); the panel, when it shows, is rebuilt for it.
-  if (CurrentJobIndex >= 0) GetJobAt(CurrentJobIndex);
+  // The panel, when it shows, is rebuilt for the current job; an index that
+  // names no job shows the profile's choices and raises nothing.
   if (IsSettingsPanelVisible()) settings_panel_->BuildOptionTree();
 }
 

@@ -20,7 +20,6 @@ constexpr int kAspectRow = kOptionPanelAspectRow;
 using RowSpec = OptionPanelRow;
 constexpr const auto& kVideoRows = kOptionPanelVideoRows;
 constexpr const auto& kAudioRows = kOptionPanelAudioRows;
-constexpr const auto& kAspectInfo = kOptionPanelAspectInfo;
 
 const RowSpec* SpecOfRow(int rowId) { return OptionPanelRowOf(rowId); }
 
@@ -75,10 +74,23 @@ void CSettingDlg::PlaceBesideOwner() {
   win::MoveWindow(Handle(), owner.right, owner.top, kWidth, owner.Height());
 }
 
+const CONVERT_PARAM* CSettingDlg::ShownJob() const {
+  // A running job keeps its record; the panel's changes live in the working copy.
+  if (ports_.isJobRunning && ports_.isJobRunning()) return &CurrentJob;
+  if (CurrentJobIndex >= 0 && CurrentJobIndex < JobList.Size()) return &JobList.At(CurrentJobIndex);
+  return nullptr;
+}
+
+int CSettingDlg::ShownSelection(int code) const {
+  const CONVERT_PARAM* job = ShownJob();
+  return job ? ProfileOptionIndexOfJob(*job, ProfileOptionLists, code) : ProfileOptionLists.SelectionOf(code);
+}
+
 void CSettingDlg::FillRow(skin::COptionTreeItemComboBox& row, int code) {
   row.ResetContent();
   for (const std::string& value : ProfileOptionLists.ValuesOf(code)) row.AddString(value);
-  row.SetCurSel(ProfileOptionLists.SelectionOf(code));
+  // A job value the list does not hold selects nothing rather than a value the job does not have.
+  row.SetCurSel(ShownSelection(code));
 }
 
 void CSettingDlg::BuildOptionTree() {
@@ -135,15 +147,26 @@ void CSettingDlg::ApplyOptionChange(int rowId) {
   if (!spec) return;
   skin::COptionTreeItemComboBox* row = rows_[spec->code - 1];
   if (!row) return;
+  const int selection = row->GetCurSel();
+  if (selection < 0) return;
   // The job the panel edits: the current row of the list, when there is one.
   const bool haveJob = CurrentJobIndex >= 0 && CurrentJobIndex < JobList.Size();
   if (haveJob) CurrentJob = JobList.At(CurrentJobIndex);
-  ProfileOptionLists.SelectionOf(spec->code) = row->GetCurSel();
-  ApplyProfileOptions(CurrentJob, ProfileOptionLists, spec->code);
+  // The other options keep the job's own values, also in its summary text:
+  // the lists applied are the job's choices with this one changed.
+  ProfileOptionListsRecord choices = ProfileOptionLists;
+  if (haveJob) {
+    for (int code = 1; code <= kOptionCount; ++code) {
+      const int own = ProfileOptionIndexOfJob(CurrentJob, ProfileOptionLists, code);
+      if (own >= 0) choices.SelectionOf(code) = own;
+    }
+  }
+  ProfileOptionLists.SelectionOf(spec->code) = selection;
+  choices.SelectionOf(spec->code) = selection;
+  ApplyProfileOptions(CurrentJob, choices, spec->code);
   for (const QuickSync& sync : kQuickSyncs) {
     if (sync.rowId == rowId && ports_.syncQuickCombo) {
-      const int index = row->GetCurSel();
-      ports_.syncQuickCombo(sync.comboId, sync.reversed ? 4 - index : index);
+      ports_.syncQuickCombo(sync.comboId, sync.reversed ? 4 - selection : selection);
     }
   }
   // A running job keeps the record it started with.
@@ -158,8 +181,9 @@ bool CSettingDlg::OnNotify(const app::NotifyHeader& header, win::LResult& result
   result = 0;
   if (!row) return true;
   if (row->RowId() == kAspectRow) {
-    const int selection = row->GetCurSel();
-    if (selection >= 0 && selection < 3) row->SetInfoText(kAspectInfo[selection]);
+    if (const char* info = OptionPanelAspectInfoFor(ProfileOptionLists.ValuesOf(kOptionAspect), row->GetCurSel())) {
+      row->SetInfoText(info);
+    }
   }
   ApplyOptionChange(row->RowId());
   return true;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "converter/shared/cx_skin_button.h"
+#include "engine/convert_param.h"
 #include "platform/app/option_tree.h"
 #include "platform/win/drawing/bitmap.h"
 #include "skin/mag_dialog.h"
@@ -13,8 +14,10 @@
 // The settings panel docked to the main window's right edge: an option tree
 // with a "Video" group (only for profiles with a video codec list) and an
 // "Audio" group, one drop-down row per option list of the selected profile.
-// A value chosen there becomes the option's selection and is applied at once
-// to the current job and its row in the job list.
+// Each row selects the current job's own value (nothing when the profile's
+// list does not hold it); without a current job, the profile's choice. A
+// value chosen there becomes the option's selection and is applied at once,
+// that option alone, to the current job and its row in the job list.
 //
 // While a job runs its record is left as it started: the change reaches the
 // working copy (CurrentJob) and the selections only, as a profile change
@@ -68,6 +71,12 @@ class CSettingDlg : public skin::CMagDialog {
   win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
 
  private:
+  // The job whose values the rows show: the working copy while a job runs,
+  // else the current row's job; null when the current index names none.
+  const CONVERT_PARAM* ShownJob() const;
+  // The row's selection: the entry holding the shown job's value (-1 when
+  // the list has none), or the profile's choice without a job.
+  int ShownSelection(int code) const;
   void FillRow(skin::COptionTreeItemComboBox& row, int code);
 
   Ports ports_;

@@ -59,54 +59,114 @@ const std::string& Required(const ProfileOptionListsRecord& lists, int code) {
   return *value;
 }
 
-void ApplyVideoCodec(CONVERT_PARAM& job, const std::string& value) {
+const VideoCodecName* VideoCodecOf(const std::string& value) {
   const std::string name = Trimmed(value);
   for (const VideoCodecName& entry : kVideoCodecs) {
-    if (name == entry.display) {
-      job.videoCodec = entry.codec;
-      return;
-    }
+    if (name == entry.display) return &entry;
   }
+  return nullptr;
+}
+
+void ApplyVideoCodec(CONVERT_PARAM& job, const std::string& value) {
+  if (const VideoCodecName* entry = VideoCodecOf(value)) job.videoCodec = entry->codec;
 }
 
 // "640x480" or "640x480 (4:3)": the width before the first 'x', the height
 // after it up to a '('.
-void ApplyVideoSize(CONVERT_PARAM& job, const std::string& value) {
+struct SizeTexts {
+  std::string width;
+  std::string height;
+};
+
+SizeTexts SplitVideoSize(const std::string& value) {
   const std::size_t x = value.find('x');
   const std::string widthText = x == std::string::npos ? std::string() : value.substr(0, x);
   const std::size_t heightStart = x == std::string::npos ? 0 : x + 1;
   const std::size_t bracket = value.find('(', std::max<std::size_t>(heightStart, 1));
   const std::size_t heightEnd = bracket == std::string::npos ? value.size() : bracket;
-  const std::string heightText = value.substr(heightStart, heightEnd - heightStart);
-  if (!widthText.empty()) job.outputWidth = ProfileTextToInt(widthText);
-  if (!heightText.empty()) job.outputHeight = ProfileTextToInt(heightText);
-  if (!widthText.empty() && !heightText.empty()) job.outputSizeText = widthText + "X" + heightText;
+  return {widthText, value.substr(heightStart, heightEnd - heightStart)};
+}
+
+void ApplyVideoSize(CONVERT_PARAM& job, const std::string& value) {
+  const SizeTexts size = SplitVideoSize(value);
+  if (!size.width.empty()) job.outputWidth = ProfileTextToInt(size.width);
+  if (!size.height.empty()) job.outputHeight = ProfileTextToInt(size.height);
+  if (!size.width.empty() && !size.height.empty()) job.outputSizeText = size.width + "X" + size.height;
+}
+
+// -1 for a value of another name.
+int32_t AspectModeOf(const std::string& value) {
+  if (value == "Stretch") return 1;
+  if (value == "Pad") return 0;
+  if (value == "Crop") return 2;
+  return -1;
 }
 
 void ApplyAspect(CONVERT_PARAM& job, const std::string& value) {
-  if (value == "Stretch") {
-    job.aspectMode = 1;
-  } else if (value == "Pad") {
-    job.aspectMode = 0;
-  } else if (value == "Crop") {
-    job.aspectMode = 2;
+  const int32_t mode = AspectModeOf(value);
+  if (mode >= 0) job.aspectMode = mode;
+}
+
+const AudioCodecName* AudioCodecOf(const std::string& value) {
+  for (const AudioCodecName& entry : kAudioCodecs) {
+    if (value == entry.display) return &entry;
   }
+  return nullptr;
 }
 
 void ApplyAudioCodec(CONVERT_PARAM& job, const std::string& value) {
-  for (const AudioCodecName& entry : kAudioCodecs) {
-    if (value == entry.display) {
-      job.audioCodec = entry.codec;
-      if (job.videoCodec.empty() && entry.container != nullptr) job.container = entry.container;
-      return;
-    }
-  }
+  const AudioCodecName* entry = AudioCodecOf(value);
+  if (entry == nullptr) return;
+  job.audioCodec = entry->codec;
+  if (job.videoCodec.empty() && entry->container != nullptr) job.container = entry->container;
 }
 
 int32_t VolumeFromPercent(const std::string& value) {
   const int64_t volume = int64_t{ProfileTextToInt(value)} * 256 / 100;
   return static_cast<int32_t>(std::clamp<int64_t>(volume, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
+}
+
+// Whether applying entry `index` (text `value`) of option `code` writes the
+// value the job holds: the reverse of the steps below, value by value.
+bool EntryGivesJobsValue(const CONVERT_PARAM& job, int code, const std::string& value, int index) {
+  switch (code) {
+    case kOptionVideoCodec: {
+      const VideoCodecName* entry = VideoCodecOf(value);
+      return entry != nullptr && job.videoCodec == entry->codec;
+    }
+    case kOptionVideoSize: {
+      const SizeTexts size = SplitVideoSize(value);
+      return !size.width.empty() && !size.height.empty() && ProfileTextToInt(size.width) == job.outputWidth &&
+             ProfileTextToInt(size.height) == job.outputHeight;
+    }
+    case kOptionFrameRate:
+      // "Original" writes nothing, so it stands for the rate a whole profile leaves: none.
+      if (value == "Original") return job.frameRate == 0;
+      return !value.empty() && ProfileTextToReal(value) == job.frameRate;
+    case kOptionVideoBitRate:
+      return !value.empty() && ProfileTextToInt(value) == job.videoBitRate;
+    case kOptionAspect: {
+      const int32_t mode = AspectModeOf(value);
+      return mode >= 0 && mode == job.aspectMode;
+    }
+    case kOptionAudioCodec: {
+      // "WAV" and "AC3" share the empty codec name; an audio-only job tells them by its container.
+      const AudioCodecName* entry = AudioCodecOf(value);
+      if (entry == nullptr || job.audioCodec != entry->codec) return false;
+      return !job.videoCodec.empty() || entry->container == nullptr || job.container == entry->container;
+    }
+    case kOptionAudioBitRate:
+      return !value.empty() && ProfileTextToReal(value) == job.audioBitRate;
+    case kOptionSampleRate:
+      return !value.empty() && ProfileTextToInt(value) == job.sampleRate;
+    case kOptionAudioChannels:
+      return index + 1 == job.channels;
+    case kOptionVolume:
+      return !value.empty() && VolumeFromPercent(value) == job.volume;
+    default:
+      return false;
+  }
 }
 
 template <typename... Args>
@@ -204,4 +264,25 @@ void ApplyProfileOptions(CONVERT_PARAM& job, const ProfileOptionListsRecord& lis
   }
 
   RebuildSummary(job, lists, audioOnlyCategory);
+}
+
+int32_t ProfileOptionIndexOfJob(const CONVERT_PARAM& job, const ProfileOptionListsRecord& lists, int code) {
+  if (code < 1 || code > kOptionCount) return -1;
+  const int32_t selection = lists.SelectionOf(code);
+  const bool videoOption = code >= kOptionVideoCodec && code <= kOptionAspect;
+  const bool stored = CurrentCategory == kRealMediaCategory
+                          ? code == kOptionVideoSize
+                          : code != kOptionMaxRate && code != kOptionBufferSize && code != kOptionLevel &&
+                                !(videoOption && CurrentCategory == kAudioOnlyCategory);
+  if (!stored) return selection;
+  const std::vector<std::string>& values = lists.ValuesOf(code);
+  // Several entries may give the same value ("MPEG-4" and "XviD"): the one in use wins.
+  if (selection >= 0 && static_cast<std::size_t>(selection) < values.size() &&
+      EntryGivesJobsValue(job, code, values[static_cast<std::size_t>(selection)], selection)) {
+    return selection;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (EntryGivesJobsValue(job, code, values[i], static_cast<int>(i))) return static_cast<int32_t>(i);
+  }
+  return -1;
 }

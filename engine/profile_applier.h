@@ -11,3 +11,12 @@
 // rate, sample rate or volume selection outside its list; what was written
 // before stays in the job. With no profile loaded it changes nothing.
 void ApplyProfileOptions(CONVERT_PARAM& job, const ProfileOptionListsRecord& lists, int code);
+
+// The reverse of applying one option: the index of the entry of option
+// `code`'s list that gives job the value it holds (the list's selection when
+// that one does, else the first that does), -1 when none does. Options a job
+// does not store (maximum rate, buffer size, level, and what the category
+// fixes: everything but the size for RealMedia, the video options for the
+// audio-only category) answer the list's selection. Raises nothing; a code
+// outside 1-13 answers -1.
+int32_t ProfileOptionIndexOfJob(const CONVERT_PARAM& job, const ProfileOptionListsRecord& lists, int code);

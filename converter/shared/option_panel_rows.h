@@ -1,5 +1,12 @@
 #pragma once
 
+#include <cctype>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/device_profiles.h"
 
 // The rows both programs' settings panels show, in insertion order: row id,
@@ -44,6 +51,24 @@ inline constexpr const char* kOptionPanelAspectInfo[] = {
     "Pad: full filled black color according to output size.",
     "Crop: cut off spare part according to output size.",
 };
+
+// The aspect row's text for entry `selection` of its list: the text of the
+// mode the value names. The profile files list "Pad;Stretch;Crop", so the
+// position alone would describe another mode than the one chosen; a value
+// of another name goes by its position. nullptr when there is no text.
+inline const char* OptionPanelAspectInfoFor(const std::vector<std::string>& values, int selection) {
+  if (selection < 0) return nullptr;
+  if (static_cast<std::size_t>(selection) < values.size()) {
+    std::string_view value = values[static_cast<std::size_t>(selection)];
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
+    constexpr std::string_view kNames[] = {"Stretch", "Pad", "Crop"};
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+      if (value == kNames[i]) return kOptionPanelAspectInfo[i];
+    }
+  }
+  return selection < static_cast<int>(std::size(kOptionPanelAspectInfo)) ? kOptionPanelAspectInfo[selection] : nullptr;
+}
 
 // The row of a row id, or nullptr.
 constexpr const OptionPanelRow* OptionPanelRowOf(int rowId) {

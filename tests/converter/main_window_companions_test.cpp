@@ -324,6 +324,82 @@ TEST_F(CompanionsTest, APanelChangeDuringAJobLeavesThatJobsOutputAsItStarted) {
   EXPECT_TRUE(Plays(GetJobAt(0).outputPath));
 }
 
+TEST_F(CompanionsTest, ThePanelShowsEachClickedJobsOwnValuesAndAChangeReachesThatJobAlone) {
+  OpenWindow();
+  Add({Clip("first.avi"), Clip("second.avi")});
+  ASSERT_EQ(JobList.Size(), 2);
+  Click(kSettingsId);
+  ASSERT_TRUE(win::IsWindowVisible(window_->SettingsPanel()->Handle()));
+  auto clickRow = [&](int row) {
+    const win::Rect cell = window_->JobListCtrl().GetItemRect(row);
+    ClickAt(win::ClientToScreen(window_->JobListCtrl().Handle(), {200, (cell.top + cell.bottom) / 2}));
+    Pump();
+    ASSERT_EQ(CurrentJobIndex, row);
+  };
+  auto shown = [&](int code) { return window_->SettingsPanel()->RowOf(code)->GetCurSel(); };
+
+  const int sizes = static_cast<int>(ProfileOptionLists.ValuesOf(kOptionVideoSize).size());
+  ASSERT_GE(sizes, 3);
+  const int madeSize = ProfileOptionLists.SelectionOf(kOptionVideoSize);
+  const int madeRate = ProfileOptionLists.SelectionOf(kOptionAudioBitRate);
+  const int secondSize = (madeSize + 1) % sizes;
+  const int firstSize = (madeSize + 2) % sizes;
+  const int secondRate = FurthestValue(kOptionAudioBitRate);
+  ASSERT_NE(secondRate, madeRate);
+
+  // The second job gets other values than the first.
+  clickRow(1);
+  PickInPanel(kOptionVideoSize, secondSize);
+  PickInPanel(kOptionAudioBitRate, secondRate);
+  const CONVERT_PARAM second = GetJobAt(1);
+
+  clickRow(0);
+  EXPECT_EQ(shown(kOptionVideoSize), madeSize) << "the first job's own size, not the last choice";
+  EXPECT_EQ(shown(kOptionAudioBitRate), madeRate);
+  PickInPanel(kOptionVideoSize, firstSize);
+  EXPECT_EQ(GetJobAt(1).outputWidth, second.outputWidth) << "the change reached the first job alone";
+
+  clickRow(1);
+  EXPECT_EQ(shown(kOptionVideoSize), secondSize);
+  EXPECT_EQ(shown(kOptionAudioBitRate), secondRate);
+  clickRow(0);
+  EXPECT_EQ(shown(kOptionVideoSize), firstSize);
+  EXPECT_EQ(shown(kOptionAudioBitRate), madeRate);
+
+  // A change on the second job leaves the first job's record as it was and
+  // takes no value of the first job's (its size stays its own).
+  const CONVERT_PARAM first = GetJobAt(0);
+  clickRow(1);
+  const int channels = static_cast<int>(ProfileOptionLists.ValuesOf(kOptionAudioChannels).size());
+  ASSERT_GE(channels, 2);
+  const int otherChannels = (shown(kOptionAudioChannels) + 1) % channels;
+  PickInPanel(kOptionAudioChannels, otherChannels);
+  EXPECT_EQ(GetJobAt(1).channels, otherChannels + 1);
+  EXPECT_EQ(GetJobAt(1).outputWidth, second.outputWidth);
+  EXPECT_EQ(GetJobAt(1).outputHeight, second.outputHeight);
+  EXPECT_DOUBLE_EQ(GetJobAt(1).audioBitRate, second.audioBitRate);
+  const std::string secondSizeText = std::to_string(second.outputWidth) + "x" + std::to_string(second.outputHeight);
+  EXPECT_NE(GetJobAt(1).summaryText.find(secondSizeText), std::string::npos) << GetJobAt(1).summaryText;
+  const CONVERT_PARAM& firstNow = GetJobAt(0);
+  EXPECT_EQ(firstNow.outputWidth, first.outputWidth);
+  EXPECT_EQ(firstNow.outputHeight, first.outputHeight);
+  EXPECT_EQ(firstNow.channels, first.channels);
+  EXPECT_DOUBLE_EQ(firstNow.audioBitRate, first.audioBitRate);
+  EXPECT_EQ(firstNow.sampleRate, first.sampleRate);
+  EXPECT_EQ(firstNow.summaryText, first.summaryText);
+
+  // An index that names no job: the profile's choices, no job changed, nothing raised.
+  const CONVERT_PARAM secondNow = GetJobAt(1);
+  for (int index : {-1, 2}) {
+    CurrentJobIndex = index;
+    EXPECT_NO_THROW(window_->RefreshSettingsPanel());
+    EXPECT_EQ(shown(kOptionVideoSize), ProfileOptionLists.SelectionOf(kOptionVideoSize));
+    EXPECT_NO_THROW(PickInPanel(kOptionVideoSize, madeSize));
+    EXPECT_EQ(GetJobAt(0).outputWidth, first.outputWidth);
+    EXPECT_EQ(GetJobAt(1).outputWidth, secondNow.outputWidth);
+  }
+}
+
 TEST_F(CompanionsTest, ThePreviewDrawsTheCurrentRowsSourceAndIsReleasedWithTheWindow) {
   static TempFolder* folder = new TempFolder;
   const std::string twoColours = MakeTwoColourClip(folder->Path(), "colours.mp4", "-c:v libx264 -preset ultrafast -c:a aac");

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -196,16 +197,120 @@ TEST_F(SettingPanelTest, WithoutAJobOrWithAStaleIndexOnlyTheWorkingCopyChanges) 
   }
 }
 
-TEST_F(SettingPanelTest, TheAspectRowsHelpFollowsItsValue) {
+TEST_F(SettingPanelTest, TheAspectRowsHelpNamesTheModeOfTheChosenValue) {
+  const char* const kStretch = "Strech:full filled the whole frame according to output size.";
+  const char* const kPad = "Pad: full filled black color according to output size.";
+  const char* const kCrop = "Crop: cut off spare part according to output size.";
+  struct Case {
+    std::vector<std::string> values;
+    std::vector<const char*> shown;  // after picking each entry in turn
+  };
+  const Case cases[] = {
+      // The shipped order: the text goes by the value's name, not its place.
+      {{"Pad", "Stretch", "Crop"}, {kPad, kStretch, kCrop}},
+      {{"Crop", " Stretch ", "Pad"}, {kCrop, kStretch, kPad}},
+      // An unknown name goes by its place; past the third there is no text to show.
+      {{"Crop", "Wide", "Fill", "Zoom"}, {kCrop, kPad, kCrop, kCrop}},
+  };
+  ASSERT_EQ(ProfileOptionLists.ValuesOf(kOptionAspect), (std::vector<std::string>{"Pad", "Stretch", "Crop"}))
+      << "the shipped profile's list";
+  for (const Case& c : cases) {
+    ProfileOptionLists.ValuesOf(kOptionAspect) = c.values;
+    CSettingDlg& panel = Open();
+    auto* aspect = panel.RowOf(kOptionAspect);
+    ASSERT_NE(aspect, nullptr);
+    EXPECT_EQ(aspect->RowId(), kRowAspect);
+    EXPECT_EQ(aspect->InfoText().rfind("strech:", 0), 0u) << "before any change";
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      Pick(panel, kOptionAspect, static_cast<int>(i));
+      EXPECT_EQ(aspect->InfoText(), c.shown[i]) << "'" << c.values[i] << "' at " << i;
+    }
+  }
+}
+
+// The fields applying one option may write.
+auto OptionFields(const CONVERT_PARAM& job) {
+  return std::make_tuple(job.videoCodec, job.outputWidth, job.outputHeight, job.outputSizeText, job.frameRate,
+                         job.videoBitRate, job.aspectMode, job.audioCodec, job.container, job.audioBitRate,
+                         job.sampleRate, job.channels, job.volume);
+}
+
+// Every entry of every list of every shipped profile: after applying it,
+// the entry the panel selects for the job gives the job the values it holds.
+TEST_F(SettingPanelTest, TheEntryShownForAJobGivesItTheValuesItHolds) {
+  int entries = 0;
+  for (int category = 0; category < kCategoryCount; ++category) {
+    CurrentCategory = category;
+    LoadDeviceProfiles(ProfileOptionLists, CurrentJob, 0);
+    const int profiles = static_cast<int>(ProfileNameList.size());
+    for (int profile = 0; profile < profiles; ++profile) {
+      LoadProfile(category, profile);
+      const CONVERT_PARAM made = CurrentJob;
+      for (int code = 1; code <= kOptionCount; ++code) {
+        const auto& values = ProfileOptionLists.ValuesOf(code);
+        for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+          SCOPED_TRACE(std::to_string(category) + "/" + std::to_string(profile) + " option " + std::to_string(code) +
+                       " '" + values[static_cast<std::size_t>(i)] + "'");
+          ProfileOptionListsRecord chosen = ProfileOptionLists;
+          chosen.SelectionOf(code) = i;
+          CONVERT_PARAM job = made;
+          ApplyProfileOptions(job, chosen, code);
+          const int shown = ProfileOptionIndexOfJob(job, ProfileOptionLists, code);
+          ++entries;
+          if (shown < 0) {
+            // Only an entry that wrote nothing, to a value no entry gives, selects nothing.
+            EXPECT_EQ(OptionFields(job), OptionFields(made));
+            continue;
+          }
+          ASSERT_LT(shown, static_cast<int>(values.size()));
+          ProfileOptionListsRecord again = ProfileOptionLists;
+          again.SelectionOf(code) = shown;
+          CONVERT_PARAM reapplied = job;
+          ApplyProfileOptions(reapplied, again, code);
+          EXPECT_EQ(OptionFields(reapplied), OptionFields(job)) << "shows entry " << shown;
+        }
+      }
+    }
+  }
+  EXPECT_GT(entries, 0);
+}
+
+TEST_F(SettingPanelTest, TheRowsShowTheCurrentJobsOwnValuesNothingForOneTheListLacks) {
+  AddTwoJobs();
+  const auto& sizes = ProfileOptionLists.ValuesOf(kOptionVideoSize);
+  const auto& rates = ProfileOptionLists.ValuesOf(kOptionAudioBitRate);
+  ASSERT_GE(sizes.size(), 2u);
+  ASSERT_GE(rates.size(), 2u);
+  const int size = (ProfileOptionLists.SelectionOf(kOptionVideoSize) + 1) % static_cast<int>(sizes.size());
+  const int rate = (ProfileOptionLists.SelectionOf(kOptionAudioBitRate) + 1) % static_cast<int>(rates.size());
+  // The first job was given other values than the profile's choices.
+  ProfileOptionListsRecord other = ProfileOptionLists;
+  other.SelectionOf(kOptionVideoSize) = size;
+  other.SelectionOf(kOptionAudioBitRate) = rate;
+  ApplyProfileOptions(JobList.At(0), other, kOptionVideoSize);
+  ApplyProfileOptions(JobList.At(0), other, kOptionAudioBitRate);
+  // The second holds a sample rate the list does not offer.
+  JobList.At(1).sampleRate = 12345;
+
   CSettingDlg& panel = Open();
-  auto* aspect = panel.RowOf(kOptionAspect);
-  ASSERT_NE(aspect, nullptr);
-  EXPECT_EQ(aspect->RowId(), kRowAspect);
-  EXPECT_EQ(aspect->InfoText().rfind("strech:", 0), 0u);
-  Pick(panel, kOptionAspect, 1);
-  EXPECT_EQ(aspect->InfoText(), "Pad: full filled black color according to output size.");
-  Pick(panel, kOptionAspect, 2);
-  EXPECT_EQ(aspect->InfoText(), "Crop: cut off spare part according to output size.");
+  EXPECT_EQ(panel.RowOf(kOptionVideoSize)->GetCurSel(), ProfileOptionLists.SelectionOf(kOptionVideoSize));
+  EXPECT_EQ(panel.RowOf(kOptionSampleRate)->GetCurSel(), -1);
+  CurrentJobIndex = 0;
+  EXPECT_EQ(panel.Send(WM_SETTINGS_PANEL, 1, 0), 1);
+  EXPECT_EQ(panel.RowOf(kOptionVideoSize)->GetCurSel(), size);
+  EXPECT_EQ(panel.RowOf(kOptionAudioBitRate)->GetCurSel(), rate);
+  EXPECT_EQ(panel.RowOf(kOptionSampleRate)->GetCurSel(), ProfileOptionLists.SelectionOf(kOptionSampleRate));
+  // A stale index or none: the profile's choices, and nothing raised.
+  for (int index : {-1, 2, 99}) {
+    CurrentJobIndex = index;
+    EXPECT_NO_THROW(panel.Send(WM_SETTINGS_PANEL, 1, 0));
+    EXPECT_NO_THROW(panel.Send(WM_SETTINGS_PANEL, 0, 0));
+    for (int code = 1; code <= kOptionCount; ++code) {
+      if (const auto* row = panel.RowOf(code)) {
+        EXPECT_EQ(row->GetCurSel(), ProfileOptionLists.SelectionOf(code)) << code;
+      }
+    }
+  }
 }
 
 TEST_F(SettingPanelTest, ReloadAndRebuildOnRequest) {
