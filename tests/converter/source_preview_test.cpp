@@ -32,6 +32,12 @@ class LateGraph : public CCustomGraph {
   int firstWorking_;
 };
 
+// A preview graph that knows the order it was made in.
+struct NumberedGraph : CCustomGraph {
+  explicit NumberedGraph(int made) : number(made) {}
+  const int number;
+};
+
 class SourcePreviewTest : public AppTest {
  protected:
   static void SetUpTestSuite() {
@@ -140,16 +146,21 @@ TEST_F(SourcePreviewTest, PausePlayStopFollowTheButtons) {
 }
 
 TEST_F(SourcePreviewTest, AnotherRowPlaysItsOwnSourceAndTheQueueClosesThePreview) {
-  SourcePreview& preview = Make();
+  // Graphs are told apart by the order they were made in: a new graph may
+  // well be allocated where the released one lay.
+  int made = 0;
+  SourcePreview& preview = Make({{}, [&made] { return std::make_unique<NumberedGraph>(++made); }, {}});
+  auto number = [&preview] { return static_cast<const NumberedGraph*>(preview.Graph())->number; };
   preview.OnPlayPreview();
   ASSERT_NE(preview.Graph(), nullptr);
-  const CCustomGraph* first = preview.Graph();
+  const int first = number();
   EXPECT_EQ(preview.PreviewJobIndex(), 0);
   CurrentJobIndex = 1;
   preview.OnPlayPreview();
   ASSERT_NE(preview.Graph(), nullptr);
   EXPECT_EQ(preview.PreviewJobIndex(), 1);
-  EXPECT_NE(preview.Graph(), first);
+  EXPECT_GT(number(), first) << "the other row's source plays in a graph of its own";
+  EXPECT_EQ(number(), made);
   EXPECT_TRUE(preview.Graph()->IsRunning());
   preview.OnQueueStart();
   EXPECT_EQ(preview.Graph(), nullptr);
