@@ -149,7 +149,9 @@ TEST_F(RendererGraphTest, VideoOnlySourceIsNotHeldByTheIdleAudioRenderer) {
   EXPECT_EQ(frames.size(), 75u);
   ExpectIncreasing(frames);
   // 176 x 144 is already padded: 16-multiple width, even height.
-  if (!frames.empty()) EXPECT_EQ(frames.front().bytes.size(), 176u * 144 * 3 / 2);
+  if (!frames.empty()) {
+    EXPECT_EQ(frames.front().bytes.size(), 176u * 144 * 3 / 2);
+  }
 }
 
 std::atomic<bool> g_audioBlocked{false}, g_releaseAudio{false};
