@@ -1,15 +1,19 @@
 // The convert-job bench program as a user runs it: whatever becomes of the
-// files it is given, it leaves no private settings folder behind.
+// files it is given, it leaves no private settings folder behind; in its
+// window it pictures the main window and each companion it opens.
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "converter/main_window_layout.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -69,6 +73,78 @@ TEST(ConvertJobBenchTest, LeavesNoSettingsFolderBehindWhateverBecomesOfItsFiles)
     arguments.insert(arguments.end(), c.files.begin(), c.files.end());
     EXPECT_EQ(RunConvertJob(arguments, tmp.Path().string()), c.exitCode);
     EXPECT_TRUE(IsEmptyFolder(tmp.Path()));
+  }
+}
+
+// A PNG as ffmpeg decodes it: its size and its pixels, 3 bytes each; empty
+// pixels when it does not decode.
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+};
+
+std::string ReadCommand(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+DecodedPicture Decode(const std::filesystem::path& png) {
+  DecodedPicture picture;
+  const std::string size = ReadCommand("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '" +
+                                       png.string() + "'");
+  if (std::sscanf(size.c_str(), "%d,%d", &picture.width, &picture.height) != 2) return picture;
+  picture.pixels = ReadCommand("ffmpeg -v error -i '" + png.string() + "' -f rawvideo -pix_fmt rgb24 -");
+  if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 3) picture.pixels.clear();
+  return picture;
+}
+
+std::size_t DistinctColours(const std::string& pixels) {
+  std::set<std::string> colours;
+  for (std::size_t i = 0; i + 3 <= pixels.size() && colours.size() < 1000; i += 3) colours.insert(pixels.substr(i, 3));
+  return colours.size();
+}
+
+TEST(ConvertJobBenchTest, InItsWindowItPicturesTheMainWindowAndEachCompanion) {
+  TempFolder media, out, shots, tmp;
+  const std::string clip = MakeMediaClip(media.Path(), "clip.avi", ClipKind::kVideoAudio, 1, 160, 120);
+  ASSERT_FALSE(clip.empty());
+  ASSERT_EQ(RunConvertJob({"--window", "--shots", shots.Path().string(), "--category", "0", "--profile", "2", "--out",
+                           out.Path().string(), clip},
+                          tmp.Path().string()),
+            0);
+  const win::Size window = mainwindow::kWindow;
+  struct Case {
+    const char* name;
+    bool besideTheWindow;  // the docked panel adds its width on the right
+  };
+  for (const Case& c : {Case{"main.png", false}, Case{"picker.png", false}, Case{"panel.png", true},
+                        Case{"about.png", false}, Case{"done.png", false}}) {
+    SCOPED_TRACE(c.name);
+    const auto path = shots.Path() / c.name;
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
+    const DecodedPicture picture = Decode(path);
+    ASSERT_FALSE(picture.pixels.empty()) << "does not decode as a picture";
+    EXPECT_GE(picture.height, window.cy);
+    if (c.besideTheWindow) {
+      EXPECT_GT(picture.width, window.cx);
+      EXPECT_EQ(picture.height, window.cy);
+    } else {
+      EXPECT_GE(picture.width, window.cx);
+    }
+    // Skinned windows with labels, not a flat fill.
+    EXPECT_GT(DistinctColours(picture.pixels), 50u);
+  }
+  // Each companion's picture differs from the bare window's.
+  const std::string main = Decode(shots.Path() / "main.png").pixels;
+  for (const char* name : {"picker.png", "panel.png", "about.png"}) {
+    EXPECT_NE(Decode(shots.Path() / name).pixels, main) << name;
   }
 }
 
