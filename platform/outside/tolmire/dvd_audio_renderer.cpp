@@ -5,12 +5,13 @@
 
 #include "platform/outside/tolmire/dvd_media_types.h"
 #include "platform/outside/tolmire/frame_delivery.h"
+#include "platform/sound/null_sound_output.h"
 
 namespace tolmire {
 
-CDvdAudioRenderer::CDvdAudioRenderer(std::shared_ptr<DvdGraphShared> shared, std::unique_ptr<SoundOutput> output)
+CDvdAudioRenderer::CDvdAudioRenderer(std::shared_ptr<DvdGraphShared> shared, std::unique_ptr<sound::SoundOutput> output)
     : CDvdRendererBase(CLSID_DvdAudioRenderer, L"Audio Input"), shared_(std::move(shared)), output_(std::move(output)) {
-  if (!output_) output_ = std::make_unique<NullSoundOutput>();
+  if (!output_) output_ = std::make_unique<sound::NullSoundOutput>();
 }
 
 CDvdAudioRenderer::~CDvdAudioRenderer() { Stop(); }

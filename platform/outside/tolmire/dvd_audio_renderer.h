@@ -5,7 +5,7 @@
 
 #include "platform/outside/tolmire/dvd_graph_shared.h"
 #include "platform/outside/tolmire/dvd_renderer_base.h"
-#include "platform/outside/tolmire/sound_output.h"
+#include "platform/sound/sound_output.h"
 
 namespace tolmire {
 
@@ -17,7 +17,7 @@ namespace tolmire {
 // by a rip) or the graph scans. IBasicAudio sets the output's volume.
 class CDvdAudioRenderer final : public CDvdRendererBase, public IBasicAudio {
  public:
-  CDvdAudioRenderer(std::shared_ptr<DvdGraphShared> shared, std::unique_ptr<SoundOutput> output);
+  CDvdAudioRenderer(std::shared_ptr<DvdGraphShared> shared, std::unique_ptr<sound::SoundOutput> output);
   ~CDvdAudioRenderer() override;
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
@@ -29,7 +29,7 @@ class CDvdAudioRenderer final : public CDvdRendererBase, public IBasicAudio {
 
   // While scanning nothing is heard.
   void SetScanning(bool scanning) { scanning_ = scanning; }
-  SoundOutput& Output() { return *output_; }
+  sound::SoundOutput& Output() { return *output_; }
   long long BlocksDelivered() const { return delivered_.load(); }
 
  protected:
@@ -42,7 +42,7 @@ class CDvdAudioRenderer final : public CDvdRendererBase, public IBasicAudio {
 
  private:
   std::shared_ptr<DvdGraphShared> shared_;
-  std::unique_ptr<SoundOutput> output_;
+  std::unique_ptr<sound::SoundOutput> output_;
   // The streaming side's, under the stream lock (Stop's reset included).
   int channels_ = 2, rate_ = 48000;
   REFERENCE_TIME lastStop_ = 0;

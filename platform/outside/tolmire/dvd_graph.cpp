@@ -2,7 +2,7 @@
 
 #include "platform/dshow/runtime/filter_graph.h"
 #include "platform/dshow/runtime/system_clock.h"
-#include "platform/outside/tolmire/sound_output.h"
+#include "platform/sound/sound_output.h"
 
 namespace tolmire {
 namespace {
@@ -49,7 +49,7 @@ HRESULT CDvdGraph::Build(const std::string& path, std::string& error) {
   if (FAILED(hr)) return hr;
   audioDecoder_ = ComPtr<CDvdAudioDecoder>(new CDvdAudioDecoder(&hr));
   videoRenderer_ = ComPtr<CDvdVideoRenderer>(new CDvdVideoRenderer(shared_));
-  audioRenderer_ = ComPtr<CDvdAudioRenderer>(new CDvdAudioRenderer(shared_, SoundOutput::Open()));
+  audioRenderer_ = ComPtr<CDvdAudioRenderer>(new CDvdAudioRenderer(shared_, sound::SoundOutput::Open()));
   // The renderer goes with the graph; commands that need a redraw come through the graph.
   shared_->redrawStill = [renderer = videoRenderer_.Get()] { renderer->RedrawWithOverlay(); };
   struct Member {

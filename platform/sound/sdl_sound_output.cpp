@@ -1,11 +1,10 @@
-#include "platform/outside/tolmire/sdl_sound_output.h"
+#include "platform/sound/sdl_sound_output.h"
 
 #include <SDL.h>
 
-#include <cmath>
-#include <mutex>
+#include "platform/sound/sound_gain.h"
 
-namespace tolmire {
+namespace sound {
 namespace {
 
 bool InitAudio() {
@@ -17,14 +16,12 @@ bool InitAudio() {
 
 }  // namespace
 
-std::unique_ptr<SoundOutput> SoundOutput::Open() {
-  if (SdlSoundOutput::Available()) return std::make_unique<SdlSoundOutput>();
-  return std::make_unique<NullSoundOutput>();
-}
-
 bool SdlSoundOutput::Available() { return InitAudio(); }
 
-SdlSoundOutput::~SdlSoundOutput() { Close(); }
+SdlSoundOutput::~SdlSoundOutput() {
+  std::lock_guard lock(lock_);
+  Close();
+}
 
 bool SdlSoundOutput::OpenFor(int channels, int rate) {
   Close();
@@ -50,7 +47,8 @@ void SdlSoundOutput::Close() {
 }
 
 void SdlSoundOutput::Play(const std::int16_t* samples, int frames, int channels, int rate) {
-  if (frames <= 0 || channels <= 0 || rate <= 0) return;
+  if (!samples || frames <= 0 || channels <= 0 || channels > 255 || rate <= 0) return;
+  std::lock_guard lock(lock_);
   if ((channels != channels_ || rate != rate_) && !OpenFor(channels, rate)) return;
   const std::size_t bytesPerSecond = std::size_t(rate) * channels * 2;
   if (SDL_GetQueuedAudioSize(device_) > bytesPerSecond / 2) return;
@@ -58,9 +56,8 @@ void SdlSoundOutput::Play(const std::int16_t* samples, int frames, int channels,
   const long volume = volume_.load();
   const std::int16_t* data = samples;
   if (volume < 0) {
-    const float gain = volume <= -10000 ? 0.0f : std::pow(10.0f, float(volume) / 2000.0f);
     scaled_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) scaled_[i] = std::int16_t(std::lrintf(samples[i] * gain));
+    ApplyVolumeAndBalance(samples, scaled_.data(), frames, channels, volume, 0);
     data = scaled_.data();
   }
   SDL_QueueAudio(device_, data, Uint32(count * 2));
@@ -68,7 +65,8 @@ void SdlSoundOutput::Play(const std::int16_t* samples, int frames, int channels,
 }
 
 void SdlSoundOutput::Clear() {
+  std::lock_guard lock(lock_);
   if (device_) SDL_ClearQueuedAudio(device_);
 }
 
-}  // namespace tolmire
+}  // namespace sound
