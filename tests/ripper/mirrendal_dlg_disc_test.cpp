@@ -60,6 +60,10 @@ TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
   EXPECT_EQ(window->Combo(kSubtitleComboId).GetItemText(0), "Hide Subtitle");
   EXPECT_GE(window->Combo(kAudioComboId).GetCount(), 1);
   EXPECT_EQ(window->ControlText(kPositionTextId).rfind("[Title: ", 0), 0u);
+  // The disc stopped once listed; the line says so at once and names the
+  // current row's title.
+  EXPECT_EQ(window->ControlText(kPositionTextId), "[Title: 01/03]  [Chapter: 00/03]");
+  EXPECT_EQ(window->ControlText(kStateTextId), "[Stop]");
   Shoot("titles");
 
   // The same (or another) disc opened again gets its own list, not none
