@@ -76,6 +76,20 @@ TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
   EXPECT_EQ(Logic().RowCount(), 2);
 }
 
+TEST_F(MirrendalDiscTest, OpenSourceOpensAnIsoImageChosenInTheWindow) {
+  TempFolder images;
+  const std::filesystem::path image = dvd_fixture::MakeIsoImage(images.Path(), "Holiday 2009");
+  ASSERT_FALSE(image.empty());
+  OpenWindow();
+  choosers.folder = image.string();
+  Click(kOpenSourceId);
+  EXPECT_EQ(choosers.discCalls, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }))
+      << "the image did not reach its main title";
+  EXPECT_EQ(window->TitleList().RowCount(), 2);
+  EXPECT_EQ(Logic().OutputSubdirectory(), "Holiday 2009");
+}
+
 TEST_F(MirrendalDiscTest, TheButtonsPlayPauseStepSkipChaptersAndStop) {
   OpenWindow();
   OpenFixture();

@@ -63,6 +63,13 @@ class FakeRipChoosers : public RipChoosers {
     seenStart = start;
     return folder;
   }
+  // Open source's chooser (a folder or an ISO image); answers as above.
+  int discCalls = 0;
+  std::optional<std::string> ChooseDiscSource(win::WindowHandle owner, const std::string& title,
+                                              const std::string& start) override {
+    ++discCalls;
+    return RipChoosers::ChooseDiscSource(owner, title, start);
+  }
 };
 
 struct SeenBox {
