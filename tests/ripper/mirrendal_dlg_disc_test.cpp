@@ -263,18 +263,22 @@ TEST_F(MirrendalDiscTest, AutoLoadOpensTheFirstDriveWithADiscAndItsDiscAgainWhen
   EXPECT_EQ(choosers.calls, 0);
 
   // The disc arrives again in that drive: it is opened anew and listed again.
-  const CDvdMpcCore* before = Logic().Core();
+  // (Not told by the core's address: a new core may be given the freed one's.)
   window->TitleList().SetCheck(1, true);
   ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), disc.string()));
   Pump();
-  EXPECT_NE(Logic().Core(), before);
+  EXPECT_NE(Logic().Core(), nullptr);
+  EXPECT_FALSE(Logic().ListBuilt()) << "the disc was not opened anew";
+  EXPECT_EQ(window->TitleList().RowCount(), 0) << "the old rows stay";
   ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }));
   EXPECT_FALSE(window->TitleList().IsRowChecked(1));
   // Another drive's disc opens nothing.
-  before = Logic().Core();
+  const CDvdMpcCore* before = Logic().Core();
   ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), "/dev/sr0"));
   Pump();
   EXPECT_EQ(Logic().Core(), before);
+  EXPECT_TRUE(Logic().ListBuilt());
+  EXPECT_EQ(window->TitleList().RowCount(), 2);
 }
 
 }  // namespace
