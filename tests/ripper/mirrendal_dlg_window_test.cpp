@@ -162,7 +162,9 @@ TEST_F(MirrendalDlgTest, OnlyTheAutoLoadTimerScansTheDrivesAndOnlyOnce) {
     return std::vector<devices::OpticalDrive>{{"/dev/sr0", {}, false, "", ""}};
   });
   startUp.autoLoad = true;
-  OpenWindow();
+  // Nothing pumped yet: however slowly the window was made, its scan's
+  // timer has not run.
+  OpenWindow(false);
   // Another timer of the window's own does not scan the drives.
   win::SendMessage(window->Handle(), win::kTimerMessage, 5, 0);
   EXPECT_EQ(scans, 0);
