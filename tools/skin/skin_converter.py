@@ -42,6 +42,7 @@ OUTPUT = (106, 478, 294, 18)
 MEDIA_CARD = (585, 81, 196, 222)
 QUICK_CARD = (585, 311, 196, 190)
 LIST_CARD = (17, 119, 562, 326)
+SHUT_DOWN = (15, 508, 16, 16)    # the power-off check box, labelled here
 
 
 def window_outline(cr):
@@ -97,6 +98,9 @@ def main_window():
     text(cr, "Output", 97, OUTPUT[1] + 9, 11, P.text_muted, bold=True, align="right", middle=True)
     ox, oy, ow, oh = OUTPUT
     panel(cr, ox - 1, oy - 1, ow + 2, oh + 2, 3, P.card, P.field_border)
+    bx, by, bw, bh = SHUT_DOWN
+    text(cr, "Power off the computer when the queue is done", bx + bw + 6, by + bh // 2, 11,
+         P.text_muted, middle=True)
 
     cut_magenta(s, window_outline)
     return s
