@@ -13,16 +13,24 @@
 class RipChoosers {
  public:
   virtual ~RipChoosers() = default;
-  // The folder chosen (a DVD folder, an ISO image or a drive); none when
-  // cancelled. `start`: where the chooser opens, empty for anywhere.
+  // The folder chosen; none when cancelled. `start`: where the chooser
+  // opens, empty for anywhere.
   virtual std::optional<std::string> ChooseFolder(win::WindowHandle owner, const std::string& title,
                                                   const std::string& start) = 0;
+  // Open source: a DVD folder, a drive's folder or an ISO image; none when
+  // cancelled. Unless a chooser offers images too, a folder chooser.
+  virtual std::optional<std::string> ChooseDiscSource(win::WindowHandle owner, const std::string& title,
+                                                      const std::string& start) {
+    return ChooseFolder(owner, title, start);
+  }
 };
 
-// The framework's own folder chooser. (An ISO image opens when its path is
-// given to the program at start.)
+// The framework's own choosers; the disc chooser lists ISO images beside
+// the folders.
 class SystemRipChoosers : public RipChoosers {
  public:
   std::optional<std::string> ChooseFolder(win::WindowHandle owner, const std::string& title,
                                           const std::string& start) override;
+  std::optional<std::string> ChooseDiscSource(win::WindowHandle owner, const std::string& title,
+                                              const std::string& start) override;
 };

@@ -67,7 +67,7 @@ void CmirrendalDlg::OnOpenSource() {
     ShowMessageBox("information", true, kNoDiscText, app::MB_ICONINFORMATION);
     return;
   }
-  const std::optional<std::string> chosen = choosers_->ChooseFolder(Handle(), kOpenSourceTitle, start.startFolder);
+  const std::optional<std::string> chosen = choosers_->ChooseDiscSource(Handle(), kOpenSourceTitle, start.startFolder);
   if (!chosen || chosen->empty()) return;
   OpenDisc(chosen->substr(0, 259));
 }

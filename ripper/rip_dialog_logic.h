@@ -188,8 +188,11 @@ class RipDialogLogic : public IDvdMpcCallback {
   bool WaitForTitle(int title, int checks);
   void RunFastStart();
   bool FastStartReached(const DVD_HMSF_TIMECODE& length);
+  static std::string TitleText(int title, int titles, int chapter, int chapters);
   void UpdateTitleText();
   void ShowStatusTexts();
+  // After the list is built: the title and state texts of the stopped disc.
+  void ShowListedStatus();
   std::string StartRefusalText(int code, int title) const;
   int StartTitleConversionFor(int row, int title, std::string& reason);
   void ReadStoredProfile(int& format, int& profile) const;

@@ -200,6 +200,7 @@ void RipDialogLogic::FillTitleList() {
 
     TitleRowRecord record;
     record.dvdTitle = title;
+    record.chapterCount = core_->ChapterCount();
     record.aspectX = core_->AspectX();
     record.aspectY = core_->AspectY();
     AUDIO_SUBTITLE& streams = record.streams;
@@ -248,6 +249,23 @@ void RipDialogLogic::FillTitleList() {
   }
   if (core_) core_->Stop();
   listBuilding_ = false;
+  ShowListedStatus();
+}
+
+void RipDialogLogic::ShowListedStatus() {
+  if (!core_) return;
+  // The titles visited while listing are gone and the disc is stopped: the
+  // texts say so now rather than at the next time event. The title line
+  // names the current row's title, the one Play starts.
+  const int row = state_.currentRow.load();
+  if (row >= 0 && row < RowCount()) {
+    const TitleRowRecord& record = Row(row);
+    ports_.controls.SetControlText(rip_ids::kTitleText,
+                                   TitleText(record.dvdTitle, core_->TitleCount(), 0, record.chapterCount));
+  } else {
+    ports_.controls.SetControlText(rip_ids::kTitleText, "-");
+  }
+  ShowStatusTexts();
 }
 
 void RipDialogLogic::FillStreamCombos(int row) {

@@ -11,6 +11,12 @@ constexpr int kPauseSleepVideoMs = 50;
 constexpr int kPauseSleepAudioMs = 1;
 constexpr int kBackPressureSleepMs = 1;
 
+char* ZeroedWorkBuffer(std::size_t bytes) {
+  char* buffer = static_cast<char*>(std::aligned_alloc(FrameRing::kAlignment, bytes));
+  if (buffer) std::memset(buffer, 0, bytes);
+  return buffer;
+}
+
 }  // namespace
 
 RipWaits RipWaits::System() {
@@ -30,14 +36,16 @@ RipEngine::~RipEngine() {
 }
 
 bool RipEngine::AllocFrameRings() {
-  if (!work1_) work1_.reset(static_cast<char*>(std::aligned_alloc(FrameRing::kAlignment, kWorkBufferBytes)));
-  if (!work2_) work2_.reset(static_cast<char*>(std::aligned_alloc(FrameRing::kAlignment, kWorkBufferBytes)));
+  // Zeroed here, before tolmire is ever given them: from the registration
+  // on, its delivery threads write them at any time.
+  if (!work1_) work1_.reset(ZeroedWorkBuffer(kWorkBufferBytes));
+  if (!work2_) work2_.reset(ZeroedWorkBuffer(kWorkBufferBytes));
   return work1_ && work2_ && video_.Allocate() && audio_.Allocate();
 }
 
 void RipEngine::ResetFrameRings() {
-  if (work1_) std::memset(work1_.get(), 0, kWorkBufferBytes);
-  if (work2_) std::memset(work2_.get(), 0, kWorkBufferBytes);
+  // The work buffers are left alone: tolmire fills each one whole before a
+  // callback reads it, so nothing reads what an earlier title left there.
   video_.Reset();
   audio_.Reset();
   stopRequest.store(0);

@@ -76,10 +76,11 @@ class RipEngine {
   RipEngine(const RipEngine&) = delete;
   RipEngine& operator=(const RipEngine&) = delete;
 
-  // Both rings and work buffers, once; false when memory is short.
+  // Both rings and work buffers (zeroed), once; false when memory is short.
   bool AllocFrameRings();
-  // Before a feeder starts: empties both rings and work buffers, clears the
-  // stop request.
+  // Before a feeder starts: empties both rings and clears the stop request.
+  // The work buffers belong to tolmire's delivery once registered and are
+  // never touched here.
   void ResetFrameRings();
   // Eight zeros, then play mode.
   void ResetDecoderControl();

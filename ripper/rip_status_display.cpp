@@ -17,11 +17,14 @@ std::string Hms(const char* format, int a) {
 
 }  // namespace
 
-void RipDialogLogic::UpdateTitleText() {
+std::string RipDialogLogic::TitleText(int title, int titles, int chapter, int chapters) {
   char text[96];
-  std::snprintf(text, sizeof text, "[Title: %02d/%02d]  [Chapter: %02d/%02d]", title_, titleCount_, chapter_,
-                chapterCount_);
-  ports_.controls.SetControlText(rip_ids::kTitleText, text);
+  std::snprintf(text, sizeof text, "[Title: %02d/%02d]  [Chapter: %02d/%02d]", title, titles, chapter, chapters);
+  return text;
+}
+
+void RipDialogLogic::UpdateTitleText() {
+  ports_.controls.SetControlText(rip_ids::kTitleText, TitleText(title_, titleCount_, chapter_, chapterCount_));
 }
 
 void RipDialogLogic::OnStatusUpdate() {

@@ -112,6 +112,9 @@ win::LResult RipDialogLogic::OnTaskMessage(win::WParam code, win::LParam argumen
       EndQueue();
       break;
     case kTaskProgress: {
+      // A progress message that comes after the feeder ended belongs to a
+      // title already marked Complete or Failed: it must not bring the bar back.
+      if (engine_.feederDone.load() != 0) break;
       const int row = state_.currentRow.load();
       if (value >= 0 && value <= 100 && row >= 0 && row < ports_.titles.RowCount())
         ports_.titles.ShowRowProgress(row, progressText_, value);

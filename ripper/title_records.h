@@ -25,6 +25,7 @@ struct AUDIO_SUBTITLE {
 
 struct TitleRowRecord {
   int dvdTitle = 0;
+  int chapterCount = 0;
   int aspectX = 0;  // the title's display aspect, e.g. 16:9
   int aspectY = 0;
   OUTPUT_TITLE output;

@@ -95,7 +95,7 @@ void FileChooserDialog::Fill() {
     std::error_code kind;
     if (it->is_directory(kind)) {
       dirs.push_back(name + "/");
-    } else if (!folders_ && std::any_of(filter.patterns.begin(), filter.patterns.end(),
+    } else if ((!folders_ || filesToo_) && std::any_of(filter.patterns.begin(), filter.patterns.end(),
                                         [&](const std::string& p) { return MatchesPattern(name, p); })) {
       files.push_back(name);
     }
@@ -132,7 +132,17 @@ void FileChooserDialog::OnOK() {
   }
   chosen_.clear();
   if (folders_) {
-    chosen_.push_back(folder_);
+    if (filesToo_) {
+      // A file selected is the answer; otherwise the folder shown.
+      if (auto* list = dynamic_cast<ListView*>(Control(kListId))) {
+        const int row = list->GetNextSelected();
+        if (row >= 0 && row < static_cast<int>(entries_.size())) {
+          const std::string& name = entries_[static_cast<std::size_t>(row)];
+          if (name != ".." && name.back() != '/') chosen_.push_back(folder_ / name);
+        }
+      }
+    }
+    if (chosen_.empty()) chosen_.push_back(folder_);
   } else if (auto* list = dynamic_cast<ListView*>(Control(kListId))) {
     for (int row = list->GetNextSelected(); row >= 0; row = list->GetNextSelected(row)) {
       const std::string& name = entries_[static_cast<std::size_t>(row)];
@@ -169,6 +179,14 @@ std::vector<fs::path> ChooseFiles(WindowHandle owner, const std::string& title, 
 
 std::optional<fs::path> ChooseFolder(WindowHandle owner, const std::string& title, const fs::path& start) {
   FileChooserDialog dialog(title, {}, true, false, start);
+  if (dialog.DoModal(owner) != IDOK || dialog.Chosen().empty()) return std::nullopt;
+  return dialog.Chosen().front();
+}
+
+std::optional<fs::path> ChooseFolderOrFile(WindowHandle owner, const std::string& title, const FileFilter& files,
+                                           const fs::path& start) {
+  FileChooserDialog dialog(title, {files}, true, false, start);
+  dialog.AlsoChooseFiles();
   if (dialog.DoModal(owner) != IDOK || dialog.Chosen().empty()) return std::nullopt;
   return dialog.Chosen().front();
 }

@@ -28,6 +28,12 @@ std::vector<std::filesystem::path> ChooseFiles(WindowHandle owner, const std::st
                                                const std::filesystem::path& start = {});
 std::optional<std::filesystem::path> ChooseFolder(WindowHandle owner, const std::string& title,
                                                   const std::filesystem::path& start = {});
+// A folder chooser that also lists the files of the first filter: OK with
+// such a file selected (or a double click on it) returns the file, else the
+// folder shown. Empty when cancelled.
+std::optional<std::filesystem::path> ChooseFolderOrFile(WindowHandle owner, const std::string& title,
+                                                        const FileFilter& files,
+                                                        const std::filesystem::path& start = {});
 
 // True when the file name matches the pattern (* and ?, ASCII case ignored).
 bool MatchesPattern(const std::string& name, const std::string& pattern);
@@ -43,6 +49,9 @@ class FileChooserDialog : public Dialog {
   std::vector<std::string> Entries() const;
   void Navigate(const std::filesystem::path& folder);
   const std::vector<std::filesystem::path>& Chosen() const { return chosen_; }
+  // Folder choosers only, before the dialog is created: list the files of
+  // the first filter too and let OK choose one of them.
+  void AlsoChooseFiles() { filesToo_ = true; }
 
  protected:
   bool OnInitDialog() override;
@@ -57,6 +66,7 @@ class FileChooserDialog : public Dialog {
   std::vector<FileFilter> filters_;
   bool folders_;
   bool multiple_;
+  bool filesToo_ = false;
   std::filesystem::path folder_;
   std::vector<std::filesystem::path> chosen_;
   std::vector<std::string> entries_;

@@ -60,6 +60,10 @@ TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
   EXPECT_EQ(window->Combo(kSubtitleComboId).GetItemText(0), "Hide Subtitle");
   EXPECT_GE(window->Combo(kAudioComboId).GetCount(), 1);
   EXPECT_EQ(window->ControlText(kPositionTextId).rfind("[Title: ", 0), 0u);
+  // The disc stopped once listed; the line says so at once and names the
+  // current row's title.
+  EXPECT_EQ(window->ControlText(kPositionTextId), "[Title: 01/03]  [Chapter: 00/03]");
+  EXPECT_EQ(window->ControlText(kStateTextId), "[Stop]");
   Shoot("titles");
 
   // The same (or another) disc opened again gets its own list, not none
@@ -70,6 +74,20 @@ TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
   ASSERT_EQ(window->TitleList().RowCount(), 2);
   EXPECT_FALSE(window->TitleList().IsRowChecked(1));
   EXPECT_EQ(Logic().RowCount(), 2);
+}
+
+TEST_F(MirrendalDiscTest, OpenSourceOpensAnIsoImageChosenInTheWindow) {
+  TempFolder images;
+  const std::filesystem::path image = dvd_fixture::MakeIsoImage(images.Path(), "Holiday 2009");
+  ASSERT_FALSE(image.empty());
+  OpenWindow();
+  choosers.folder = image.string();
+  Click(kOpenSourceId);
+  EXPECT_EQ(choosers.discCalls, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }))
+      << "the image did not reach its main title";
+  EXPECT_EQ(window->TitleList().RowCount(), 2);
+  EXPECT_EQ(Logic().OutputSubdirectory(), "Holiday 2009");
 }
 
 TEST_F(MirrendalDiscTest, TheButtonsPlayPauseStepSkipChaptersAndStop) {
@@ -245,18 +263,22 @@ TEST_F(MirrendalDiscTest, AutoLoadOpensTheFirstDriveWithADiscAndItsDiscAgainWhen
   EXPECT_EQ(choosers.calls, 0);
 
   // The disc arrives again in that drive: it is opened anew and listed again.
-  const CDvdMpcCore* before = Logic().Core();
+  // (Not told by the core's address: a new core may be given the freed one's.)
   window->TitleList().SetCheck(1, true);
   ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), disc.string()));
   Pump();
-  EXPECT_NE(Logic().Core(), before);
+  EXPECT_NE(Logic().Core(), nullptr);
+  EXPECT_FALSE(Logic().ListBuilt()) << "the disc was not opened anew";
+  EXPECT_EQ(window->TitleList().RowCount(), 0) << "the old rows stay";
   ASSERT_TRUE(PumpUntil([&] { return Logic().ListBuilt() && Logic().State().discReady.load() == 1; }));
   EXPECT_FALSE(window->TitleList().IsRowChecked(1));
   // Another drive's disc opens nothing.
-  before = Logic().Core();
+  const CDvdMpcCore* before = Logic().Core();
   ASSERT_TRUE(devices::PostMediaArrival(window->Handle(), "/dev/sr0"));
   Pump();
   EXPECT_EQ(Logic().Core(), before);
+  EXPECT_TRUE(Logic().ListBuilt());
+  EXPECT_EQ(window->TitleList().RowCount(), 2);
 }
 
 }  // namespace

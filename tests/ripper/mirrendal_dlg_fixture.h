@@ -63,6 +63,13 @@ class FakeRipChoosers : public RipChoosers {
     seenStart = start;
     return folder;
   }
+  // Open source's chooser (a folder or an ISO image); answers as above.
+  int discCalls = 0;
+  std::optional<std::string> ChooseDiscSource(win::WindowHandle owner, const std::string& title,
+                                              const std::string& start) override {
+    ++discCalls;
+    return RipChoosers::ChooseDiscSource(owner, title, start);
+  }
 };
 
 struct SeenBox {
@@ -164,13 +171,14 @@ class MirrendalDlgTest : public RipProfileTest {
     RipProfileTest::TearDown();
   }
 
-  void OpenWindow() {
+  // `pump`: false leaves the messages and timers the window started waiting.
+  void OpenWindow(bool pump = true) {
     RipDialogServices services = TolmireRipServices(writers, messages);
     window = std::make_unique<CmirrendalDlg>(std::move(services), startUp, &choosers);
     window->SetCompanions(companions);
     ASSERT_TRUE(window->CreateModeless());
     win::ShowWindow(window->Handle(), win::SW_SHOW);
-    Pump();
+    if (pump) Pump();
   }
   static void Pump() { win::MessageLoop::ForCurrentThread().PumpWaiting(); }
   static bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(180)) {

@@ -129,6 +129,7 @@ TEST_F(MirrendalDlgTest, FoldersAndHelpGoToTheDesktopAsOneArgument) {
   Click(kBrowseId);
   EXPECT_EQ(choosers.calls, 1);
   EXPECT_EQ(choosers.seenTitle, "Select output folder");
+  EXPECT_EQ(choosers.discCalls, 0) << "the output folder is never a disc image";
   EXPECT_EQ(Logic().Settings().outPath, startUp.rip.outPath);
   EXPECT_EQ(Stored("OutPath"), "(missing)");
   const std::string chosen = out.Path().string() + "/rips";
@@ -143,6 +144,7 @@ TEST_F(MirrendalDlgTest, OpenSourceAsksForTheDiscAndACancelOpensNothing) {
   OpenWindow();
   choosers.folder.reset();
   Click(kOpenSourceId);
+  EXPECT_EQ(choosers.discCalls, 1) << "the chooser that takes ISO images too";
   EXPECT_EQ(choosers.calls, 1);
   EXPECT_EQ(choosers.seenTitle, "Please Select a DVD Drive or DVD Folder");
   EXPECT_EQ(Logic().Core(), nullptr);
@@ -160,7 +162,9 @@ TEST_F(MirrendalDlgTest, OnlyTheAutoLoadTimerScansTheDrivesAndOnlyOnce) {
     return std::vector<devices::OpticalDrive>{{"/dev/sr0", {}, false, "", ""}};
   });
   startUp.autoLoad = true;
-  OpenWindow();
+  // Nothing pumped yet: however slowly the window was made, its scan's
+  // timer has not run.
+  OpenWindow(false);
   // Another timer of the window's own does not scan the drives.
   win::SendMessage(window->Handle(), win::kTimerMessage, 5, 0);
   EXPECT_EQ(scans, 0);

@@ -1,6 +1,8 @@
 // The frame callbacks tolmire calls: what they copy, drop and block on.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/com/reference_time.h"
@@ -28,6 +30,43 @@ TEST_F(RipCallbacksTest, RingsAreAllocatedOnceAlignedAndStartEmpty) {
   EXPECT_EQ(video.firstTime.load(), -1);
   ASSERT_EQ(Frame(kFrame), 1);
   EXPECT_EQ(video.Head().data, store) << "the first write goes to slot 0 of the same store";
+}
+
+TEST_F(RipCallbacksTest, TheWorkBuffersStartZeroedAndAResetLeavesThemToTheDelivery) {
+  RIP_STATE fresh{};
+  RipEngine other(fresh, Waits());
+  ASSERT_TRUE(other.AllocFrameRings());
+  const auto allZero = [](const char* buffer) {
+    for (std::size_t i = 0; i < RipEngine::kWorkBufferBytes; ++i)
+      if (buffer[i] != 0) return false;
+    return true;
+  };
+  EXPECT_TRUE(allZero(other.WorkBuffer1()));
+  EXPECT_TRUE(allZero(other.WorkBuffer2()));
+
+  // What the delivery copied last stays: a reset is not the buffers' owner.
+  std::memset(other.WorkBuffer1(), 0x11, RipEngine::kWorkBufferBytes);
+  other.ResetFrameRings();
+  EXPECT_EQ(other.WorkBuffer1()[RipEngine::kWorkBufferBytes / 3], 0x11);
+
+  // Once registered, tolmire's delivery threads copy into the work buffers
+  // whenever a picture or sound block comes, also while the next title's
+  // rings are reset on the UI thread.
+  std::atomic<bool> copying{true};
+  std::thread delivery([&] {
+    while (copying.load()) {
+      std::memset(other.WorkBuffer1(), 0x5a, RipEngine::kWorkBufferBytes);
+      std::memset(other.WorkBuffer2(), 0x3c, RipEngine::kWorkBufferBytes);
+    }
+  });
+  for (int i = 0; i < 3; ++i) other.ResetFrameRings();
+  copying = false;
+  delivery.join();
+  EXPECT_EQ(other.WorkBuffer1()[0], 0x5a);
+  EXPECT_EQ(other.WorkBuffer1()[RipEngine::kWorkBufferBytes - 1], 0x5a);
+  EXPECT_EQ(other.WorkBuffer2()[RipEngine::kWorkBufferBytes / 2], 0x3c);
+  EXPECT_EQ(other.VideoRing().Count(), 0);
+  EXPECT_EQ(other.stopRequest.load(), 0);
 }
 
 TEST_F(RipCallbacksTest, NothingIsCopiedWithoutDataOrWhileNotInTheRippedTitle) {

@@ -201,4 +201,28 @@ TEST_F(RipTaskProtocolTest, NoProgressIsShownOnceNothingRemains) {
   EXPECT_EQ(list.StatusText(1), "Complete");
 }
 
+TEST_F(RipTaskProtocolTest, ALateProgressMessageDoesNotBringTheBarBackOnAFinishedRow) {
+  OpenAndList();
+  list.CheckOnly({1});
+  ASSERT_TRUE(logic->SetRowRange(1, {0, 0, 1, 0}, {0, 0, 30, 0}));
+  StartQueueAt(1);
+  ReachMainTitle();
+  ASSERT_TRUE(PumpUntil([&] { return logic->Ripping(); }));
+  // While the feeder runs, a progress message fills the row's cell.
+  logic->OnTaskMessage(RipDialogLogic::kTaskProgress, 40);
+  ASSERT_EQ(list.progress.size(), 1u);
+  EXPECT_EQ(list.progress.back().row, 1);
+  EXPECT_EQ(list.progress.back().percent, 40);
+
+  Deliver(0, 10);
+  disc->Tick(40);
+  ASSERT_TRUE(PumpUntil([&] { return !logic->QueueRunning(); }));
+  ASSERT_EQ(list.StatusText(1), "Complete");
+  // One posted before the title ended, handled after it: the row stays Complete.
+  const std::size_t shown = list.progress.size();
+  logic->OnTaskMessage(RipDialogLogic::kTaskProgress, 99);
+  EXPECT_EQ(list.progress.size(), shown);
+  EXPECT_EQ(list.StatusText(1), "Complete");
+}
+
 }  // namespace

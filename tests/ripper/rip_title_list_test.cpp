@@ -117,7 +117,11 @@ TEST_F(RipTitleListTest, NoValidDiscShowsTheTipAndKeepsNoCore) {
 
 TEST_F(RipTitleListTest, TheTitleAndStateTextsFollowTheCore) {
   OpenAndList();
-  EXPECT_EQ(controls.Text(rip_ids::kTitleText), "[Title: 03/03]  [Chapter: 00/01]") << "the last title visited";
+  // No time event since the list was built: the texts already say the disc
+  // stopped, and the title line names the current row's title, not the
+  // last title visited while listing nor the fast start.
+  EXPECT_EQ(controls.Text(rip_ids::kTitleText), "[Title: 01/03]  [Chapter: 00/03]");
+  EXPECT_EQ(controls.Text(rip_ids::kStateText), "[Stop]");
   logic->Core()->Play();
   disc->EnterTitle(1);
   disc->Tick(3);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/app/list_view.h"
+#include "platform/win/windows/window_tree.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -98,6 +99,51 @@ TEST_F(FileChooserTest, TheFolderChooserReturnsTheFolderShownOrNothingOnCancel) 
             std::filesystem::weakly_canonical(folder_.Path()));
   owner.Post(win::WM_USER + 3, win::VK_ESCAPE, 0);
   EXPECT_EQ(ChooseFolder(owner.Handle(), "Choose the output directory", folder_.Path()), std::nullopt);
+}
+
+TEST_F(FileChooserTest, AFolderChooserThatTakesFilesTooReturnsTheFileSelectedOrElseTheFolder) {
+  const auto base = std::filesystem::weakly_canonical(folder_.Path());
+  FileChooserDialog plain("Open", {{"Videos", {"*.avi"}}}, true, false, folder_.Path());
+  ASSERT_TRUE(plain.CreateModeless());
+  EXPECT_EQ(plain.Entries(), (std::vector<std::string>{"..", "sub/"})) << "a plain folder chooser lists no files";
+
+  struct Case {
+    const char* name;
+    int row;  // selected before OK; -1: none
+    std::filesystem::path chosen;
+  } cases[] = {
+      {"nothing selected: the folder shown", -1, base},
+      {"a folder selected: the folder shown, not the one selected", 1, base},
+      {"a file of the filter selected: that file", 2, base / "a.avi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileChooserDialog chooser("Open", {{"Videos", {"*.avi"}}}, true, false, folder_.Path());
+    chooser.AlsoChooseFiles();
+    ASSERT_TRUE(chooser.CreateModeless());
+    win::ShowWindow(chooser.Handle(), win::SW_SHOW);
+    EXPECT_EQ(chooser.Entries(), (std::vector<std::string>{"..", "sub/", "a.avi"}));
+    auto* list = dynamic_cast<ListView*>(chooser.Control(FileChooserDialog::kListId));
+    if (c.row >= 0) Click(RowPoint(list, c.row));
+    ClickWindow(chooser.Item(IDOK));
+    EXPECT_EQ(chooser.Chosen(), std::vector<std::filesystem::path>{c.chosen});
+  }
+
+  // Through the modal call: a double click on the file chooses it.
+  Dialog owner(Layout({0, 0, 100, 100}, {}));
+  ASSERT_TRUE(owner.CreateModeless());
+  owner.MapMessage(win::WM_USER + 4, [&](WParam, LParam) -> LResult {
+    for (win::WindowHandle top : win::GetTopLevelWindows()) {
+      auto* chooser = dynamic_cast<FileChooserDialog*>(Wnd::FromHandle(top));
+      if (!chooser || !win::IsWindowVisible(top)) continue;
+      auto* list = dynamic_cast<ListView*>(chooser->Control(FileChooserDialog::kListId));
+      Click(RowPoint(list, 2));
+      Click(RowPoint(list, 2));
+    }
+    return 0;
+  });
+  owner.Post(win::WM_USER + 4, 0, 0);
+  EXPECT_EQ(ChooseFolderOrFile(owner.Handle(), "Open", {"Videos", {"*.avi"}}, folder_.Path()), base / "a.avi");
 }
 
 }  // namespace
