@@ -1,8 +1,6 @@
 #include "ripper/rip_setting_dlg.h"
 
-#include <cctype>
 #include <memory>
-#include <string_view>
 
 #include "converter/shared/option_panel_rows.h"
 #include "platform/win/drawing/device_context.h"
@@ -24,23 +22,6 @@ app::DialogLayout PanelLayout() {
   layout.style = win::WS_POPUP;  // hidden until the main window shows it
   layout.items = {{CDlgSetting::kCloseId, "Button", win::Rect::FromSize(194, 2, 39, 14), win::WS_VISIBLE, ""}};
   return layout;
-}
-
-// The aspect row's text names the mode its value sets. The profile files
-// list "Pad;Stretch;Crop", so going by the position alone would describe
-// another mode than the one chosen; a value of another name goes by its
-// position (stretch, pad, crop).
-const char* AspectInfoFor(const std::vector<std::string>& values, int selection) {
-  if (selection < 0) return nullptr;
-  if (static_cast<std::size_t>(selection) < values.size()) {
-    std::string_view value = values[static_cast<std::size_t>(selection)];
-    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
-    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
-    if (value == "Stretch") return kOptionPanelAspectInfo[kAspectStretch];
-    if (value == "Pad") return kOptionPanelAspectInfo[kAspectPad];
-    if (value == "Crop") return kOptionPanelAspectInfo[kAspectCrop];
-  }
-  return selection < 3 ? kOptionPanelAspectInfo[selection] : nullptr;
 }
 
 }  // namespace
@@ -183,7 +164,7 @@ bool CDlgSetting::OnNotify(const app::NotifyHeader& header, win::LResult& result
   auto* row = dynamic_cast<skin::COptionTreeItemComboBox*>(notify.item);
   if (!row) return true;
   if (row->RowId() == kOptionPanelAspectRow) {
-    if (const char* info = AspectInfoFor(profile_.Choices(kOptionAspect), row->GetCurSel())) row->SetInfoText(info);
+    if (const char* info = OptionPanelAspectInfoFor(profile_.Choices(kOptionAspect), row->GetCurSel())) row->SetInfoText(info);
   }
   ApplyOptionChange(row->RowId());
   return true;

@@ -192,7 +192,9 @@ TEST(RipperNumberTest, ReadsLikeTheCLibraryAndRefusesWhatOverflows) {
   for (const Case& c : cases) {
     int value = -99;
     EXPECT_EQ(ReadRipperNumber(c.text, value), c.fits) << c.text;
-    if (c.fits) EXPECT_EQ(value, c.value) << c.text;
+    if (c.fits) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
