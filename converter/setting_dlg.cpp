@@ -4,10 +4,6 @@
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
 #include "engine/profile_applier.h"
-#include "platform/win/drawing/device_context.h"
-#include "platform/win/drawing/skin_resources.h"
-#include "platform/win/windows/input_routing.h"
-#include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 
 namespace {
@@ -32,20 +28,19 @@ struct QuickSync {
 };
 constexpr QuickSync kQuickSyncs[] = {{101, 1122, false}, {103, 1036, true}, {109, 1123, true}, {110, 1124, false}};
 
-app::DialogLayout PanelLayout() {
-  app::DialogLayout layout;
-  layout.rect = win::Rect::FromSize(0, 0, CSettingDlg::kWidth, CSettingDlg::kHeight);
-  layout.style = win::WS_POPUP;  // hidden until the main window shows it
-  layout.items = {{CSettingDlg::kCloseId, "Button", win::Rect::FromSize(238, 10, 16, 16), win::WS_VISIBLE, ""}};
-  return layout;
-}
+constexpr DockedOptionPanel::Look kLook{.width = CSettingDlg::kWidth,
+                                        .height = CSettingDlg::kHeight,
+                                        .closeId = CSettingDlg::kCloseId,
+                                        .closeRect = win::Rect::FromSize(238, 10, 16, 16),
+                                        .backgroundBitmap = CSettingDlg::kBackgroundBitmap,
+                                        .closeNormalBitmap = kCloseNormalBitmap,
+                                        .closeHotBitmap = kCloseHotBitmap,
+                                        .closeMaskBitmap = kCloseMaskBitmap};
 
 }  // namespace
 
 CSettingDlg::CSettingDlg(win::WindowHandle owner, Ports ports)
-    : skin::CMagDialog(PanelLayout(), kTemplateId, owner), ports_(std::move(ports)), owner_(owner) {
-  BindControl(kCloseId, close_);
-}
+    : DockedOptionPanel(kLook, kTemplateId, owner), ports_(std::move(ports)) {}
 
 CSettingDlg::~CSettingDlg() {
   rows_.fill(nullptr);
@@ -53,12 +48,9 @@ CSettingDlg::~CSettingDlg() {
 }
 
 bool CSettingDlg::OnInitDialog() {
-  background_ = win::LoadBitmapResource(kBackgroundBitmap);
-  const win::Bitmap closeHot = win::LoadBitmapResource(kCloseHotBitmap);
-  close_.SetSkin(win::LoadBitmapResource(kCloseNormalBitmap), closeHot.Clone(), closeHot.Clone(),
-                 win::LoadBitmapResource(kCloseMaskBitmap));
-  if (background_) win::SetWindowRgn(Handle(), win::BitmapToRegion(background_));
-  PlaceBesideOwner();
+  LoadSkin();
+  if (Background()) win::SetWindowRgn(Handle(), win::BitmapToRegion(Background()));
+  DockBesideHost();
   const win::Rect client = ClientRect();
   tree_.CreateTree({25, 40, client.Width() - 15, client.Height() - 15}, Handle(), kTreeId);
   tree_.SetNotify(Handle());
@@ -66,12 +58,12 @@ bool CSettingDlg::OnInitDialog() {
   return false;
 }
 
-void CSettingDlg::PlaceBesideOwner() {
+void CSettingDlg::DockBesideHost() {
   const win::Rect here = win::GetWindowRect(Handle());
   win::MoveWindow(Handle(), here.left, here.top, kWidth, kHeight);
-  if (!owner_ || !win::IsWindow(owner_)) return;
-  const win::Rect owner = win::GetWindowRect(owner_);
-  win::MoveWindow(Handle(), owner.right, owner.top, kWidth, owner.Height());
+  if (!HostWindow() || !win::IsWindow(HostWindow())) return;
+  const win::Rect host = win::GetWindowRect(HostWindow());
+  win::MoveWindow(Handle(), host.right, host.top, kWidth, host.Height());
 }
 
 const CONVERT_PARAM* CSettingDlg::ShownJob() const {
@@ -187,53 +179,4 @@ bool CSettingDlg::OnNotify(const app::NotifyHeader& header, win::LResult& result
   }
   ApplyOptionChange(row->RowId());
   return true;
-}
-
-bool CSettingDlg::OnCommand(int id, int code, win::WindowHandle control) {
-  if (id == kCloseId && code == app::BN_CLICKED) {
-    OnCancel();
-    return true;
-  }
-  return false;
-}
-
-bool CSettingDlg::PreTranslateMessage(const win::PostedMessage& message) {
-  if (message.message == win::WM_KEYDOWN && (message.wParam == win::VK_RETURN || message.wParam == win::VK_ESCAPE)) {
-    return true;
-  }
-  return skin::CMagDialog::PreTranslateMessage(message);
-}
-
-win::LResult CSettingDlg::OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) {
-  switch (message) {
-    case WM_SETTINGS_PANEL:
-      if (wParam == 0) {
-        ReloadOptionItem(static_cast<int>(lParam));
-      } else if (wParam == 1) {
-        BuildOptionTree();
-      }
-      return 1;
-    case win::WM_SHOWWINDOW: {
-      const win::LResult result = skin::CMagDialog::OnMessage(message, wParam, lParam);
-      PlaceBesideOwner();
-      BuildOptionTree();
-      return result;
-    }
-    case win::WM_ERASEBKGND: {
-      auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
-      if (dc && background_) {
-        dc->StretchBlt(ClientRect(), background_, win::Rect::FromSize(0, 0, background_.Width(), background_.Height()));
-        return 1;
-      }
-      break;
-    }
-    case win::WM_LBUTTONDOWN:
-      // The body drags the panel; the docking base keeps it on its side.
-      win::SetFocus(Handle());
-      win::SendMessage(Handle(), win::WM_NCLBUTTONDOWN, static_cast<win::WParam>(win::HTCAPTION), lParam);
-      return 0;
-    default:
-      break;
-  }
-  return skin::CMagDialog::OnMessage(message, wParam, lParam);
 }

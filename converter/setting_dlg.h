@@ -4,11 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "converter/shared/cx_skin_button.h"
+#include "converter/shared/docked_option_panel.h"
 #include "engine/convert_param.h"
 #include "platform/app/option_tree.h"
-#include "platform/win/drawing/bitmap.h"
-#include "skin/mag_dialog.h"
 #include "skin/option_tree_combo_item.h"
 
 // The settings panel docked to the main window's right edge: an option tree
@@ -31,9 +29,7 @@
 //
 // UI thread; owned by the main window, which destroys it with itself.
 
-inline constexpr win::MessageId WM_SETTINGS_PANEL = 3024;
-
-class CSettingDlg : public skin::CMagDialog {
+class CSettingDlg : public DockedOptionPanel {
  public:
   static constexpr int kTemplateId = 139;
   static constexpr int kBackgroundBitmap = 184;
@@ -53,22 +49,18 @@ class CSettingDlg : public skin::CMagDialog {
   explicit CSettingDlg(win::WindowHandle owner, Ports ports = {});
   ~CSettingDlg() override;
 
-  void BuildOptionTree();
-  void ReloadOptionItem(int code);
+  void BuildOptionTree() override;
+  void ReloadOptionItem(int code) override;
   void ApplyOptionChange(int rowId);
-  void PlaceBesideOwner();
+  void DockBesideHost() override;
 
   app::OptionTree& Tree() { return tree_; }
   // The row of an option code, null when it is not in the tree.
   skin::COptionTreeItemComboBox* RowOf(int code) const;
 
-  bool PreTranslateMessage(const win::PostedMessage& message) override;
-
  protected:
   bool OnInitDialog() override;
-  bool OnCommand(int id, int code, win::WindowHandle control) override;
   bool OnNotify(const app::NotifyHeader& header, win::LResult& result) override;
-  win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
 
  private:
   // The job whose values the rows show: the working copy while a job runs,
@@ -80,9 +72,6 @@ class CSettingDlg : public skin::CMagDialog {
   void FillRow(skin::COptionTreeItemComboBox& row, int code);
 
   Ports ports_;
-  win::WindowHandle owner_;
-  win::Bitmap background_;
-  CxSkinButton close_;
   app::OptionTree tree_;
   // By option code - 1; valid from one build of the tree to the next.
   std::array<skin::COptionTreeItemComboBox*, 13> rows_{};

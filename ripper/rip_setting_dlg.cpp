@@ -3,10 +3,6 @@
 #include <memory>
 
 #include "converter/shared/option_panel_rows.h"
-#include "platform/win/drawing/device_context.h"
-#include "platform/win/drawing/skin_resources.h"
-#include "platform/win/windows/input_routing.h"
-#include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "ripper/quality_combo.h"
 
@@ -16,21 +12,19 @@ constexpr int kCloseNormalBitmap = 329;
 constexpr int kCloseHotBitmap = 330;
 constexpr int kCloseMaskBitmap = 338;
 
-app::DialogLayout PanelLayout() {
-  app::DialogLayout layout;
-  layout.rect = win::Rect::FromSize(0, 0, CDlgSetting::kWidth, CDlgSetting::kHeight);
-  layout.style = win::WS_POPUP;  // hidden until the main window shows it
-  layout.items = {{CDlgSetting::kCloseId, "Button", win::Rect::FromSize(194, 2, 39, 14), win::WS_VISIBLE, ""}};
-  return layout;
-}
+constexpr DockedOptionPanel::Look kLook{.width = CDlgSetting::kWidth,
+                                        .height = CDlgSetting::kHeight,
+                                        .closeId = CDlgSetting::kCloseId,
+                                        .closeRect = win::Rect::FromSize(194, 2, 39, 14),
+                                        .backgroundBitmap = CDlgSetting::kBackgroundBitmap,
+                                        .closeNormalBitmap = kCloseNormalBitmap,
+                                        .closeHotBitmap = kCloseHotBitmap,
+                                        .closeMaskBitmap = kCloseMaskBitmap};
 
 }  // namespace
 
 CDlgSetting::CDlgSetting(win::WindowHandle host, COutputProfile& profile, Ports ports)
-    : skin::CMagDialog(PanelLayout(), kTemplateId, host), profile_(profile), ports_(std::move(ports)),
-      hostWindow_(host) {
-  BindControl(kCloseId, close_);
-}
+    : DockedOptionPanel(kLook, kTemplateId, host), profile_(profile), ports_(std::move(ports)) {}
 
 CDlgSetting::~CDlgSetting() {
   rows_.fill(nullptr);
@@ -38,16 +32,13 @@ CDlgSetting::~CDlgSetting() {
 }
 
 bool CDlgSetting::OnInitDialog() {
-  background_ = win::LoadBitmapResource(kBackgroundBitmap);
-  const win::Bitmap closeHot = win::LoadBitmapResource(kCloseHotBitmap);
-  close_.SetSkin(win::LoadBitmapResource(kCloseNormalBitmap), closeHot.Clone(), closeHot.Clone(),
-                 win::LoadBitmapResource(kCloseMaskBitmap));
+  LoadSkin();
   DockBesideHost();
   const win::Rect client = ClientRect();
   tree_.CreateTree({25, 40, client.Width() - 15, client.Height() - 15}, Handle(), kTreeId,
                    win::WS_VISIBLE | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN);
   tree_.SetNotify(Handle());
-  FillOptionTree();
+  BuildOptionTree();
   return false;
 }
 
@@ -62,8 +53,8 @@ void CDlgSetting::DockBesideHost() {
   const win::Rect here = win::GetWindowRect(Handle());
   win::SetWindowPos(Handle(), 0, here.left, here.top, kWidth, kHeight,
                     win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
-  if (!hostWindow_ || !win::IsWindow(hostWindow_)) return;
-  const win::Rect host = win::GetWindowRect(hostWindow_);
+  if (!HostWindow() || !win::IsWindow(HostWindow())) return;
+  const win::Rect host = win::GetWindowRect(HostWindow());
   win::MoveWindow(Handle(), host.right, host.top, kWidth, host.Height());
 }
 
@@ -73,7 +64,7 @@ void CDlgSetting::FillRow(skin::COptionTreeItemComboBox& row, int code) {
   row.SetCurSel(profile_.Selected(code));
 }
 
-void CDlgSetting::FillOptionTree() {
+void CDlgSetting::BuildOptionTree() {
   if (!tree_.IsCreated()) return;
   const win::Rect client = ClientRect();
   win::MoveWindow(tree_.Handle(), 10, 40, client.Width() - 20, client.Height() - 80);
@@ -170,55 +161,15 @@ bool CDlgSetting::OnNotify(const app::NotifyHeader& header, win::LResult& result
   return true;
 }
 
+void CDlgSetting::OnCloseButton() { win::ShowWindow(Handle(), win::SW_HIDE); }
+
 bool CDlgSetting::OnCommand(int id, int code, win::WindowHandle control) {
-  if (id == kCloseId && code == app::BN_CLICKED) {
-    win::ShowWindow(Handle(), win::SW_HIDE);
-    return true;
-  }
   // The dialog's own cancel (Escape, WM_CLOSE) never hides the panel.
   if (id == app::IDCANCEL || id == app::IDOK) return true;
-  return false;
-}
-
-bool CDlgSetting::PreTranslateMessage(const win::PostedMessage& message) {
-  if (message.message == win::WM_KEYDOWN && (message.wParam == win::VK_RETURN || message.wParam == win::VK_ESCAPE)) {
-    return true;
-  }
-  return skin::CMagDialog::PreTranslateMessage(message);
+  return DockedOptionPanel::OnCommand(id, code, control);
 }
 
 win::LResult CDlgSetting::OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) {
-  switch (message) {
-    case WM_SETTINGS_PANEL:
-      if (wParam == 0) {
-        ReloadOptionItem(static_cast<int>(lParam));
-      } else if (wParam == 1) {
-        FillOptionTree();
-      }
-      return 1;
-    case win::WM_CLOSE:
-      return 0;
-    case win::WM_SHOWWINDOW: {
-      const win::LResult result = skin::CMagDialog::OnMessage(message, wParam, lParam);
-      DockBesideHost();
-      FillOptionTree();
-      return result;
-    }
-    case win::WM_ERASEBKGND: {
-      auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
-      if (dc && background_) {
-        dc->StretchBlt(ClientRect(), background_, win::Rect::FromSize(0, 0, background_.Width(), background_.Height()));
-        return 1;
-      }
-      break;
-    }
-    case win::WM_LBUTTONDOWN:
-      // The body drags the panel; the docking base keeps it on its side.
-      win::SetFocus(Handle());
-      win::SendMessage(Handle(), win::WM_NCLBUTTONDOWN, static_cast<win::WParam>(win::HTCAPTION), lParam);
-      return 0;
-    default:
-      break;
-  }
-  return skin::CMagDialog::OnMessage(message, wParam, lParam);
+  if (message == win::WM_CLOSE) return 0;
+  return DockedOptionPanel::OnMessage(message, wParam, lParam);
 }

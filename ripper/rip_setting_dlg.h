@@ -3,11 +3,9 @@
 #include <array>
 #include <functional>
 
-#include "converter/shared/cx_skin_button.h"
+#include "converter/shared/docked_option_panel.h"
 #include "platform/app/option_tree.h"
-#include "platform/win/drawing/bitmap.h"
 #include "ripper/output_profile.h"
-#include "skin/mag_dialog.h"
 #include "skin/option_tree_combo_item.h"
 
 // The ripper's settings panel, docked flush against the main window's right
@@ -32,9 +30,7 @@
 // UI thread. The host (the main window, parent of the panel) owns it and
 // destroys it before itself; the profile outlives it.
 
-inline constexpr win::MessageId WM_SETTINGS_PANEL = 3024;
-
-class CDlgSetting : public skin::CMagDialog {
+class CDlgSetting : public DockedOptionPanel {
  public:
   static constexpr int kTemplateId = 255;
   static constexpr int kBackgroundBitmap = 256;
@@ -63,19 +59,19 @@ class CDlgSetting : public skin::CMagDialog {
   void Toggle();
   bool IsShown() const;
 
-  void FillOptionTree();
-  void ReloadOptionItem(int code);
+  void BuildOptionTree() override;
+  void ReloadOptionItem(int code) override;
   void ApplyOptionChange(int rowId);
-  void DockBesideHost();
+  void DockBesideHost() override;
 
   app::OptionTree& Tree() { return tree_; }
   // The row of a choice code, null when it is not in the tree.
   skin::COptionTreeItemComboBox* RowOf(int code) const;
 
-  bool PreTranslateMessage(const win::PostedMessage& message) override;
-
  protected:
   bool OnInitDialog() override;
+  // Hides the panel without ending the dialog.
+  void OnCloseButton() override;
   bool OnCommand(int id, int code, win::WindowHandle control) override;
   bool OnNotify(const app::NotifyHeader& header, win::LResult& result) override;
   win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
@@ -86,9 +82,6 @@ class CDlgSetting : public skin::CMagDialog {
 
   COutputProfile& profile_;
   Ports ports_;
-  win::WindowHandle hostWindow_;
-  win::Bitmap background_;
-  CxSkinButton close_;
   app::OptionTree tree_;
   // By choice code - 1; valid from one build of the tree to the next.
   std::array<skin::COptionTreeItemComboBox*, COutputProfile::kCodeCount> rows_{};
