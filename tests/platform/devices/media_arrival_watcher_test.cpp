@@ -19,7 +19,15 @@ using devices::DBT_DEVICEARRIVAL;
 using devices::DBT_DEVICEREMOVECOMPLETE;
 using devices::WM_DEVICECHANGE;
 
+// Threads of this process now. The first thread a process starts may bring
+// a runtime helper thread with it (ThreadSanitizer's), so one thread is
+// started and joined first: the count then moves only with ours.
 std::size_t ThreadsOfProcess() {
+  static const bool warmedUp = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)warmedUp;
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
   return count;
