@@ -1,11 +1,6 @@
 // The program Zennard on a real X server: it maps its main window under
 // the product's name, opens the disc it is given and plays it in its
 // picture area.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/dvd_fixture.h"
+#include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
 
@@ -26,7 +22,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
+#include "tests/support/x_window_search.h"
 
 namespace {
 
@@ -34,84 +30,8 @@ std::filesystem::path ZennardProgram() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Zennard";
 }
 
-// The program with its own environment and arguments.
-class Program {
- public:
-  Program(const std::vector<std::string>& variables, std::vector<std::string> arguments, const std::string& errors) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("VELK_DISPLAY=", 0) == 0 ||
-          entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_VIDEOS_DIR=", 0) == 0)
-        continue;
-      env.push_back(entry);
-    }
-    env.insert(env.end(), variables.begin(), variables.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string path = ZennardProgram().string();
-    arguments.insert(arguments.begin(), path);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGTERM);
-      Wait(std::chrono::seconds(5));
-      if (!exited_) kill(pid_, SIGKILL);
-      int status = 0;
-      if (!exited_) waitpid(pid_, &status, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-  std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = 0;
-  bool exited_ = false;
-};
-
-std::string NameOf(::Display* x, ::Window window) {
-  char* name = nullptr;
-  std::string text;
-  if (XFetchName(x, window, &name) && name) text = name;
-  if (name) XFree(name);
-  return text;
-}
-
 ::Window FindViewable(::Display* x, ::Window under, const std::string& name) {
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
-  ::Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
-        NameOf(x, children[i]) == name)
-      found = children[i];
-    else
-      found = FindViewable(x, children[i], name);
-  }
-  if (children) XFree(children);
-  return found;
+  return FindViewableWindow(x, under, [&](const std::string& text) { return text == name; });
 }
 
 // The window's pixels in a rectangle of its own (client) coordinates, as
@@ -182,9 +102,10 @@ TEST(ZennardProgram, MapsItsWindowOpensTheDiscItIsGivenAndPlaysTheMainTitle) {
   ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
   TempFolder home;
   ASSERT_TRUE(std::filesystem::exists(ZennardProgram()));
-  Program zennard({"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                   "XDG_VIDEOS_DIR=" + home.File("videos")},
-                  {disc.string()}, home.File("errors.txt"));
+  SpawnedProgram zennard(ZennardProgram(), {disc.string()},
+                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
+                          "XDG_VIDEOS_DIR=" + home.File("videos")},
+                         home.File("errors.txt"));
   ASSERT_TRUE(zennard.Started());
 
   ::Display* x = XOpenDisplay(screen.Name().c_str());

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A program a test starts with an environment of its own: the test's
+// environment without DISPLAY, VELK_DISPLAY, XDG_CONFIG_HOME and
+// XDG_VIDEOS_DIR, plus the given variables. Its standard error goes to a
+// file. A program still running when this goes is ended (SIGTERM, SIGKILL
+// five seconds later) and reaped.
+class SpawnedProgram {
+ public:
+  SpawnedProgram(const std::filesystem::path& program, std::vector<std::string> arguments,
+                 const std::vector<std::string>& variables, const std::string& errorsFile);
+  ~SpawnedProgram();
+  SpawnedProgram(const SpawnedProgram&) = delete;
+  SpawnedProgram& operator=(const SpawnedProgram&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // The exit status once it ended within the time (128 + the signal when a
+  // signal ended it); none while it runs.
+  std::optional<int> Wait(std::chrono::milliseconds limit);
+
+ private:
+  pid_t pid_ = 0;
+  bool exited_ = false;
+};
