@@ -73,65 +73,13 @@ const CONVERT_PARAM* CSettingDlg::ShownJob() const {
   return nullptr;
 }
 
+const std::vector<std::string>& CSettingDlg::OptionValues(int code) const {
+  return ProfileOptionLists.ValuesOf(code);
+}
+
 int CSettingDlg::ShownSelection(int code) const {
   const CONVERT_PARAM* job = ShownJob();
   return job ? ProfileOptionIndexOfJob(*job, ProfileOptionLists, code) : ProfileOptionLists.SelectionOf(code);
-}
-
-void CSettingDlg::FillRow(skin::COptionTreeItemComboBox& row, int code) {
-  row.ResetContent();
-  for (const std::string& value : ProfileOptionLists.ValuesOf(code)) row.AddString(value);
-  // A job value the list does not hold selects nothing rather than a value the job does not have.
-  row.SetCurSel(ShownSelection(code));
-}
-
-void CSettingDlg::BuildOptionTree() {
-  if (!tree_.IsCreated()) return;
-  const win::Rect client = ClientRect();
-  win::MoveWindow(tree_.Handle(), 10, 40, client.Width() - 20, client.Height() - 80);
-  win::ShowWindow(tree_.Handle(), win::SW_HIDE);
-  rows_.fill(nullptr);
-  tree_.DeleteAllItems();
-
-  auto insertRows = [&](app::OptionTreeItem* group, const auto& specs) {
-    for (const RowSpec& spec : specs) {
-      if (spec.onlyWithValues && ProfileOptionLists.ValuesOf(spec.code).empty()) continue;
-      auto owned = std::make_unique<skin::COptionTreeItemComboBox>();
-      owned->SetRowId(spec.rowId);
-      owned->SetLabel(spec.label);
-      owned->SetInfoText(spec.info);
-      auto* row = static_cast<skin::COptionTreeItemComboBox*>(tree_.InsertItem(std::move(owned), group));
-      rows_[spec.code - 1] = row;
-    }
-  };
-  if (!ProfileOptionLists.ValuesOf(kOptionVideoCodec).empty()) {
-    insertRows(tree_.InsertGroup("Video", "Video Options."), kVideoRows);
-  }
-  insertRows(tree_.InsertGroup("Audio", "Audio options."), kAudioRows);
-  tree_.ExpandAll();
-  for (int code = 1; code <= kOptionCount; ++code) {
-    skin::COptionTreeItemComboBox* row = rows_[code - 1];
-    if (row && row->CreateEditor()) FillRow(*row, code);
-  }
-  tree_.UpdateLayout();
-  win::ShowWindow(tree_.Handle(), win::SW_SHOW);
-}
-
-void CSettingDlg::ReloadOptionItem(int code) {
-  for (int c = 1; c <= kOptionCount; ++c) {
-    if (code != 0 && code != c) continue;
-    skin::COptionTreeItemComboBox* row = rows_[c - 1];
-    if (!row || !row->IsCreated()) continue;
-    const bool listed = c != kOptionMaxRate && c != kOptionBufferSize && c != kOptionLevel;
-    if (!listed && ProfileOptionLists.ValuesOf(c).empty()) continue;
-    FillRow(*row, c);
-  }
-  if (tree_.IsCreated()) tree_.Invalidate(true);
-}
-
-skin::COptionTreeItemComboBox* CSettingDlg::RowOf(int code) const {
-  if (code < 1 || code > kOptionCount) return nullptr;
-  return rows_[code - 1];
 }
 
 void CSettingDlg::ApplyOptionChange(int rowId) {

@@ -49,30 +49,21 @@ class CSettingDlg : public DockedOptionPanel {
   explicit CSettingDlg(win::WindowHandle owner, Ports ports = {});
   ~CSettingDlg() override;
 
-  void BuildOptionTree() override;
-  void ReloadOptionItem(int code) override;
   void ApplyOptionChange(int rowId);
   void DockBesideHost() override;
-
-  app::OptionTree& Tree() { return tree_; }
-  // The row of an option code, null when it is not in the tree.
-  skin::COptionTreeItemComboBox* RowOf(int code) const;
 
  protected:
   bool OnInitDialog() override;
   bool OnNotify(const app::NotifyHeader& header, win::LResult& result) override;
+  const std::vector<std::string>& OptionValues(int code) const override;
+  // The entry holding the shown job's value (-1 when the list has none),
+  // or the profile's choice without a job.
+  int ShownSelection(int code) const override;
 
  private:
   // The job whose values the rows show: the working copy while a job runs,
   // else the current row's job; null when the current index names none.
   const CONVERT_PARAM* ShownJob() const;
-  // The row's selection: the entry holding the shown job's value (-1 when
-  // the list has none), or the profile's choice without a job.
-  int ShownSelection(int code) const;
-  void FillRow(skin::COptionTreeItemComboBox& row, int code);
 
   Ports ports_;
-  app::OptionTree tree_;
-  // By option code - 1; valid from one build of the tree to the next.
-  std::array<skin::COptionTreeItemComboBox*, 13> rows_{};
 };

@@ -58,59 +58,9 @@ void CDlgSetting::DockBesideHost() {
   win::MoveWindow(Handle(), host.right, host.top, kWidth, host.Height());
 }
 
-void CDlgSetting::FillRow(skin::COptionTreeItemComboBox& row, int code) {
-  row.ResetContent();
-  for (const std::string& value : profile_.Choices(code)) row.AddString(value);
-  row.SetCurSel(profile_.Selected(code));
-}
+const std::vector<std::string>& CDlgSetting::OptionValues(int code) const { return profile_.Choices(code); }
 
-void CDlgSetting::BuildOptionTree() {
-  if (!tree_.IsCreated()) return;
-  const win::Rect client = ClientRect();
-  win::MoveWindow(tree_.Handle(), 10, 40, client.Width() - 20, client.Height() - 80);
-  win::ShowWindow(tree_.Handle(), win::SW_HIDE);
-  rows_.fill(nullptr);
-  tree_.DeleteAllItems();
-
-  auto insertRows = [&](app::OptionTreeItem* group, const auto& specs) {
-    for (const OptionPanelRow& spec : specs) {
-      if (spec.onlyWithValues && profile_.Choices(spec.code).empty()) continue;
-      auto owned = std::make_unique<skin::COptionTreeItemComboBox>();
-      owned->SetRowId(spec.rowId);
-      owned->SetLabel(spec.label);
-      owned->SetInfoText(spec.info);
-      rows_[spec.code - 1] = static_cast<skin::COptionTreeItemComboBox*>(tree_.InsertItem(std::move(owned), group));
-    }
-  };
-  if (!profile_.Choices(kOptionVideoCodec).empty()) {
-    insertRows(tree_.InsertGroup("Video", "Video Options."), kOptionPanelVideoRows);
-  }
-  insertRows(tree_.InsertGroup("Audio", "Audio options."), kOptionPanelAudioRows);
-  tree_.ExpandAll();
-  // A row whose drop-down cannot be made stays empty; the others go on.
-  for (int code = 1; code <= COutputProfile::kCodeCount; ++code) {
-    skin::COptionTreeItemComboBox* row = rows_[code - 1];
-    if (row && row->CreateEditor()) FillRow(*row, code);
-  }
-  tree_.UpdateLayout();
-  win::ShowWindow(tree_.Handle(), win::SW_SHOW);
-}
-
-void CDlgSetting::ReloadOptionItem(int code) {
-  for (int c = 1; c <= COutputProfile::kCodeCount; ++c) {
-    if (code != 0 && code != c) continue;
-    skin::COptionTreeItemComboBox* row = rows_[c - 1];
-    if (!row || !row->IsCreated()) continue;
-    if (OptionPanelRowIsOptional(c) && profile_.Choices(c).empty()) continue;
-    FillRow(*row, c);
-  }
-  if (IsCreated()) Invalidate(true);
-}
-
-skin::COptionTreeItemComboBox* CDlgSetting::RowOf(int code) const {
-  if (code < 1 || code > COutputProfile::kCodeCount) return nullptr;
-  return rows_[code - 1];
-}
+int CDlgSetting::ShownSelection(int code) const { return profile_.Selected(code); }
 
 void CDlgSetting::SyncQuickCombo(int rowId, int selection) {
   if (!ports_.syncQuickCombo) return;

@@ -59,14 +59,8 @@ class CDlgSetting : public DockedOptionPanel {
   void Toggle();
   bool IsShown() const;
 
-  void BuildOptionTree() override;
-  void ReloadOptionItem(int code) override;
   void ApplyOptionChange(int rowId);
   void DockBesideHost() override;
-
-  app::OptionTree& Tree() { return tree_; }
-  // The row of a choice code, null when it is not in the tree.
-  skin::COptionTreeItemComboBox* RowOf(int code) const;
 
  protected:
   bool OnInitDialog() override;
@@ -75,14 +69,13 @@ class CDlgSetting : public DockedOptionPanel {
   bool OnCommand(int id, int code, win::WindowHandle control) override;
   bool OnNotify(const app::NotifyHeader& header, win::LResult& result) override;
   win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
+  // The profile's choices and its chosen entry.
+  const std::vector<std::string>& OptionValues(int code) const override;
+  int ShownSelection(int code) const override;
 
  private:
-  void FillRow(skin::COptionTreeItemComboBox& row, int code);
   void SyncQuickCombo(int rowId, int selection);
 
   COutputProfile& profile_;
   Ports ports_;
-  app::OptionTree tree_;
-  // By choice code - 1; valid from one build of the tree to the next.
-  std::array<skin::COptionTreeItemComboBox*, COutputProfile::kCodeCount> rows_{};
 };

@@ -1,9 +1,13 @@
 #include "converter/shared/docked_option_panel.h"
 
+#include <memory>
+
+#include "converter/shared/option_panel_rows.h"
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/virtual_keys.h"
+#include "platform/win/windows/window_placement.h"
 
 namespace {
 
@@ -76,4 +80,58 @@ win::LResult DockedOptionPanel::OnMessage(win::MessageId message, win::WParam wP
       break;
   }
   return skin::CMagDialog::OnMessage(message, wParam, lParam);
+}
+
+void DockedOptionPanel::FillRow(skin::COptionTreeItemComboBox& row, int code) {
+  row.ResetContent();
+  for (const std::string& value : OptionValues(code)) row.AddString(value);
+  row.SetCurSel(ShownSelection(code));
+}
+
+void DockedOptionPanel::BuildOptionTree() {
+  if (!tree_.IsCreated()) return;
+  const win::Rect client = ClientRect();
+  win::MoveWindow(tree_.Handle(), 10, 40, client.Width() - 20, client.Height() - 80);
+  win::ShowWindow(tree_.Handle(), win::SW_HIDE);
+  rows_.fill(nullptr);
+  tree_.DeleteAllItems();
+
+  auto insertRows = [&](app::OptionTreeItem* group, const auto& specs) {
+    for (const OptionPanelRow& spec : specs) {
+      if (spec.onlyWithValues && OptionValues(spec.code).empty()) continue;
+      auto owned = std::make_unique<skin::COptionTreeItemComboBox>();
+      owned->SetRowId(spec.rowId);
+      owned->SetLabel(spec.label);
+      owned->SetInfoText(spec.info);
+      rows_[spec.code - 1] = static_cast<skin::COptionTreeItemComboBox*>(tree_.InsertItem(std::move(owned), group));
+    }
+  };
+  if (!OptionValues(kOptionVideoCodec).empty()) {
+    insertRows(tree_.InsertGroup("Video", "Video Options."), kOptionPanelVideoRows);
+  }
+  insertRows(tree_.InsertGroup("Audio", "Audio options."), kOptionPanelAudioRows);
+  tree_.ExpandAll();
+  // A row whose drop-down cannot be made stays empty; the others go on.
+  for (int code = 1; code <= kOptionCount; ++code) {
+    skin::COptionTreeItemComboBox* row = rows_[code - 1];
+    if (row && row->CreateEditor()) FillRow(*row, code);
+  }
+  tree_.UpdateLayout();
+  win::ShowWindow(tree_.Handle(), win::SW_SHOW);
+}
+
+void DockedOptionPanel::ReloadOptionItem(int code) {
+  for (int c = 1; c <= kOptionCount; ++c) {
+    if (code != 0 && code != c) continue;
+    skin::COptionTreeItemComboBox* row = rows_[c - 1];
+    if (!row || !row->IsCreated()) continue;
+    if (OptionPanelRowIsOptional(c) && OptionValues(c).empty()) continue;
+    FillRow(*row, c);
+  }
+  if (tree_.IsCreated()) tree_.Invalidate(true);
+}
+
+skin::COptionTreeItemComboBox* DockedOptionPanel::RowOf(int code) const {
+  if (code < 1 || code > kOptionCount) return nullptr;
+  return rows_[code - 1];
 }
