@@ -4,8 +4,7 @@
 
 namespace {
 
-// What a default drive letter was for the original system: the first DVD
-// drive.
+// With no path given, the first DVD drive.
 constexpr const char* kDefaultDvdPath = "/dev/dvd";
 
 // At most `limit` bytes, never ending inside a UTF-8 sequence.

@@ -13,8 +13,8 @@
 // mouse), and the caption written over the picture. Pictures are drawn at
 // their own size from the button's corner.
 //
-// The programs pad captions with leading blanks to clear an emblem on their
-// original pictures; ours carry none, so the caption is centred by its
+// The programs pad captions with leading blanks to clear an emblem a
+// picture might carry; ours carry none, so the caption is centred by its
 // visible characters. The window text keeps the blanks.
 //
 // UI thread, like every control. Stable API: the message box, the main

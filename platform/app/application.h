@@ -9,7 +9,7 @@
 // encountered."), calls InitInstance, runs the message loop while
 // InitInstance returned true and a main window lives, then ExitInstance.
 // A dialog program runs its main dialog modally inside InitInstance and
-// returns false, as the programs' originals do.
+// returns false, so the loop after it never runs.
 //
 // Stable API.
 

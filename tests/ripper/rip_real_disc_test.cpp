@@ -188,7 +188,7 @@ TEST_F(RipRealDiscTest, AnImageRipsIntoAFolderNamedAfterItsVolumeLabel) {
   EXPECT_TRUE(encoded_media::Inspect(file).opened);
 }
 
-// The driver prints what it is asked for, in the documented lines.
+// The driver prints what it is asked for, one result line per title.
 TEST_F(RipRealDiscTest, RipTitlesListsAndRipsTheFixture) {
   const std::string program = RIP_TITLES_PROGRAM;
   ASSERT_TRUE(std::filesystem::exists(program)) << program;

@@ -10,7 +10,7 @@ namespace {
 
 using skintest::SkinTest;
 
-TEST_F(SkinTest, RipperNumbersFillEveryRoleWithTheDocumentedSizes) {
+TEST_F(SkinTest, RipperNumbersFillEveryRoleWithPicturesOfTheirDrawnSizes) {
   const skin::SkinTable& t = skin::TheSkinTable();
   struct Role {
     const skin::SharedBitmap& bitmap;

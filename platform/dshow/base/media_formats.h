@@ -6,7 +6,8 @@
 #include "platform/com/com_types.h"
 
 // Format block structures as they travel in a media type's format block.
-// Packed to 2 bytes like the originals, so their sizes are the documented ones.
+// Packed to 2 bytes, the layout format blocks carry between filters
+// (WAVEFORMATEX is 18 bytes, its extra data right behind it).
 #pragma pack(push, 2)
 struct WAVEFORMATEX {
   WORD wFormatTag;
