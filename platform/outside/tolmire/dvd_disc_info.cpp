@@ -6,8 +6,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdarg>
 #include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "platform/com/reference_time.h"
+#include "platform/outside/tolmire/dvd_ifo_check.h"
+#include "platform/outside/tolmire/isolated_run.h"
+#include "platform/outside/tolmire/nav_session.h"
 
 namespace tolmire {
 namespace {
@@ -72,6 +80,42 @@ DvdAudioStreamInfo AudioOf(const audio_attr_t& attr) {
 WORD SubpictureLanguageOf(const subp_attr_t& attr) {
   if (attr.type != 1 || !std::isalpha(attr.lang_code >> 8) || !std::isalpha(attr.lang_code & 0xFF)) return 0;
   return MakeDvdLanguageCode(char(std::tolower(attr.lang_code >> 8)), char(std::tolower(attr.lang_code & 0xFF)));
+}
+
+// How long the child may take to read a disc's IFO files: a drive may
+// have to spin up first.
+constexpr std::chrono::milliseconds kProbeLimit{60'000};
+// No IFO is near this; a size past it is a damaged file system.
+constexpr ssize_t kMaxIfoBlocks = 8192;
+
+// An IFO file's bytes, or its backup's when the file is missing (the
+// libraries then read the backup too). `why` is set when neither can be
+// used: missing, unreadable, or failing its check.
+std::vector<std::uint8_t> ReadInfoFile(dvd_reader_t* reader, int titleSet, std::string& why) {
+  why.clear();
+  const IfoKind kind = titleSet == 0 ? IfoKind::kVideoManager : IfoKind::kTitleSet;
+  for (dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
+    dvd_file_t* file = DVDOpenFile(reader, titleSet, domain);
+    if (!file) continue;
+    // Block by block: a read past the end fails whole, and a file cut
+    // inside a block keeps what its last block holds.
+    std::vector<std::uint8_t> bytes;
+    const ssize_t blocks = DVDFileSize(file);
+    for (ssize_t b = 0; blocks >= 0 && blocks < kMaxIfoBlocks && b <= blocks; ++b) {
+      const std::size_t at = bytes.size();
+      bytes.resize(at + 2048);
+      const ssize_t got = DVDReadBytes(file, bytes.data() + at, 2048);
+      bytes.resize(at + std::size_t(std::max<ssize_t>(got, 0)));
+      if (got < 2048) break;
+    }
+    DVDCloseFile(file);
+    // The libraries read a file that is there before its backup: a damaged
+    // one is not saved by a sound backup.
+    why = CheckIfoBytes(bytes, kind);
+    return bytes;
+  }
+  why = "it is missing, and so is its backup";
+  return {};
 }
 
 std::string Trimmed(const char* text) {
@@ -139,32 +183,177 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
     error = "libdvdread cannot open \"" + location + "\"";
     return nullptr;
   }
-  Ifo vmg(ifoOpen(reader.get(), 0));
-  if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt) {
-    error = "\"" + location + "\" has no readable VIDEO_TS.IFO";
+  // The files' own bytes first: what points outside them never reaches the library.
+  std::string why;
+  const std::vector<std::uint8_t> manager = ReadInfoFile(reader.get(), 0, why);
+  if (!why.empty()) {
+    error = "\"" + location + "\" has no readable VIDEO_TS.IFO: " + why;
     return nullptr;
   }
+  DiscPlan plan;
+  plan.usableSets.assign(std::size_t(IfoTitleSetCount(manager)) + 1, false);
+  // The disc as the libraries will see it: where it is and what its IFO files hold.
+  std::string key = location + '\0' + std::string(manager.begin(), manager.end());
+  for (std::size_t s = 1; s < plan.usableSets.size(); ++s) {
+    const std::vector<std::uint8_t> bytes = ReadInfoFile(reader.get(), int(s), why);
+    plan.usableSets[s] = why.empty();
+    key += '\0' + std::to_string(bytes.size()) + '\0' + std::string(bytes.begin(), bytes.end());
+  }
+  // Then the libraries, in a child process: a fault there costs the child.
+  // The ripper opens the same disc again for every title it rips: what was
+  // found out once holds while the files are the same.
+  static std::mutex probedLock;
+  static std::map<std::string, DiscPlan> probed;
+  bool known = false;
+  {
+    std::lock_guard guard(probedLock);
+    if (auto found = probed.find(key); found != probed.end()) {
+      plan = found->second;
+      known = true;
+    }
+  }
+  if (!known && !ProbeInChild(location, plan, error)) return nullptr;
+  {
+    std::lock_guard guard(probedLock);
+    if (probed.size() > 16) probed.clear();
+    probed[key] = plan;
+  }
+
   auto info = std::unique_ptr<DvdDiscInfo>(new DvdDiscInfo());
-  info->location_ = location;
+  if (!info->Read(reader.get(), location, plan, nullptr, error)) return nullptr;
+  return info;
+}
+
+bool DvdDiscInfo::ProbeInChild(const std::string& location, DiscPlan& plan, std::string& error) {
+  // Each try that faults in a title set leaves that set out of the next.
+  for (std::size_t attempt = 0; attempt < plan.usableSets.size() + 1; ++attempt) {
+    const IsolatedOutcome outcome = RunIsolated(
+        [&](IsolatedReport& report) {
+          Reader reader(DVDOpen2(nullptr, &kQuietLogger, location.c_str()));
+          if (!reader) return;
+          DvdDiscInfo info;
+          std::string ignored;
+          if (!info.Read(reader.get(), location, plan, &report, ignored)) return;
+          info.ProbeTitles(report, plan);
+        },
+        kProbeLimit);
+    if (outcome.finished) {
+      for (int mark : outcome.marks)
+        if (mark >= kRefusedTitle) plan.refusedTitles.push_back(mark - kRefusedTitle);
+      return true;
+    }
+    // Where it stopped: in a title set, or before any (the disc as a whole).
+    int set = 0;
+    for (int mark : outcome.marks) {
+      if (mark >= kProbingSet && mark < kRefusedTitle) set = mark - kProbingSet;
+      if (mark == kSetsDone || mark == kProbingLeftOut) set = 0;
+    }
+    if (set <= 0 || std::size_t(set) >= plan.usableSets.size() || !plan.usableSets[std::size_t(set)]) {
+      error = "reading \"" + location + "\" " + (outcome.timedOut ? "does not end" : "fails inside libdvdread or libdvdnav");
+      return false;
+    }
+    plan.usableSets[std::size_t(set)] = false;
+  }
+  error = "reading \"" + location + "\" fails inside libdvdread or libdvdnav";
+  return false;
+}
+
+void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) const {
+  std::string error;
+  std::unique_ptr<NavSession> session = NavSession::Open(location_, error);
+  if (!session) return;
+  // A refused jump can leave libdvdnav's machine without a title set: the
+  // next command would read through it. So a fresh session after one.
+  const auto fresh = [&] {
+    session = NavSession::Open(location_, error);
+    return session != nullptr;
+  };
+  for (int t = 1; t <= Titles(); ++t) {
+    const DvdTitleInfo& title = titles_[std::size_t(t - 1)];
+    if (!title.readable) continue;
+    report.Mark(kProbingSet + title.titleSet);
+    if (!session->PartPlay(t, 1)) {
+      report.Mark(kRefusedTitle + t);
+      if (!fresh()) return;
+      continue;
+    }
+    // The title's first commands and cells, then its last cell and the
+    // commands after it: libdvdnav's machine runs what the IFO says there.
+    ProbeReading(*session);
+    if (session->PartPlay(t, std::max(1, title.chapters)) &&
+        session->TimeSearch(std::uint64_t(std::max<std::int64_t>(0, title.length100ns - kUnitsPerSecond)) * 90'000 /
+                            kUnitsPerSecond))
+      ProbeReading(*session);
+  }
+  // A left-out title set may still be reached through the disc's own menus:
+  // libdvdnav must at least fail on it, not fault.
+  report.Mark(kProbingLeftOut);
+  for (int t = 1; t <= Titles(); ++t) {
+    const DvdTitleInfo& title = titles_[std::size_t(t - 1)];
+    const std::size_t set = std::size_t(title.titleSet);
+    if (set < 1 || set >= plan.usableSets.size() || plan.usableSets[set]) continue;
+    if (session->PartPlay(t, 1)) ProbeReading(*session);
+    if (!fresh()) return;
+  }
+}
+
+void DvdDiscInfo::ProbeReading(NavSession& session) {
+  bool read = false;
+  for (int i = 0; i < kProbeEvents; ++i) {
+    const NavEvent event = session.Next();
+    switch (event.kind) {
+      case NavEvent::Kind::kError:
+      case NavEvent::Kind::kStop:
+        return;
+      case NavEvent::Kind::kVtsChange:
+        if (read) return;  // out of the title
+        break;
+      case NavEvent::Kind::kBlock:
+        read = true;
+        break;
+      case NavEvent::Kind::kStill:
+        session.StillSkip();
+        break;
+      case NavEvent::Kind::kWait:
+        session.WaitSkip();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool DvdDiscInfo::Read(dvd_reader_s* reader, const std::string& location, const DiscPlan& plan,
+                       IsolatedReport* report, std::string& error) {
+  Ifo vmg(ifoOpen(reader, 0));
+  if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt) {
+    error = "\"" + location + "\" has no readable VIDEO_TS.IFO";
+    return false;
+  }
+  location_ = location;
   const vmgi_mat_t& mat = *vmg->vmgi_mat;
-  info->volumes_ = std::max<int>(1, mat.vmg_nr_of_volumes);
-  info->volume_ = std::max<int>(1, mat.vmg_this_volume_nr);
-  info->side_ = mat.disc_side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
-  info->hasFirstPlay_ = mat.first_play_pgc != 0;
-  info->managerMenuVideo_ = VideoOf(mat.vmgm_video_attr);
+  volumes_ = std::max<int>(1, mat.vmg_nr_of_volumes);
+  volume_ = std::max<int>(1, mat.vmg_this_volume_nr);
+  side_ = mat.disc_side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
+  hasFirstPlay_ = mat.first_play_pgc != 0;
+  managerMenuVideo_ = VideoOf(mat.vmgm_video_attr);
 
   char volumeId[33] = {};
   unsigned char setId[128] = {};
-  if (DVDUDFVolumeInfo(reader.get(), volumeId, sizeof volumeId, setId, sizeof setId) == 0 ||
-      DVDISOVolumeInfo(reader.get(), volumeId, sizeof volumeId, setId, sizeof setId) == 0)
-    info->volumeLabel_ = Trimmed(volumeId);
+  if (DVDUDFVolumeInfo(reader, volumeId, sizeof volumeId, setId, sizeof setId) == 0 ||
+      DVDISOVolumeInfo(reader, volumeId, sizeof volumeId, setId, sizeof setId) == 0)
+    volumeLabel_ = Trimmed(volumeId);
 
-  // Title sets: attributes and program chains, kept open while the titles are read.
-  const int sets = mat.vmg_nr_of_title_sets;
+  // Title sets: attributes and program chains, kept open while the titles
+  // are read. A set whose IFO failed its check stays unread: its titles
+  // cannot play.
+  const int sets = std::min<int>(mat.vmg_nr_of_title_sets, int(plan.usableSets.size()) - 1);
   std::vector<Ifo> setIfos(std::size_t(std::max(sets, 0)));
-  info->titleSets_.resize(setIfos.size());
+  titleSets_.assign(setIfos.size(), std::nullopt);
   for (int s = 1; s <= sets; ++s) {
-    Ifo vts(ifoOpen(reader.get(), s));
+    if (!plan.usableSets[std::size_t(s)]) continue;
+    if (report) report->Mark(kProbingSet + s);
+    Ifo vts(ifoOpen(reader, s));
     if (!vts || !vts->vtsi_mat) continue;
     const vtsi_mat_t& v = *vts->vtsi_mat;
     DvdTitleSetInfo set;
@@ -173,9 +362,10 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
     for (int a = 0; a < std::min<int>(v.nr_of_vts_audio_streams, 8); ++a) set.audio.push_back(AudioOf(v.vts_audio_attr[a]));
     for (int p = 0; p < std::min<int>(v.nr_of_vts_subp_streams, 32); ++p)
       set.subpictureLanguages.push_back(SubpictureLanguageOf(v.vts_subp_attr[p]));
-    info->titleSets_[s - 1] = std::move(set);
-    setIfos[s - 1] = std::move(vts);
+    titleSets_[std::size_t(s - 1)] = std::move(set);
+    setIfos[std::size_t(s - 1)] = std::move(vts);
   }
+  if (report) report->Mark(kSetsDone);
 
   for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t) {
     const title_info_t& entry = vmg->tt_srpt->title[t];
@@ -188,8 +378,9 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
     title.subpictureNarrow.fill(-1);
     title.subpictureWide.fill(-1);
     const int set = entry.title_set_nr;
-    ifo_handle_t* vts = set >= 1 && set <= sets ? setIfos[set - 1].get() : nullptr;
-    if (vts && vts->vts_ptt_srpt && vts->vts_pgcit && entry.vts_ttn >= 1 &&
+    ifo_handle_t* vts = set >= 1 && set <= sets ? setIfos[std::size_t(set - 1)].get() : nullptr;
+    const bool refused = std::find(plan.refusedTitles.begin(), plan.refusedTitles.end(), t + 1) != plan.refusedTitles.end();
+    if (vts && !refused && vts->vts_ptt_srpt && vts->vts_pgcit && entry.vts_ttn >= 1 &&
         entry.vts_ttn <= vts->vts_ptt_srpt->nr_of_srpts) {
       const ttu_t& unit = vts->vts_ptt_srpt->title[entry.vts_ttn - 1];
       const int pgcn = unit.nr_of_ptts > 0 ? unit.ptt[0].pgcn : 0;
@@ -219,9 +410,9 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
         title.readable = true;
       }
     }
-    info->titles_.push_back(title);
+    titles_.push_back(title);
   }
-  return info;
+  return true;
 }
 
 }  // namespace tolmire

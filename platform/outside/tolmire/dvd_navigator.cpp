@@ -221,6 +221,12 @@ void CDvdNavigator::Handle(const NavEvent& event, std::uint64_t generation) {
       HandleWait(generation);
       break;
     case NavEvent::Kind::kVtsChange:
+      // The disc's own commands may lead into a title set that was left
+      // out as damaged: what it holds is not read.
+      if (event.titleSet >= 1 && !disc_->TitleSet(event.titleSet)) {
+        Fail(EC_DVD_ERROR, DVD_ERROR_Unexpected, generation);
+        break;
+      }
       titleSetRead_ = event.titleSet;
       vmAudioPhysical_ = vmAudioLogical_ = -1;
       UpdateLocation(true);
