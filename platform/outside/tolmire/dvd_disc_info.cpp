@@ -285,14 +285,15 @@ void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) cons
                             kUnitsPerSecond))
       ProbeReading(*session);
   }
-  // A left-out title set may still be reached through the disc's own menus:
-  // libdvdnav must at least fail on it, not fault.
+  // A left-out title set may still be reached through the disc's own menus.
+  // The navigator stops reading as soon as libdvdnav enters it, but
+  // libdvdnav loads it first: that must fail or succeed, not fault.
   report.Mark(kProbingLeftOut);
   for (int t = 1; t <= Titles(); ++t) {
     const DvdTitleInfo& title = titles_[std::size_t(t - 1)];
     const std::size_t set = std::size_t(title.titleSet);
     if (set < 1 || set >= plan.usableSets.size() || plan.usableSets[set]) continue;
-    if (session->PartPlay(t, 1)) ProbeReading(*session);
+    session->PartPlay(t, 1);
     if (!fresh()) return;
   }
 }
