@@ -14,6 +14,7 @@
 
 #include "platform/com/reference_time.h"
 #include "platform/outside/tolmire/dvd_ifo_check.h"
+#include "platform/outside/tolmire/dvd_pack.h"
 #include "platform/outside/tolmire/isolated_run.h"
 #include "platform/outside/tolmire/nav_session.h"
 
@@ -42,7 +43,7 @@ int FramesPerSecond(const dvd_time_t& time) { return ((time.frame_u >> 6) & 0x03
 std::int64_t TimeOf(const dvd_time_t& time) {
   const int fps = FramesPerSecond(time);
   const std::int64_t seconds = Bcd(time.hour) * 3600 + Bcd(time.minute) * 60 + Bcd(time.second);
-  return seconds * 10'000'000 + std::int64_t(Bcd(time.frame_u & 0x3F)) * 10'000'000 / fps;
+  return seconds * kUnitsPerSecond + std::int64_t(Bcd(time.frame_u & 0x3F)) * kUnitsPerSecond / fps;
 }
 
 DVD_VideoAttributes VideoOf(const video_attr_t& attr) {
@@ -129,8 +130,8 @@ std::string Trimmed(const char* text) {
 DVD_HMSF_TIMECODE HmsfFromTime(std::int64_t time, int fps) {
   if (time < 0) time = 0;
   if (fps <= 0) fps = 25;
-  std::int64_t seconds = time / 10'000'000;
-  const int frames = int((time % 10'000'000) * fps / 10'000'000);
+  std::int64_t seconds = time / kUnitsPerSecond;
+  const int frames = int((time % kUnitsPerSecond) * fps / kUnitsPerSecond);
   DVD_HMSF_TIMECODE t{};
   t.bHours = BYTE(std::min<std::int64_t>(seconds / 3600, 255));
   t.bMinutes = BYTE(seconds / 60 % 60);
@@ -141,7 +142,7 @@ DVD_HMSF_TIMECODE HmsfFromTime(std::int64_t time, int fps) {
 
 std::int64_t TimeFromHmsf(const DVD_HMSF_TIMECODE& t, int fps) {
   if (fps <= 0) fps = 25;
-  return std::int64_t(HmsfSeconds(t)) * 10'000'000 + std::int64_t(t.bFrames) * 10'000'000 / fps;
+  return std::int64_t(HmsfSeconds(t)) * kUnitsPerSecond + std::int64_t(t.bFrames) * kUnitsPerSecond / fps;
 }
 
 std::string DvdDiscInfo::Locate(const std::string& path) {
@@ -281,8 +282,7 @@ void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) cons
     // commands after it: libdvdnav's machine runs what the IFO says there.
     ProbeReading(*session);
     if (session->PartPlay(t, std::max(1, title.chapters)) &&
-        session->TimeSearch(std::uint64_t(std::max<std::int64_t>(0, title.length100ns - kUnitsPerSecond)) * 90'000 /
-                            kUnitsPerSecond))
+        session->TimeSearch(std::uint64_t(ReferenceTimeToPts(std::max<std::int64_t>(0, title.length100ns - kUnitsPerSecond)))))
       ProbeReading(*session);
   }
   // A left-out title set may still be reached through the disc's own menus.
