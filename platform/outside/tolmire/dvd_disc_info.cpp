@@ -86,6 +86,8 @@ WORD SubpictureLanguageOf(const subp_attr_t& attr) {
 // How long the child may take to read a disc's IFO files: a drive may
 // have to spin up first.
 constexpr std::chrono::milliseconds kProbeLimit{60'000};
+// How long it may spend reading titles' starts and ends, well inside that.
+constexpr std::chrono::milliseconds kProbeReadingBudget{20'000};
 // No IFO is near this; a size past it is a damaged file system.
 constexpr ssize_t kMaxIfoBlocks = 8192;
 
@@ -225,19 +227,34 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
   return info;
 }
 
+std::string DvdDiscInfo::ProbeArgument(const std::string& location, const DiscPlan& plan) {
+  std::string argument;
+  for (std::size_t set = 1; set < plan.usableSets.size(); ++set) argument += plan.usableSets[set] ? '1' : '0';
+  return argument + ':' + location;
+}
+
+void DvdDiscInfo::ProbeTask(const std::string& argument, IsolatedReport& report) {
+  const std::size_t colon = argument.find(':');
+  if (colon == std::string::npos) return;
+  DiscPlan plan;
+  plan.usableSets.push_back(false);
+  for (std::size_t i = 0; i < colon; ++i) plan.usableSets.push_back(argument[i] == '1');
+  const std::string location = argument.substr(colon + 1);
+  Reader reader(DVDOpen2(nullptr, &kQuietLogger, location.c_str()));
+  if (!reader) return;
+  DvdDiscInfo info;
+  std::string ignored;
+  if (!info.Read(reader.get(), location, plan, &report, ignored)) return;
+  info.ProbeTitles(report, plan);
+}
+
+// A started copy of the program that is to read a disc does so before its main.
+[[maybe_unused]] const bool kProbeTaskRegistered = RegisterIsolatedTask(DvdDiscInfo::kProbeTask, &DvdDiscInfo::ProbeTask);
+
 bool DvdDiscInfo::ProbeInChild(const std::string& location, DiscPlan& plan, std::string& error) {
   // Each try that faults in a title set leaves that set out of the next.
   for (std::size_t attempt = 0; attempt < plan.usableSets.size() + 1; ++attempt) {
-    const IsolatedOutcome outcome = RunIsolated(
-        [&](IsolatedReport& report) {
-          Reader reader(DVDOpen2(nullptr, &kQuietLogger, location.c_str()));
-          if (!reader) return;
-          DvdDiscInfo info;
-          std::string ignored;
-          if (!info.Read(reader.get(), location, plan, &report, ignored)) return;
-          info.ProbeTitles(report, plan);
-        },
-        kProbeLimit);
+    const IsolatedOutcome outcome = RunIsolated(kProbeTask, ProbeArgument(location, plan), kProbeLimit);
     if (outcome.finished) {
       for (int mark : outcome.marks)
         if (mark >= kRefusedTitle) plan.refusedTitles.push_back(mark - kRefusedTitle);
@@ -269,6 +286,8 @@ void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) cons
     session = NavSession::Open(location_, error);
     return session != nullptr;
   };
+  // Reading costs time on a real drive: past the budget only the jumps are tried.
+  const auto readingEnds = std::chrono::steady_clock::now() + kProbeReadingBudget;
   for (int t = 1; t <= Titles(); ++t) {
     const DvdTitleInfo& title = titles_[std::size_t(t - 1)];
     if (!title.readable) continue;
@@ -278,12 +297,14 @@ void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) cons
       if (!fresh()) return;
       continue;
     }
-    // The title's first commands and cells, then its last cell and the
+    if (std::chrono::steady_clock::now() > readingEnds) continue;
+    // The title's first commands and cell, then its last cell and the
     // commands after it: libdvdnav's machine runs what the IFO says there.
-    ProbeReading(*session);
+    ProbeReading(*session, kProbeStartEvents);
+    const std::int64_t nearEnd = std::max<std::int64_t>(0, title.length100ns - kUnitsPerSecond / 2);
     if (session->PartPlay(t, std::max(1, title.chapters)) &&
-        session->TimeSearch(std::uint64_t(ReferenceTimeToPts(std::max<std::int64_t>(0, title.length100ns - kUnitsPerSecond)))))
-      ProbeReading(*session);
+        session->TimeSearch(std::uint64_t(ReferenceTimeToPts(nearEnd))))
+      ProbeReading(*session, kProbeEndEvents);
   }
   // A left-out title set may still be reached through the disc's own menus.
   // The navigator stops reading as soon as libdvdnav enters it, but
@@ -298,9 +319,9 @@ void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) cons
   }
 }
 
-void DvdDiscInfo::ProbeReading(NavSession& session) {
+void DvdDiscInfo::ProbeReading(NavSession& session, int events) {
   bool read = false;
-  for (int i = 0; i < kProbeEvents; ++i) {
+  for (int i = 0; i < events; ++i) {
     const NavEvent event = session.Next();
     switch (event.kind) {
       case NavEvent::Kind::kError:

@@ -89,6 +89,11 @@ class DvdDiscInfo {
   // nothing is there.
   static std::string Locate(const std::string& path);
 
+ public:
+  // The child's side of opening (isolated_run.h): the task and its name.
+  static constexpr const char* kProbeTask = "tolmire-disc-probe";
+  static void ProbeTask(const std::string& argument, IsolatedReport& report);
+
  private:
   // What may be read: title sets by number (index 0 unused), and titles
   // that libdvdnav would not jump to.
@@ -109,14 +114,16 @@ class DvdDiscInfo {
   // Child side: libdvdnav jumps to every readable title, reads its start
   // and its end; then to the titles of left-out sets.
   void ProbeTitles(IsolatedReport& report, const DiscPlan& plan) const;
-  // Reads on until the title is left, the disc stops or fails, or a few
-  // hundred events have passed.
-  static void ProbeReading(NavSession& session);
-  static constexpr int kProbeEvents = 512;
+  // Reads on until the title is left, the disc stops or fails, or
+  // `events` have passed.
+  static void ProbeReading(NavSession& session, int events);
+  static constexpr int kProbeStartEvents = 64;
+  static constexpr int kProbeEndEvents = 512;
   // Parent side: runs Read and ProbeTitles in a child, narrowing `plan`
   // until they get through; false (with `error`) when the disc as a whole
   // cannot be read safely.
   static bool ProbeInChild(const std::string& location, DiscPlan& plan, std::string& error);
+  static std::string ProbeArgument(const std::string& location, const DiscPlan& plan);
 
   std::string location_;
   std::string volumeLabel_;

@@ -3,18 +3,28 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+extern char** environ;
 
 namespace tolmire {
 namespace {
 
 constexpr std::int32_t kFinished = INT32_MIN;
+// What tells a started copy of the program that it is a child, and what to do.
+constexpr const char* kTaskVariable = "VELK_ISOLATED_TASK";
+constexpr const char* kArgumentVariable = "VELK_ISOLATED_ARGUMENT";
+// The pipe's writing end in the child.
+constexpr int kReportFd = 3;
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -35,28 +45,53 @@ void IsolatedReport::Mark(int value) {
   WriteAll(fd_, &v, sizeof v);
 }
 
-IsolatedOutcome RunIsolated(const std::function<void(IsolatedReport&)>& work, std::chrono::milliseconds limit) {
+bool RegisterIsolatedTask(const char* name, IsolatedTask task) {
+  const char* wanted = std::getenv(kTaskVariable);
+  if (!wanted || std::strcmp(wanted, name) != 0) return true;
+  const char* argument = std::getenv(kArgumentVariable);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+  }
+  IsolatedReport report(kReportFd);
+  task(argument ? argument : "", report);
+  const std::int32_t done = kFinished;
+  WriteAll(kReportFd, &done, sizeof done);
+  _exit(0);
+}
+
+IsolatedOutcome RunIsolated(const char* name, const std::string& argument, std::chrono::milliseconds limit) {
   IsolatedOutcome outcome;
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return outcome;
+  self[length] = 0;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return outcome;
-  const pid_t child = fork();
-  if (child < 0) {
+  // The environment as it is, with the task and its argument.
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, kTaskVariable, std::strlen(kTaskVariable)) != 0 &&
+        std::strncmp(*e, kArgumentVariable, std::strlen(kArgumentVariable)) != 0)
+      variables.emplace_back(*e);
+  variables.push_back(std::string(kTaskVariable) + "=" + name);
+  variables.push_back(std::string(kArgumentVariable) + "=" + argument);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  char* argv[] = {self, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t child = 0;
+  const int started = posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
     close(fds[0]);
     close(fds[1]);
     return outcome;
-  }
-  if (child == 0) {
-    close(fds[0]);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-    }
-    IsolatedReport report(fds[1]);
-    work(report);
-    const std::int32_t done = kFinished;
-    WriteAll(fds[1], &done, sizeof done);
-    _exit(0);
   }
   close(fds[1]);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
+#include <string>
 #include <vector>
 
 // Runs a piece of work in a child process, so that a fault inside a
@@ -10,12 +10,13 @@
 // The work reports its progress as numbers; the caller learns how far it
 // got and whether it finished.
 //
-// The child is a fork of the calling process: it runs only the work (on
-// the calling thread's copy; no other thread exists there), with its
-// standard output and error sent to /dev/null, and leaves by _exit, so
-// nothing the parent set up (exit handlers, buffered output, the window
-// layer's connections) runs or is flushed twice. The work must not wait
-// for anything another thread of the parent would do.
+// The child is a fresh start of the program's own executable, not a fork:
+// a fork leaves every page of a large, threaded program copy-on-write, and
+// the ripper measurably slowed down (and lost the end of its rips) after
+// one. The work is a plain function registered under a name by a static
+// initializer (RegisterIsolatedTask); in the child that registration runs
+// the task, with its standard output and error sent to /dev/null, and
+// leaves by _exit before the program's own main runs.
 namespace tolmire {
 
 class IsolatedReport {
@@ -28,14 +29,21 @@ class IsolatedReport {
   int fd_;
 };
 
+using IsolatedTask = void (*)(const std::string& argument, IsolatedReport& report);
+
+// Registers `task` under `name` (call it from a static initializer). When
+// this process was started to run that task, runs it and ends the process.
+bool RegisterIsolatedTask(const char* name, IsolatedTask task);
+
 struct IsolatedOutcome {
-  bool finished = false;   // the work returned and the child ended cleanly
+  bool finished = false;   // the task returned and the child ended cleanly
   bool timedOut = false;   // killed after the time limit
-  std::vector<int> marks;  // what the work reported, in order
+  std::vector<int> marks;  // what the task reported, in order
 };
 
+// Runs the task registered as `name` with `argument` in a child process.
 // Blocks the calling thread until the child ends or `limit` passes (the
 // child is then killed).
-IsolatedOutcome RunIsolated(const std::function<void(IsolatedReport&)>& work, std::chrono::milliseconds limit);
+IsolatedOutcome RunIsolated(const char* name, const std::string& argument, std::chrono::milliseconds limit);
 
 }  // namespace tolmire

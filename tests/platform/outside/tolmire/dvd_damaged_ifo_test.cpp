@@ -13,6 +13,7 @@
 #include "platform/outside/tolmire/dvd_ifo_check.h"
 #include "platform/outside/tolmire/isolated_run.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+#include "tests/support/case_names.h"
 #include "tests/support/damaged_media.h"
 #include "tests/support/temp_folder.h"
 
@@ -95,42 +96,47 @@ TEST(DvdIfoCheckTest, PassesTheFixturesFilesAndNamesWhatPointsOutsideThem) {
   }
 }
 
-TEST(IsolatedRunTest, TellsHowFarWorkThatFaultsGot) {
-  const tolmire::IsolatedOutcome fine = tolmire::RunIsolated(
-      [](tolmire::IsolatedReport& report) {
-        report.Mark(1);
-        report.Mark(2);
-      },
-      std::chrono::seconds(60));
-  EXPECT_TRUE(fine.finished);
-  EXPECT_EQ((std::vector<int>{1, 2}), fine.marks);
+// Tasks for the child processes below, registered as the program starts
+// (a started copy runs its task there and ends).
+void MarksItsArgument(const std::string& argument, tolmire::IsolatedReport& report) {
+  report.Mark(std::stoi(argument));
+  report.Mark(2);
+}
+void FaultsAfterAMark(const std::string&, tolmire::IsolatedReport& report) {
+  report.Mark(7);
+  std::raise(SIGSEGV);  // as a library reading through a null pointer
+  report.Mark(8);
+}
+void Aborts(const std::string&, tolmire::IsolatedReport&) { std::abort(); }
+void NeverEnds(const std::string&, tolmire::IsolatedReport& report) {
+  report.Mark(3);
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+const bool kTasks = tolmire::RegisterIsolatedTask("test-marks", MarksItsArgument) &&
+                    tolmire::RegisterIsolatedTask("test-faults", FaultsAfterAMark) &&
+                    tolmire::RegisterIsolatedTask("test-aborts", Aborts) &&
+                    tolmire::RegisterIsolatedTask("test-never-ends", NeverEnds);
 
-  // A fault after the first mark, as a library reading through a null pointer.
-  const tolmire::IsolatedOutcome faulted = tolmire::RunIsolated(
-      [](tolmire::IsolatedReport& report) {
-        report.Mark(7);
-        std::raise(SIGSEGV);
-        report.Mark(8);
-      },
-      std::chrono::seconds(60));
+TEST(IsolatedRunTest, TellsHowFarWorkThatFaultsGot) {
+  ASSERT_TRUE(kTasks);
+  const tolmire::IsolatedOutcome fine = tolmire::RunIsolated("test-marks", "41", std::chrono::seconds(60));
+  EXPECT_TRUE(fine.finished);
+  EXPECT_EQ((std::vector<int>{41, 2}), fine.marks);
+
+  const tolmire::IsolatedOutcome faulted = tolmire::RunIsolated("test-faults", "", std::chrono::seconds(60));
   EXPECT_FALSE(faulted.finished);
   EXPECT_FALSE(faulted.timedOut);
   EXPECT_EQ(std::vector<int>{7}, faulted.marks);
 
-  const tolmire::IsolatedOutcome aborted =
-      tolmire::RunIsolated([](tolmire::IsolatedReport&) { std::abort(); }, std::chrono::seconds(60));
+  const tolmire::IsolatedOutcome aborted = tolmire::RunIsolated("test-aborts", "", std::chrono::seconds(60));
   EXPECT_FALSE(aborted.finished);
   EXPECT_TRUE(aborted.marks.empty());
 }
 
 TEST(IsolatedRunTest, EndsWorkThatDoesNotEnd) {
   const auto start = std::chrono::steady_clock::now();
-  const tolmire::IsolatedOutcome hung = tolmire::RunIsolated(
-      [](tolmire::IsolatedReport& report) {
-        report.Mark(3);
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-      },
-      std::chrono::milliseconds(300));
+  // Long enough for the child to start and mark, short against the wait it would do.
+  const tolmire::IsolatedOutcome hung = tolmire::RunIsolated("test-never-ends", "", std::chrono::seconds(10));
   EXPECT_FALSE(hung.finished);
   EXPECT_TRUE(hung.timedOut);
   EXPECT_EQ(std::vector<int>{3}, hung.marks);
@@ -174,12 +180,6 @@ const IfoDamage kPartlyReadableDiscs[] = {
 
 std::string BackupOf(const std::string& file) { return file.substr(0, file.size() - 3) + "BUP"; }
 
-std::string CaseName(const ::testing::TestParamInfo<IfoDamage>& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
 class DamagedIfoCopy : public ::testing::TestWithParam<IfoDamage> {
  protected:
   void SetUp() override {
@@ -208,7 +208,8 @@ TEST_P(DvdRefusedDiscTest, IsRefusedWithAReasonAndNoGraph) {
   EXPECT_EQ(nullptr, gpIDvdC2ptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, DvdRefusedDiscTest, ::testing::ValuesIn(kRefusedDiscs), CaseName);
+INSTANTIATE_TEST_SUITE_P(Copies, DvdRefusedDiscTest, ::testing::ValuesIn(kRefusedDiscs),
+                         testsupport::NameFromField(&IfoDamage::what));
 
 class DvdPartlyReadableDiscTest : public DamagedIfoCopy {};
 
@@ -250,7 +251,8 @@ TEST_P(DvdPartlyReadableDiscTest, VisitingEveryTitleGivesErrorsNotFaults) {
   EXPECT_EQ(objects, CUnknown::LiveObjects());
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, DvdPartlyReadableDiscTest, ::testing::ValuesIn(kPartlyReadableDiscs), CaseName);
+INSTANTIATE_TEST_SUITE_P(Copies, DvdPartlyReadableDiscTest, ::testing::ValuesIn(kPartlyReadableDiscs),
+                         testsupport::NameFromField(&IfoDamage::what));
 
 // Seeded flips all over each IFO without a backup: whatever they hit, the
 // disc is refused with a reason or opens, and the test program lives on.
