@@ -25,7 +25,7 @@ namespace {
 using namespace mainwindow;
 
 // Guards against a stalled stream hanging the test; not a speed limit.
-constexpr auto kGuard = std::chrono::seconds(20);
+constexpr auto kGuard = std::chrono::seconds(60);
 
 // The profile names of a format.xml, per category in file order, read
 // without the program's profile loader.

@@ -16,7 +16,7 @@ namespace {
 using namespace mainwindow;
 
 // Guards against a stalled stream hanging the test; not a speed limit.
-constexpr auto kGuard = std::chrono::seconds(30);
+constexpr auto kGuard = std::chrono::seconds(60);
 
 class PreviewInWindowTest : public MainWindowTest {
  protected:

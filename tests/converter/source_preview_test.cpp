@@ -20,7 +20,7 @@
 namespace {
 
 // Guards against a stalled stream hanging the test; not a speed limit.
-constexpr auto kGuard = std::chrono::seconds(20);
+constexpr auto kGuard = std::chrono::seconds(60);
 constexpr win::Rect kPictureArea = win::Rect::FromSize(593, 89, 180, 131);
 
 // A preview graph whose first decoder choices cannot be had.

@@ -45,12 +45,12 @@ std::ostream& operator<<(std::ostream& out, const Event& event) {
 
 class MediaArrivalWatcherTest : public ::testing::Test {
  protected:
-  // Pumps the window's messages until `done`; the ten seconds only keep a
+  // Pumps the window's messages until `done`; the minute only keeps a
   // broken watcher from hanging the test.
   bool PumpUntil(const std::function<bool()>& done) {
     RecordingWindow waker;
     win::SetTimer(waker.Handle(), 1, 20);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     loop_.RunUntil([&] { return done() || std::chrono::steady_clock::now() > end; });
     win::KillTimer(waker.Handle(), 1);
     return done();

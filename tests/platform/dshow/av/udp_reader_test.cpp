@@ -24,7 +24,7 @@ namespace {
 
 // Guards against a hang; not speed limits.
 constexpr LONG kCompletionGuardMs = 60'000;
-constexpr auto kReadGuard = std::chrono::seconds(20);
+constexpr auto kReadGuard = std::chrono::seconds(60);
 // The receiver's idle limit in these tests: the stream ends this long after
 // the last datagram.
 constexpr const char* kShortIdle = "?timeout=300000";

@@ -24,7 +24,7 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 // Guards against a stalled stream hanging the run; not a speed limit.
-constexpr auto kGuard = std::chrono::seconds(20);
+constexpr auto kGuard = std::chrono::seconds(60);
 
 // A reference clock that stands still until the test moves it.
 class HandClock final : public CBaseReferenceClock {

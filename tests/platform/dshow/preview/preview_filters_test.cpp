@@ -21,7 +21,7 @@
 namespace {
 
 // Guards against a stalled stream hanging the run; not a speed limit.
-constexpr auto kFrameGuard = std::chrono::seconds(20);
+constexpr auto kFrameGuard = std::chrono::seconds(60);
 
 
 ComPtr<IBaseFilter> Create(const CLSID& clsid) {

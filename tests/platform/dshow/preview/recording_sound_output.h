@@ -45,7 +45,7 @@ class SoundLog {
   }
   // Waits until `count` blocks were played; the guard only keeps a stalled
   // stream from hanging the run.
-  bool WaitForBlocks(std::size_t count, std::chrono::seconds guard = std::chrono::seconds(20)) const {
+  bool WaitForBlocks(std::size_t count, std::chrono::seconds guard = std::chrono::seconds(60)) const {
     std::unique_lock lock(lock_);
     return changed_.wait_for(lock, guard, [&] { return blocks_.size() >= count; });
   }

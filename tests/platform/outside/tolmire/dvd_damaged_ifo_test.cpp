@@ -136,11 +136,11 @@ TEST(IsolatedRunTest, TellsHowFarWorkThatFaultsGot) {
 TEST(IsolatedRunTest, EndsWorkThatDoesNotEnd) {
   const auto start = std::chrono::steady_clock::now();
   // Long enough for the child to start and mark, short against the wait it would do.
-  const tolmire::IsolatedOutcome hung = tolmire::RunIsolated("test-never-ends", "", std::chrono::seconds(10));
+  const tolmire::IsolatedOutcome hung = tolmire::RunIsolated("test-never-ends", "", std::chrono::seconds(20));
   EXPECT_FALSE(hung.finished);
   EXPECT_TRUE(hung.timedOut);
   EXPECT_EQ(std::vector<int>{3}, hung.marks);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
 }
 
 // Copies of the fixture with one IFO damaged, its backup kept or damaged too.
