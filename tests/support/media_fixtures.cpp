@@ -1,5 +1,7 @@
 #include "tests/support/media_fixtures.h"
 
+#include "tests/support/media_cache.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -103,6 +105,19 @@ int RunProgram(const std::vector<std::string>& arguments, std::string& why) {
   return WEXITSTATUS(status);
 }
 
+// Runs the ffmpeg arguments with `path` as the output, through the build's
+// clip cache.
+int RunFfmpegCached(const std::vector<std::string>& arguments, const std::string& path, std::string& why) {
+  return media_cache::MakeOrCopy(
+      arguments, path,
+      [&arguments](const std::filesystem::path& target, std::string& reason) {
+        std::vector<std::string> withOutput = arguments;
+        withOutput.push_back(target.string());
+        return RunProgram(withOutput, reason);
+      },
+      why);
+}
+
 // Runs the program with standard error into a pipe; its exit code with the
 // lines it printed there, or -1 with why set.
 int RunProgramForErrors(const std::vector<std::string>& arguments, std::vector<std::string>& lines,
@@ -204,10 +219,10 @@ std::string MakeMediaClip(const std::filesystem::path& folder, const std::string
     if (codecs) arguments.insert(arguments.end(), codecs->audio.begin(), codecs->audio.end());
     arguments.insert(arguments.end(), {"-ac", "2"});
   }
-  arguments.insert(arguments.end(), {"-t", duration, path});
+  arguments.insert(arguments.end(), {"-t", duration});
 
   std::string why;
-  int exitCode = RunProgram(arguments, why);
+  int exitCode = RunFfmpegCached(arguments, path, why);
   if (exitCode != 0 || !std::filesystem::is_regular_file(path, error) ||
       std::filesystem::file_size(path, error) == 0) {
     std::string command;
@@ -223,13 +238,15 @@ std::string MakeMediaClip(const std::filesystem::path& folder, const std::string
 std::string MakeTwoColourClip(const std::filesystem::path& folder, const std::string& fileName,
                               const std::string& codecOptions, bool withAudio) {
   const std::string path = (folder / fileName).string();
-  std::string command =
-      "ffmpeg -nostdin -hide_banner -loglevel error -y "
-      "-f lavfi -i 'color=c=red:s=320x120:r=25:d=2,pad=320:240:0:0:blue' ";
-  if (withAudio) command += "-f lavfi -i 'sine=f=440:sample_rate=44100:d=2' ";
-  command += "-pix_fmt yuv420p " + codecOptions + " '" + path + "'";
-  if (std::system(command.c_str()) != 0) {
-    ADD_FAILURE() << "ffmpeg could not make " << fileName;
+  std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                                        "-f", "lavfi", "-i", "color=c=red:s=320x120:r=25:d=2,pad=320:240:0:0:blue"};
+  if (withAudio) arguments.insert(arguments.end(), {"-f", "lavfi", "-i", "sine=f=440:sample_rate=44100:d=2"});
+  arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p"});
+  std::istringstream options(codecOptions);
+  for (std::string option; options >> option;) arguments.push_back(option);
+  std::string why;
+  if (RunFfmpegCached(arguments, path, why) != 0) {
+    ADD_FAILURE() << "ffmpeg could not make " << fileName << (why.empty() ? "" : ": " + why);
     return "";
   }
   return path;
@@ -260,10 +277,10 @@ std::string MakeShapedClip(const std::filesystem::path& folder, const std::strin
                                        std::to_string(shape.channels), "-ar", std::to_string(shape.sampleRate)});
   }
   arguments.insert(arguments.end(), shape.options.begin(), shape.options.end());
-  arguments.insert(arguments.end(), {"-t", duration, path});
+  arguments.insert(arguments.end(), {"-t", duration});
 
   std::string why;
-  const int exitCode = RunProgram(arguments, why);
+  const int exitCode = RunFfmpegCached(arguments, path, why);
   if (exitCode != 0 || !std::filesystem::is_regular_file(path, error) ||
       std::filesystem::file_size(path, error) == 0) {
     std::string command;
