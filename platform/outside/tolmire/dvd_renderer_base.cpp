@@ -75,6 +75,7 @@ HRESULT CDvdRendererBase::Stop() {
     hr = CBaseFilter::Stop();
     stepsLeft_ = 0;
     released_ = false;
+    stepped_ = false;
   }
   // First out of the waits (paused, clock), then wait for the streaming
   // thread to leave: a sample in hand could otherwise be presented, or
@@ -102,6 +103,7 @@ HRESULT CDvdRendererBase::Run(REFERENCE_TIME start) {
     hr = CBaseFilter::Run(start);
     stepsLeft_ = 0;
     released_ = false;
+    stepped_ = false;
   }
   Wake();
   return hr;
@@ -133,6 +135,12 @@ void CDvdRendererBase::ReleaseThrough(REFERENCE_TIME time) {
   Wake();
 }
 
+bool CDvdRendererBase::SteppedThrough(REFERENCE_TIME* time) {
+  std::lock_guard guard(waitLock_);
+  *time = steppedThrough_;
+  return stepped_;
+}
+
 HRESULT CDvdRendererBase::Receive(IMediaSample* sample) {
   HRESULT hr = OnReceive(sample);
   if (hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;
@@ -157,6 +165,10 @@ HRESULT CDvdRendererBase::Receive(IMediaSample* sample) {
           // start: this sample was the old step's.
           if (step == stepNumber_ && stepsLeft_ > 0) done = --stepsLeft_ == 0;
           follower = follower_;
+          if (timed && state_ == State_Paused) {
+            stepped_ = true;
+            steppedThrough_ = std::max(start, stop);
+          }
         }
         if (follower && timed) follower->ReleaseThrough(std::max(start, stop));
         if (done) NotifyEvent(EC_STEP_COMPLETE, 0, 0);

@@ -67,6 +67,9 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   // While paused, samples that end by `time` (stream time) leave without
   // being presented instead of being held; until the next run or stop.
   void ReleaseThrough(REFERENCE_TIME time);
+  // The stream time where the last sample shown as a step ended, since the
+  // last run or stop; false when none was.
+  bool SteppedThrough(REFERENCE_TIME* time);
   CDvdRendererInputPin* InputPin() { return &input_; }
 
  protected:
@@ -114,6 +117,8 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   CDvdRendererBase* follower_ = nullptr;
   bool released_ = false;
   REFERENCE_TIME releasedThrough_ = 0;
+  bool stepped_ = false;
+  REFERENCE_TIME steppedThrough_ = 0;
 };
 
 }  // namespace tolmire

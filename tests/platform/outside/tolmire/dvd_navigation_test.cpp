@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dshow/preview/preview_video_renderer.h"
+#include "platform/dshow/runtime/system_clock.h"
 #include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
 #include "tests/support/temp_folder.h"
@@ -347,6 +348,72 @@ TEST_F(DvdNavigationTest, StepsGoOnPastTheSoundThePauseHolds) {
   ASSERT_EQ(S_OK, graph_.dvd->Pause(FALSE));
   EXPECT_TRUE(graph_.WaitFor([&] {
     return Recorder::Instance().SoundCount() > sounds + 10 && Recorder::Instance().PictureCount() > seen + 25;
+  }));
+}
+
+// The system's clock, or a time the test holds it at; advises are refused,
+// so waits on it look at the time.
+class HeldClock final : public IReferenceClock {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IReferenceClock::kIid || riid == IUnknown::kIid) return GetInterface(static_cast<IReferenceClock*>(this), ppv);
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ULONG(++refs_); }
+  ULONG Release() override {
+    const long left = --refs_;
+    if (left == 0) delete this;
+    return ULONG(left);
+  }
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    if (held_) {
+      *time = heldAt_;
+      return S_OK;
+    }
+    return system_->GetTime(time);
+  }
+  HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD*) override { return E_NOTIMPL; }
+  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD*) override { return E_NOTIMPL; }
+  HRESULT Unadvise(DWORD) override { return S_OK; }
+  void Hold() {
+    REFERENCE_TIME now = 0;
+    system_->GetTime(&now);
+    heldAt_ = now;
+    held_ = true;
+  }
+  void MoveOn(REFERENCE_TIME by) { heldAt_ += by; }
+
+ private:
+  std::atomic<long> refs_{0};
+  ComPtr<IReferenceClock> system_{new CSystemClock()};
+  std::atomic<bool> held_{false};
+  std::atomic<REFERENCE_TIME> heldAt_{0};
+};
+
+// Play after a few seconds of steps goes on from the last stepped picture:
+// with the clock held and moved on by hand, half a second of it shows
+// pictures, where the stream had otherwise to catch up with all the steps
+// first.
+TEST_F(DvdNavigationTest, PlayAfterStepsGoesOnFromTheLastSteppedPicture) {
+  ComPtr<HeldClock> clock(new HeldClock());
+  ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock.Get()));
+  ComPtr<IPreviewPicture> pictures = PauseTheSoundTitle(graph_);
+  ASSERT_TRUE(pictures);
+  clock->Hold();
+  const std::size_t steps = StepsCompleted(graph_);
+  const ULONG expected = FrameCount(pictures.Get()) + 100;
+  ASSERT_EQ(S_OK, graph_.step->Step(100, nullptr));
+  ASSERT_TRUE(graph_.WaitFor([&] { return StepsCompleted(graph_) > steps; }));
+  ASSERT_EQ(expected, FrameCount(pictures.Get()));
+  ASSERT_EQ(S_OK, graph_.dvd->Pause(FALSE));
+  // A millisecond of clock a look, up to half a second: the steps took four.
+  REFERENCE_TIME moved = 0;
+  EXPECT_TRUE(graph_.WaitFor([&] {
+    if (moved < 5'000'000) {
+      clock->MoveOn(10'000);
+      moved += 10'000;
+    }
+    return FrameCount(pictures.Get()) > expected;
   }));
 }
 
