@@ -114,6 +114,13 @@ HRESULT CDvdGraph::Run() {
   } else {
     start = ClockNow() + kStartRoom;
   }
+  // Frame steps showed pictures past where the pause held the stream: it
+  // goes on from the last one, not after a standstill as long as the steps.
+  REFERENCE_TIME stepped = 0;
+  if (videoRenderer_->SteppedThrough(&stepped)) {
+    const REFERENCE_TIME now = ClockNow();
+    if (now - start < stepped) start = now - stepped;
+  }
   return RunLocked(start);
 }
 
