@@ -18,6 +18,12 @@
 //   (g + 16, 0)-(g + 32, height).
 // Values out of order (or an empty range) draw the track alone and cannot be
 // dragged.
+// Without pictures the kit draws its own look in the same places: a sunken
+// groove across the middle of the control between the handles' outer
+// halves, the span between the handles filled in the selection colour
+// (kSpanColor), and each handle a raised face the control's height, with a
+// small arrow pointing into the span.
+
 //
 // A drag reports to the parent with the registered message
 // kRangeChangedMessageName: wParam says what moved (kLeftHandle,
@@ -37,6 +43,11 @@ class RangeSlider : public Control {
   enum Part : int { kLeftHandle = 0, kRightHandle = 1, kSpan = 2, kNothing = -1 };
   static constexpr int kTrackHeight = 11;
   static constexpr int kHandleWidth = 16;
+  // The kit's own look.
+  static constexpr int kGrooveHeight = 8;
+  static constexpr win::COLORREF kSpanColor = win::RGB(0, 120, 215);
+  static constexpr win::COLORREF kHandleFace = win::RGB(240, 240, 240);
+  static constexpr win::COLORREF kArrowColor = win::RGB(0, 0, 0);
 
   // The registered message's number.
   static MessageId ChangedMessage();
@@ -74,6 +85,9 @@ class RangeSlider : public Control {
   void DragTo(win::Point p);
   void EndDrag(win::Point p);
   void Report(int part, bool final);
+  bool HasPictures() const;
+  void PaintPictures(win::DeviceContext& dc);
+  void PaintOwnLook(win::DeviceContext& dc);
 
   win::Bitmap track_;
   win::Bitmap left_handle_;
