@@ -201,6 +201,15 @@ TEST_F(MirrendalRangeTest, TheSliderShowsItsHandlesAndSpanWhereTheRangePutsThem)
   EXPECT_EQ(CountColour(narrow, {moved.y + 20, mid - 1, kRangeSlider.right - 10, mid + 1}, app::RangeSlider::kSpanColor), 0)
       << "no span past the end handle";
   EXPECT_GT(CountColour(narrow, {moved.x + 16, mid - 1, moved.y, mid + 1}, app::RangeSlider::kSpanColor), 0);
+
+  // A typed start of 0 on the slider's scale from 1: the row rips from the
+  // title's beginning, and the handle stands at the slider's left end.
+  TypeInto(kStartSecondsId, "00");
+  EXPECT_EQ(StoredStart(row), 0);
+  EXPECT_TRUE(boxes->seen.empty());
+  EXPECT_DOUBLE_EQ(window->RangeSlider().Left(), window->RangeSlider().Min());
+  EXPECT_TRUE(handlesShown(win::CaptureWindow(window->Handle())));
+  EXPECT_EQ(HandleLefts().x, kRangeSlider.left);
 }
 
 TEST_F(MirrendalRangeTest, BeforeADiscTheSliderShowsItsHandlesAtTheStart) {
