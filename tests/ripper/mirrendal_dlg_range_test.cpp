@@ -204,6 +204,8 @@ TEST_F(MirrendalRangeTest, TheSliderShowsItsHandlesAndSpanWhereTheRangePutsThem)
 
   // A typed start of 0 on the slider's scale from 1: the row rips from the
   // title's beginning, and the handle stands at the slider's left end.
+  // (From the minutes field, so the click into the seconds selects them.)
+  TypeInto(kStartMinutesId, "00");
   TypeInto(kStartSecondsId, "00");
   EXPECT_EQ(StoredStart(row), 0);
   EXPECT_TRUE(boxes->seen.empty());
