@@ -217,6 +217,51 @@ TEST_F(RangeSliderOwnLookTest, DrawsTheGrooveTheSpanAndBothHandlesWhereTheValues
   const win::Bitmap track = Picture();
   EXPECT_EQ(track.PixelColor(left + 80, mid), colors::kFace);
   EXPECT_EQ(track.PixelColor(left + 37 + 2, top + 2), kBack);
+
+  // A play mark stands over the kit's own look too.
+  host_.slider.SetRange(25, 75);
+  host_.slider.SetMark(50);
+  const win::Bitmap marked = Picture();
+  EXPECT_EQ(marked.PixelColor(left + 16 + 73, mid), win::RGB(255, 255, 255));
+  EXPECT_EQ(marked.PixelColor(left + 16 + 73, top + 13), win::RGB(255, 255, 255)) << "the mark's full height";
+}
+
+// The mark stands where a handle edge for its value meets the span
+// (16 + x), is drawn over handles and span alike, moves neither value,
+// reports nothing and goes when it is taken away.
+TEST_F(RangeSliderTest, AMarkStandsAtItsValueAndMovesNothing) {
+  host_.slider.SetMinMax(0, 100);
+  host_.slider.SetRange(25, 75);
+  EXPECT_EQ(host_.slider.MarkX(), -1);
+  const int left = 20;  // the slider's place in the dialog
+  const struct {
+    double value;
+    int x;
+  } cases[] = {{50, 16 + 73}, {0, 16}, {100, 16 + 146}, {-5, 16}, {250, 16 + 146}, {25, 16 + 37}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    host_.slider.SetMark(c.value);
+    EXPECT_EQ(host_.slider.MarkX(), c.x);
+    Pump();
+    const win::Bitmap picture = win::CaptureWindow(host_.Handle());
+    EXPECT_EQ(picture.PixelColor(left + c.x, 25), win::RGB(255, 255, 255));
+    EXPECT_EQ(picture.PixelColor(left + c.x, 32), win::RGB(255, 255, 255)) << "the mark's full height";
+    EXPECT_EQ(picture.PixelColor(left + c.x - 1, 25), win::RGB(32, 32, 32));
+    EXPECT_EQ(picture.PixelColor(left + c.x + 1, 25), win::RGB(32, 32, 32));
+  }
+  EXPECT_DOUBLE_EQ(host_.slider.Left(), 25.0);
+  EXPECT_DOUBLE_EQ(host_.slider.Right(), 75.0);
+  EXPECT_TRUE(host_.reports.empty());
+
+  host_.slider.SetMark(std::nullopt);
+  EXPECT_EQ(host_.slider.MarkX(), -1);
+  Pump();
+  const win::Bitmap after = win::CaptureWindow(host_.Handle());
+  EXPECT_EQ(after.PixelColor(left + 16 + 37 + 1, 32), kBack) << "gone with the mark";
+  // An empty range draws no mark.
+  host_.slider.SetMark(10);
+  host_.slider.SetMinMax(0, 0);
+  EXPECT_EQ(host_.slider.MarkX(), -1);
 }
 
 TEST_F(RangeSliderTest, TheChangeMessageIsRegisteredByTheKitsName) {
