@@ -1,7 +1,8 @@
 // The program Zennard on a desktop: an X server with the openbox window
-// manager, the server's own pointer and keys. Once the disc it is given is
-// listed, the range slider shows its handles and span, and digits typed
-// into a time field after a click into it show there and reach the row.
+// manager, the pointer and keys driven by xdotool as a user's would be.
+// Once the disc it is given is listed, the range slider shows its handles
+// and span, and digits typed into a time field after a click into it show
+// there and reach the row.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@
 // Last: Xlib's macros (None, Status, Bool) would clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include "tests/support/x_window_search.h"
 
@@ -94,6 +93,17 @@ void SaveWindow(::Display* x, ::Window window, const std::string& name) {
   picture.SavePng(folder / ("zennard-desktop-" + name + ".png"));
 }
 
+// Runs xdotool with `arguments` on the display and waits for it to end;
+// true when it ended well.
+bool XDoTool(const std::string& xdotool, const std::string& display, const std::vector<std::string>& arguments,
+             const std::string& errorsFile) {
+  SpawnedProgram tool(xdotool, arguments, {"DISPLAY=" + display}, errorsFile);
+  if (!tool.Started()) return false;
+  // A loaded machine runs it late; the limit only ends a run that would hang.
+  const auto status = tool.Wait(std::chrono::seconds(60));
+  return status.has_value() && *status == 0;
+}
+
 // Repeats `check` until it holds or the limit passes.
 bool Eventually(const std::function<bool()>& check, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -109,6 +119,8 @@ TEST(ZennardOnADesktop, TheSliderShowsAndDigitsTypedIntoAClickedTimeFieldShowThe
   if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
   const auto openbox = FindProgram("openbox");
   if (!openbox) GTEST_SKIP() << "openbox is not installed";
+  const auto xdotool = FindProgram("xdotool");
+  if (!xdotool) GTEST_SKIP() << "xdotool is not installed";
   const std::filesystem::path disc = dvd_fixture::Folder();
   ASSERT_FALSE(disc.empty());
   XvfbServer screen;
@@ -131,7 +143,8 @@ TEST(ZennardOnADesktop, TheSliderShowsAndDigitsTypedIntoAClickedTimeFieldShowThe
         window = FindViewableWindow(x, DefaultRootWindow(x), [](const std::string& name) { return name == "Velk DVD Ripper"; });
         return window != 0 || zennard.Wait(std::chrono::milliseconds(1)).has_value();
       },
-      std::chrono::seconds(30)));
+      // A loaded machine starts programs late; the limit only ends a test that would hang.
+      std::chrono::seconds(120)));
   ASSERT_NE(window, 0u) << "no mapped window named \"Velk DVD Ripper\"";
 
   // The disc runs fast to its main title, then the list shows with its
@@ -148,43 +161,41 @@ TEST(ZennardOnADesktop, TheSliderShowsAndDigitsTypedIntoAClickedTimeFieldShowThe
   ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended";
 
   // The slider: both handles' faces and the span between them.
-  const auto slider = Pixels(x, window, kSliderX, kSliderY, kSliderW, kSliderH);
-  EXPECT_GT(Count(slider, kHandleFace), 2 * 80) << "the two handles";
-  EXPECT_GT(Count(slider, kSpan), 100) << "the span of the whole title";
+  std::vector<unsigned long> slider;
+  const bool sliderShown = Eventually(
+      [&] {
+        slider = Pixels(x, window, kSliderX, kSliderY, kSliderW, kSliderH);
+        return Count(slider, kHandleFace) > 2 * 80 && Count(slider, kSpan) > 100;
+      },
+      std::chrono::seconds(60));
+  SaveWindow(x, window, "slider");
+  EXPECT_TRUE(sliderShown) << "the slider shows " << Count(slider, kHandleFace) << " pixels of handle face and "
+                           << Count(slider, kSpan) << " of span";
 
   // A click into the start-seconds field selects its digits.
   const auto fieldBefore = Pixels(x, window, kFieldX, kFieldY, kFieldW, kFieldH);
-  int rootX = 0, rootY = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(x, DefaultScreen(x), rootX + kFieldX + kFieldW / 2, rootY + kFieldY + kFieldH / 2, CurrentTime);
-  XFlush(x);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  XTestFakeButtonEvent(x, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x, 1, False, CurrentTime);
-  XFlush(x);
+  ASSERT_TRUE(XDoTool(*xdotool, screen.Name(),
+                      {"mousemove", "--sync", "--window", std::to_string(window), std::to_string(kFieldX + kFieldW / 2),
+                       std::to_string(kFieldY + kFieldH / 2), "click", "1"},
+                      home.File("xdotool-click.txt")))
+      << "xdotool could not click";
   const bool selected = Eventually(
-      [&] { return Count(Pixels(x, window, kFieldX, kFieldY, kFieldW, kFieldH), kSpan) > 20; }, std::chrono::seconds(20));
+      [&] { return Count(Pixels(x, window, kFieldX, kFieldY, kFieldW, kFieldH), kSpan) > 20; }, std::chrono::seconds(60));
   if (!selected) SaveWindow(x, window, "clicked");
   ASSERT_TRUE(selected) << "the click did not select the field";
   const auto cellBefore = Pixels(x, window, kCellX, kCellY, kCellW, kCellH);
 
   // "1" and "0" from the keyboard: the field shows 10, white on its own
   // colour, and the row's start cell follows.
-  for (const KeySym key : {XK_1, XK_0}) {
-    const KeyCode code = XKeysymToKeycode(x, key);
-    XTestFakeKeyEvent(x, code, True, CurrentTime);
-    XTestFakeKeyEvent(x, code, False, CurrentTime);
-    XFlush(x);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(XDoTool(*xdotool, screen.Name(), {"type", "--delay", "50", "10"}, home.File("xdotool-type.txt")))
+      << "xdotool could not type";
   const bool typed = Eventually(
       [&] {
         const auto field = Pixels(x, window, kFieldX, kFieldY, kFieldW, kFieldH);
         return Count(field, kSpan) == 0 && Count(field, kWhite) > 5 && field != fieldBefore &&
                Pixels(x, window, kCellX, kCellY, kCellW, kCellH) != cellBefore;
       },
-      std::chrono::seconds(20));
+      std::chrono::seconds(60));
   SaveWindow(x, window, "typed");
   EXPECT_TRUE(typed) << "the typed digits did not show in the field and the row";
   EXPECT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended";
