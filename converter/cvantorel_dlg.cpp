@@ -44,7 +44,7 @@ app::DialogLayout MainWindowLayout() {
        hidden | win::WS_TABSTOP | app::LVS_REPORT | app::LVS_SINGLESEL | app::LVS_SHOWSELALWAYS, ""},
       {kListFadeId, "Static", kListFade, WS_VISIBLE, ""},
       {kTitleId, "Static", kTitle, WS_VISIBLE, ""},
-      {kOutputFolderId, "Edit", kOutputFolder, WS_VISIBLE | app::ES_AUTOHSCROLL, ""},
+      {kOutputFolderId, "Edit", kOutputFolder, WS_VISIBLE | app::ES_AUTOHSCROLL | app::ES_READONLY, ""},
       {kPreviewFadeId, "Static", kPreviewFade, WS_VISIBLE, ""},
       {kTrimSliderId, app::kRangeSliderClass, kTrimSlider, WS_VISIBLE, ""},
       {kTrimTextId, "Static", kTrimText, WS_VISIBLE | win::SS_CENTER, "00:00:00 / 00:00:00"},

@@ -250,6 +250,9 @@ void CmirrendalDlg::CreateSkinControls() {
     edit.SetBackColor(kTimeEditBack);
     edit.SetTextColor(win::RGB(255, 255, 255));
     edit.SetLimitText(2);
+    // A click into a full two-digit field selects it, so the digits typed
+    // next replace it.
+    edit.SetSelectAllOnClick(true);
   }
   for (skin::SkStatic& text : status_texts_) text.SetBoldStyle(false);
 
