@@ -79,10 +79,15 @@ std::string RipOutputFolder(const RipOutputPlace& place) {
 
 bool MakeRipOutputFolder(const RipOutputPlace& place, std::string& error) {
   const std::string folder = RipOutputFolder(place);
-  std::error_code code;
-  std::filesystem::create_directories(folder, code);
-  if (std::filesystem::is_directory(folder, code)) return true;
-  error = "The output folder \"" + folder + "\" cannot be made" + (code ? ": " + code.message() : std::string()) + ".";
+  // The reason is the one making the folder gave: asking afterwards whether
+  // it is there would only say "No such file or directory".
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  std::error_code looked;
+  if (std::filesystem::is_directory(folder, looked)) return true;
+  const std::error_code& cause = made ? made : looked;
+  std::string why = cause ? cause.message() : std::string("something else of that name is in the way");
+  error = "The output folder \"" + folder + "\" cannot be made: " + why + ".";
   return false;
 }
 

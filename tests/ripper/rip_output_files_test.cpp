@@ -10,6 +10,7 @@
 #include "ripper/rip_formats.h"
 #include "ripper/rip_output_files.h"
 #include "tests/ripper/rip_profile_fixture.h"
+#include "tests/support/limited_folders.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -83,6 +84,22 @@ TEST_F(RipOutputFileTest, TakenNamesAreNumberedFromTwoAndNothingIsEverReused) {
   slashed.outPath += "/";
   ASSERT_TRUE(MakeOutputFileName(slashed, "mp4", path, error));
   EXPECT_EQ(path, out_.File("MOVIE/Title01_4.mp4"));
+}
+
+TEST_F(RipOutputFileTest, AFolderThatCannotBeMadeGivesTheReasonTheSystemGave) {
+  std::string error;
+  // A file where a folder of the path should be.
+  Touch("blocked");
+  EXPECT_FALSE(MakeRipOutputFolder({out_.File("blocked"), "MOVIE", "Title01"}, error));
+  EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+  EXPECT_NE(error.find(out_.File("blocked/MOVIE/")), std::string::npos) << error;
+
+  ReadOnlyFolder readOnly;
+  if (readOnly.Path().empty()) GTEST_SKIP() << "this process may not mount a read-only folder";
+  error.clear();
+  EXPECT_FALSE(MakeRipOutputFolder({readOnly.Path().string(), "MOVIE", "Title01"}, error));
+  EXPECT_NE(error.find("Read-only file system"), std::string::npos) << error;
+  EXPECT_EQ(error.find("No such file or directory"), std::string::npos) << error;
 }
 
 TEST_F(RipOutputFileTest, AnOverLongPathIsRefusedWithAClearMessageAndThePathIsLeftAlone) {
