@@ -61,10 +61,11 @@ NavSession::~NavSession() { dvdnav_close(Nav(nav_)); }
 NavEvent NavSession::Next() {
   NavEvent event;
   int code = 0, length = 0;
-  // A sector read ahead comes out of libdvdnav's cache and must be given
+  // A sector that comes out of libdvdnav's read-ahead cache must be given
   // back, also when the read fails after taking it (a sector that is no
   // NAV packet): a block held keeps the whole cache, and the navigation
-  // state with it, alive past dvdnav_close.
+  // state with it, alive past dvdnav_close. Without read-ahead the sector
+  // is read into buffer_ and there is nothing to give back.
   std::uint8_t* block = buffer_;
   const dvdnav_status_t status = dvdnav_get_next_cache_block(Nav(nav_), &block, &code, &length);
   if (block != buffer_) {
