@@ -14,6 +14,7 @@
 //              [--title T [--audio I] [--from HH:MM:SS --to HH:MM:SS]]... DVDPATH
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -88,8 +89,7 @@ int Usage() {
 std::atomic<int> StopSignal{0};
 
 int main(int argc, char** argv) {
-  // Before any thread starts: they inherit the block, the watcher takes them.
-  BlockTerminationSignals();
+  // First: before SDL puts in handlers of its own.
   TerminationSignals signals([](int number) { StopSignal.store(number); });
   // Each result line reaches a pipe as it is printed, whatever ends the run.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

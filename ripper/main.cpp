@@ -166,9 +166,7 @@ bool OpenDisplay() {
 CmirrendalApp theApp(RunMainDialog);
 
 int main(int argc, char** argv) {
-  // Before any thread starts: every thread inherits the block, and only the
-  // watcher takes the signals.
-  BlockTerminationSignals();
+  // First: before SDL puts in handlers of its own.
   TerminationSignals signals(OnTerminationSignal);
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
     std::fprintf(stderr, "usage: Zennard [DVD folder, ISO image or drive]\n");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -69,6 +70,7 @@ class RipTitlesRun {
   RipTitlesRun& operator=(const RipTitlesRun&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int number) const { kill(pid_, number); }
   bool Running() { return !Wait(0ms).has_value(); }
   // The exit code, or 128 + the signal that ended it; none while it runs.
@@ -128,6 +130,17 @@ bool IsTemporary(const std::string& relative) {
          relative.find(".part-") != std::string::npos;
 }
 
+// A mask line ("SigBlk", "SigCgt") of the process's main thread from
+// /proc, as bits.
+std::uint64_t SignalMask(pid_t pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(name + ":", 0) == 0) return std::stoull(line.substr(name.size() + 1), nullptr, 16);
+  return 0;
+}
+
+std::uint64_t Bit(int number) { return std::uint64_t{1} << (number - 1); }
+
 // Waits until the rip has written this much under its temporary name.
 bool WaitForRipping(RipTitlesRun& run, const fs::path& out, std::uintmax_t bytes) {
   const auto end = std::chrono::steady_clock::now() + 180s;
@@ -177,6 +190,10 @@ TEST_F(RipTitlesProgramTest, ASignalStopsTheRipAndKeepsItsClosedPlayableFile) {
     RipTitlesRun run(LongRip(out.Path(), c.window), tmp_.Path(), logs_.Path());
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(WaitForRipping(run, out.Path(), 256 * 1024)) << run.Errors();
+    // Caught, not blocked: a program it started would begin with the
+    // signal blocked and could not be ended by it.
+    EXPECT_EQ(SignalMask(run.Pid(), "SigBlk") & (Bit(SIGTERM) | Bit(SIGINT)), 0u);
+    EXPECT_EQ(SignalMask(run.Pid(), "SigCgt") & Bit(c.signal), Bit(c.signal));
     run.Signal(c.signal);
     const std::optional<int> status = run.Wait(120s);
     ASSERT_TRUE(status.has_value()) << "the run did not end";
