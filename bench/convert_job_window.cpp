@@ -92,7 +92,8 @@ void Click(win::WindowHandle control) {
 bool Shoot(const TimedMainWindow& window, const std::string& folder, const char* name) {
   if (folder.empty()) return true;
   Pump();
-  std::filesystem::create_directories(folder);
+  std::error_code ignored;  // a folder that cannot be made fails the write below
+  std::filesystem::create_directories(folder, ignored);
   const auto path = std::filesystem::path(folder) / name;
   if (win::CaptureWindow(window.Handle()).SavePng(path)) return true;
   std::fprintf(stderr, "convert-job: cannot write %s\n", path.string().c_str());
@@ -122,7 +123,8 @@ bool ShootTogether(const std::vector<win::WindowHandle>& windows, const std::str
       }
     }
   }
-  std::filesystem::create_directories(folder);
+  std::error_code ignored;  // a folder that cannot be made fails the write below
+  std::filesystem::create_directories(folder, ignored);
   const auto path = std::filesystem::path(folder) / name;
   if (picture.SavePng(path)) return true;
   std::fprintf(stderr, "convert-job: cannot write %s\n", path.string().c_str());

@@ -27,6 +27,8 @@ bool PrintJobLines(std::map<int, JobTimes>& times) {
     std::printf("%s\t%s\t%s\t%.2f\t%.2f\n", job.sourcePath.c_str(), job.outputPath.c_str(),
                 ok ? "ok" : ("failed: " + (t.status.empty() ? std::string("no output") : t.status)).c_str(),
                 Seconds(t.start, t.end), Seconds(t.start, last));
+    // Out at once: a leak report at exit ends the process without flushing.
+    std::fflush(stdout);
   }
   return allWritten;
 }

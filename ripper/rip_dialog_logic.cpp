@@ -30,10 +30,11 @@ RipDialogLogic::~RipDialogLogic() {
   if (deliveryStarted_ && services_.startDelivery) services_.startDelivery(nullptr, nullptr, nullptr, nullptr, nullptr);
   deliveryStarted_ = false;
   engine_.StopFeeder();
-  // A rip cut off by the end of the program still leaves a closed file.
+  // A rip cut off by the end of the program still leaves a closed file;
+  // one that had failed leaves none.
   if (std::unique_ptr<RipWriter> writer = engine_.TakeWriter()) {
-    std::string error;
-    writer->Close(error);
+    std::string kept, error;
+    writer->Finish(engine_.Outcome() != RipOutcome::kFailed, kept, error);
   }
   engine_.SetDiscOpen(false);
   engine_.SetClock(nullptr);
@@ -86,20 +87,22 @@ void RipDialogLogic::StopEncoding() {
   ports_.controls.ShowControl(rip_ids::kPauseButton, true);
   ports_.controls.ShowControl(rip_ids::kPlayButton, false);
 
-  // The writer that was started for this title, closed once.
+  // The writer that was started for this title, closed once: its file is
+  // kept under the title's name unless the title failed.
+  RipOutcome outcome = engine_.Outcome();
+  std::string reason = engine_.FailureText();
   std::unique_ptr<RipWriter> writer = engine_.TakeWriter();
-  std::string closeError;
-  const bool closed = !writer || writer->Close(closeError);
+  std::string keptPath = runningOutputPath_, finishError;
+  const bool kept = !writer || writer->Finish(outcome != RipOutcome::kFailed, keptPath, finishError);
+  writer.reset();
   engine_.ripping = 0;
   SetRipPaused(false);
 
-  RipOutcome outcome = engine_.Outcome();
-  std::string reason = engine_.FailureText();
-  if (!closed && outcome != RipOutcome::kFailed) {
+  if (!kept && outcome != RipOutcome::kFailed) {
     outcome = RipOutcome::kFailed;
-    reason = closeError;
+    reason = finishError;
   }
-  RecordTitleEnd(outcome, reason, runningOutputPath_);
+  RecordTitleEnd(outcome, reason, outcome == RipOutcome::kFailed ? std::string() : keptPath);
   if (outcome != RipOutcome::kComplete) return;
   // A long rip may end the session, but only once the whole queue is done.
   if (state_.ripDuration.load() > 1800 && settings_.shutDown == 1) powerOffPending_ = true;

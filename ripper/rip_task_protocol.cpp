@@ -282,6 +282,8 @@ int RipDialogLogic::StartTitleConversionFor(int row, int title, std::string& rea
 
   RipOutputPlace place{settings_.outPath, RipSubdirectory(outputSubdirectory_, dvdPath_), record.output.name};
   if (!MakeRipOutputFolder(place, reason)) return kOutputRefused;
+  // What a killed rip left there is no one's any more.
+  RemoveStaleRipTemporaries(RipOutputFolder(place));
   ShowRipping(true);
   PrepareRipRange();
   if (state_.ripDuration.load() <= 0) {
@@ -299,11 +301,14 @@ int RipDialogLogic::StartTitleConversionFor(int row, int title, std::string& rea
 
   RipWriterSetup setup;
   setup.settings = profile_.Settings();
+  // Written under a temporary name, named as the title once closed.
+  setup.finalPath = setup.settings.outputPath;
+  setup.settings.outputPath = RipTemporaryPath(setup.finalPath);
   setup.dvdFrameRate = core_->FrameRate();
   setup.titleName = record.output.name;
   setup.programFolder = services_.programFolder;
   runningWriter_ = ChooseRipWriter(profile_.FormatIndex(), setup.settings);
-  runningOutputPath_ = setup.settings.outputPath;
+  runningOutputPath_ = setup.finalPath;
   std::unique_ptr<RipWriter> writer =
       RipWriter::Make(runningWriter_, {services_.writers, services_.writerError}, std::move(setup));
   engine_.ResetFrameRings();
