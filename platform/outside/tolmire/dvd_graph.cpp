@@ -21,18 +21,21 @@ CDvdGraph::~CDvdGraph() {
   inner_.Reset();
 }
 
-ComPtr<CDvdGraph> CDvdGraph::Create(const std::string& path, std::string& error) {
+ComPtr<CDvdGraph> CDvdGraph::Create(const std::string& path, const devices::DriveAccess& drives,
+                                     std::string& error) {
   ComPtr<CDvdGraph> graph(new CDvdGraph());
-  if (FAILED(graph->Build(path, error))) return nullptr;
+  if (FAILED(graph->Build(path, drives, error))) return nullptr;
   return graph;
 }
 
-HRESULT CDvdGraph::Build(const std::string& path, std::string& error) {
+HRESULT CDvdGraph::Build(const std::string& path, const devices::DriveAccess& drives, std::string& error) {
   std::unique_ptr<DvdDiscInfo> disc = DvdDiscInfo::Open(path, error);
   if (!disc) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
   disc_ = std::move(disc);
   shared_ = std::make_shared<DvdGraphShared>();
-  navigator_ = CDvdNavigator::Create(disc_, shared_, error);
+  // The path as given: the device node or mounted folder it names is what
+  // finds the drive (the disc's location drops a VIDEO_TS folder).
+  navigator_ = CDvdNavigator::Create(disc_, shared_, DvdRegionCheck::ForDisc(path, disc_->Regions(), drives), error);
   if (!navigator_) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
 
   auto* inner = new CFilterGraph(GetOwner());
