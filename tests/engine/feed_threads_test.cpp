@@ -111,22 +111,43 @@ FakeJobList ThreeRowList() {
 }
 
 // A wall clock the test moves: -1 reads as "the time cannot be had".
+// Setting it wakes the feed thread as the next second would. Waits with a
+// limit (the first wait) pass at once unless realSleep: slept counts their
+// milliseconds, as if they had passed.
 struct TestClock {
-  std::atomic<int> second{-1};
+  struct WallSecond {
+    std::atomic<int> value{-1};
+    WallSecond& operator=(int now) {
+      value = now;
+      RingSignal.Notify();
+      return *this;
+    }
+    int load() const { return value.load(); }
+  };
+  WallSecond second;
   std::atomic<int64_t> slept{0};  // milliseconds asked of the first wait
   bool realSleep = false;
 
   FeedClock Clock() {
     FeedClock clock;
-    clock.sleep = [this](std::chrono::milliseconds wait) {
-      slept += wait.count();
-      if (realSleep) std::this_thread::sleep_for(wait);
+    clock.now = [this] {
+      if (realSleep) return std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::time_point(std::chrono::milliseconds(slept.load()));
+    };
+    clock.wait = [this](const WaitSignal& signal, uint64_t seen, std::chrono::milliseconds span) {
+      if (realSleep || span == kWaitForever) {
+        signal.WaitChange(seen, span);
+      } else {
+        slept += span.count();
+      }
     };
     clock.wallSecond = [this]() -> std::optional<int> {
       const int now = second.load();
       if (now < 0) return std::nullopt;
       return now;
     };
+    // The test moves the wall clock itself.
+    clock.untilNextCheck = [] { return kWaitForever; };
     return clock;
   }
 };
