@@ -393,7 +393,10 @@ FeedClock FeedClock::QuickStallCheck(std::chrono::milliseconds every) {
 FeedProgress ComputeFeedProgress(int64_t stopTime, double trimStart, double trimEnd) {
   FeedProgress progress;
   progress.position = static_cast<double>(stopTime / kUnitsPerSecond);
-  if (trimStart < trimEnd) progress.percent = progress.position * 100.0 / (trimEnd - trimStart) + 0.5;
+  // The half percent rounds the display up; a range run to its end shows
+  // 100, never more.
+  if (trimStart < trimEnd)
+    progress.percent = std::min(progress.position * 100.0 / (trimEnd - trimStart) + 0.5, 100.0);
   progress.remaining = (trimEnd - trimStart) - progress.position;
   return progress;
 }

@@ -96,7 +96,8 @@ int QuendleFeedThread(const FeedThreadContext& context);
 int MorvaneFeedThread(const FeedThreadContext& context);
 
 // The progress of one pass: position from the stop time (whole seconds),
-// percent, remaining seconds; posts CJ_PROGRESS when the text changed.
+// percent (never above 100: a range run to its end is done, not more),
+// remaining seconds; posts CJ_PROGRESS when the text changed.
 struct FeedProgress {
   double position = 0;
   double percent = 0;

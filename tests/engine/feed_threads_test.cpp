@@ -556,6 +556,41 @@ TEST(FeedProgressTest, PositionPercentAndCaption) {
   }
 }
 
+// The half percent that rounds the display up must not carry a finished
+// range past 100 %, nor a source that runs a little past its range.
+TEST(FeedProgressTest, NeverShowsMoreThanTheWholeRange) {
+  const std::vector<ProgressCase> cases = {
+      {0, 10, 10 * kSecond, 10, 100, "100.00 %     Remain : 00:00:00"},
+      {0, 10, 12 * kSecond, 12, 100, "100.00 %     Remain : 00:00:00"},
+      {60, 120, 60 * kSecond + 9'999'999, 60, 100, "100.00 %     Remain : 00:00:00"},
+      {0, 200, 199 * kSecond, 199, 100, "100.00 %     Remain : 00:00:01"},
+      {0, 400, 398 * kSecond, 398, 100, "100.00 %     Remain : 00:00:02"},
+  };
+  for (const ProgressCase& c : cases) {
+    const FeedProgress progress = ComputeFeedProgress(c.stopTime, c.trimStart, c.trimEnd);
+    EXPECT_EQ(progress.position, c.position) << c.caption;
+    EXPECT_NEAR(progress.percent, c.percent, 1e-9) << c.caption;
+    EXPECT_EQ(FormatProgressCaption(progress.percent, progress.remaining), c.caption);
+  }
+  EXPECT_EQ(FormatProgressCaption(100.5, 0), "100.00 %     Remain : 00:00:00");
+}
+
+TEST_F(FeedThreadsTest, AJobRunToTheEndOfItsRangeShowsOneHundredPercent) {
+  Job().trimEnd = 4;
+  PushPicture(kSecond, 2 * kSecond);
+  PushPicture(2 * kSecond, 4 * kSecond);
+  Start(JobWriter::kGeneral);
+  while (VideoRing.Count() > 0) std::this_thread::yield();
+  StopAndJoin();
+  EXPECT_EQ(dialog.LastArgument(CJ_PROGRESS), 100);
+  EXPECT_STREQ(ProgressCaptionText, "100.00 %     Remain : 00:00:00");
+  for (const auto& [code, argument] : dialog.messages) {
+    if (code == CJ_PROGRESS) {
+      EXPECT_LE(argument, 100);
+    }
+  }
+}
+
 TEST_F(FeedThreadsTest, ProgressUsesTheJobAsItWasWhenTheThreadStarted) {
   Job().trimEnd = 250;
   PushPicture(kSecond, 123 * kSecond);
