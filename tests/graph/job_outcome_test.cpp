@@ -128,9 +128,7 @@ TEST_F(JobOutcomeTest, AJobThatGetsNoSamplesReadsFailedWithTheReason) {
   const std::string clip = MakeMediaClip(media.Path(), "clip.mp4", ClipKind::kVideoAudio, 2.0);
   ASSERT_FALSE(clip.empty());
   // The first wait's 60 seconds pass at once.
-  FeedClock instant;
-  instant.sleep = [](std::chrono::milliseconds) {};
-  instant.wallSecond = []() -> std::optional<int> { return std::nullopt; };
+  FeedClock instant = FeedClock::Simulated();
   QueueHarness queue(instant);
   queue.ChooseProfile(kCategory, kProfile);
   ASSERT_TRUE(AddJob(queue, clip, kConversionGraph));

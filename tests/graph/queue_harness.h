@@ -33,10 +33,15 @@ class QueuePrompts : public FakePrompts {
   }
 };
 
+// The stall check compares the position every 20 wall-clock seconds; here
+// every 3 seconds, so that a finished job ends soon after its source instead of
+// 20 to 40 seconds later. What a job writes and how it is judged stay.
+inline FeedClock QuickStallClock() { return FeedClock::QuickStallCheck(std::chrono::seconds(3)); }
+
 class QueueHarness : public win::Window, public MediaSessionHost {
  public:
   // clock: the feed threads' waits and wall clock (the stall check's seconds).
-  explicit QueueHarness(FeedClock clock = FeedClock::System())
+  explicit QueueHarness(FeedClock clock = QuickStallClock())
       : session(*this),
         feeds(Handle(), writers, std::move(clock)),
         handler(*this, ConvertDialogPorts{jobList, controls, prompts},

@@ -26,18 +26,6 @@ using namespace encoded_media;
 // "RealMedia 176x132 34 kbps 56K Modem": small pictures, quick to encode.
 constexpr int kRealMediaProfile = 0;
 
-// The stall check compares the position every 20 wall-clock seconds; here
-// every 3 s, so that a finished job ends soon after its source.
-FeedClock QuickStallClock() {
-  FeedClock clock = FeedClock::System();
-  clock.wallSecond = []() -> std::optional<int> {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<int>((ms / 3000) % 3) * 20;
-  };
-  return clock;
-}
-
 class RealMediaQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
