@@ -259,6 +259,8 @@ class FeedLoop : public FeedHooks {
     return false;
   }
 
+  // Every job that ended by itself is judged; one the queue stopped keeps
+  // what it wrote (the row reads "Stopped").
   void End() {
     if (!failed_ && ended_) JudgeOutput();
     FeedJobOutcome = failed_ ? kFeedFailed : kFeedComplete;
@@ -267,7 +269,12 @@ class FeedLoop : public FeedHooks {
   }
 
   // A source that stopped moving without giving a kind of stream the
-  // output should hold, or well short of its range, did not finish.
+  // output should hold, or well short of what it should reach, did not
+  // finish. What it should reach follows the in-process run's rule: the
+  // length the source's container announces from the range's start on,
+  // no more than the range; a range the probe ended at the source's end
+  // runs to the container's end. A cut file whose probe measured only what
+  // is left is caught so, as it is in process.
   void JudgeOutput() {
     const std::string& source = context_.job.sourcePath;
     if (expectsVideo_ && feeder_.Written(true) == 0) {
@@ -278,9 +285,13 @@ class FeedLoop : public FeedHooks {
       Fail("The output of \"" + source + "\" has no sound: none of the source's sound could be decoded.");
       return;
     }
-    const double length = context_.job.trimEnd - context_.job.trimStart;
+    const CONVERT_PARAM& job = context_.job;
+    const double range = job.trimEnd - job.trimStart;
+    double expected = ExpectedSeconds(context_.announcedSeconds(source), job.trimStart,
+                                      job.RangeEndsAtSourceEnd() ? -1 : range);
+    if (expected <= 0) expected = range;
     const double reached = ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
-    if (FallsWellShort(reached, length)) Fail(ShortfallText(reached, length));
+    if (FallsWellShort(reached, expected)) Fail(ShortfallText(reached, expected));
   }
 
   void Post(int code, win::LParam argument) const {

@@ -8,6 +8,7 @@
 
 #include "engine/convert_dialog_ports.h"
 #include "engine/convert_param.h"
+#include "engine/range_shortfall.h"
 #include "engine/source_formats.h"
 #include "engine/wait_signal.h"
 #include "platform/win/windows/window.h"
@@ -86,6 +87,9 @@ struct FeedThreadContext {
   win::WindowHandle dialog = 0;
   outside::OutsideEncoders* writers = nullptr;
   FeedClock clock = FeedClock::System();
+  // The length the source's container announces (0: none), read when the
+  // job has ended to judge its output; tests give their own.
+  std::function<double(const std::string& path)> announcedSeconds = &AnnouncedSourceSeconds;
   // The first wait lasts this many 10 ms passes (60 seconds).
   int firstWaitPasses = 6000;
 };
