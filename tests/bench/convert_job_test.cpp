@@ -1,7 +1,9 @@
 // The convert-job bench program as a user runs it: whatever becomes of the
 // files it is given, it leaves no private settings folder behind; in its
 // window it pictures the main window and each companion it opens.
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,9 +25,11 @@ extern char** environ;
 
 namespace {
 
-// Runs convert-job with the arguments, its temporary folder set to tmp;
-// the exit code, or -1 when it could not be run.
-int RunConvertJob(const std::vector<std::string>& arguments, const std::string& tmp) {
+// Runs convert-job with the arguments, its temporary folder set to tmp
+// and, when given, its standard output written to outputFile; the exit
+// code, or -1 when it could not be run.
+int RunConvertJob(const std::vector<std::string>& arguments, const std::string& tmp,
+                  const std::string& outputFile = "") {
   std::vector<std::string> environment = {"TMPDIR=" + tmp};
   for (char** entry = environ; *entry; ++entry) {
     if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
@@ -38,8 +44,15 @@ int RunConvertJob(const std::vector<std::string>& arguments, const std::string& 
   for (std::string& argument : all) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -73,6 +86,31 @@ TEST(ConvertJobBenchTest, LeavesNoSettingsFolderBehindWhateverBecomesOfItsFiles)
     arguments.insert(arguments.end(), c.files.begin(), c.files.end());
     EXPECT_EQ(RunConvertJob(arguments, tmp.Path().string()), c.exitCode);
     EXPECT_TRUE(IsEmptyFolder(tmp.Path()));
+  }
+}
+
+// A file refused at the Add step is named with its cause: a readable clip
+// without sound, for a target that goes through the media graph, is not
+// "a file this program cannot read".
+TEST(ConvertJobBenchTest, ARefusedFileIsNamedWithItsCause) {
+  TempFolder media, out, tmp;
+  const std::string silent = MakeMediaClip(media.Path(), "silent.avi", ClipKind::kVideoOnly, 1, 160, 120);
+  const std::string text = media.Write("notes.avi", "These are not frames.\n");
+  ASSERT_FALSE(silent.empty());
+  struct Case {
+    std::string file;
+    const char* cause;
+  };
+  for (const Case& c : {Case{silent, "it has no sound"}, Case{text, "not a media file this program can read"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string lines = (tmp.Path() / "lines.txt").string();
+    // RealMedia (category 11) is converted through the media graph.
+    EXPECT_EQ(RunConvertJob({"--category", "11", "--profile", "0", "--out", out.Path().string(), c.file},
+                            tmp.Path().string(), lines),
+              1);
+    std::ifstream read(lines);
+    const std::string printed((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find(c.file + "\t-\tfailed: " + c.cause), std::string::npos) << printed;
   }
 }
 
