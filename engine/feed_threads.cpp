@@ -271,10 +271,10 @@ class FeedLoop : public FeedHooks {
   // A source that stopped moving without giving a kind of stream the
   // output should hold, or well short of what it should reach, did not
   // finish. What it should reach follows the in-process run's rule: the
-  // length the source's container announces from the range's start on,
-  // no more than the range; a range the probe ended at the source's end
-  // runs to the container's end. A cut file whose probe measured only what
-  // is left is caught so, as it is in process.
+  // job's range, and the length the source's container announces from the
+  // range's start on (no more than the range, unless the range runs to the
+  // source's end), whichever is longer. A cut file whose probe measured
+  // only what is left of it is caught so, as it is in process.
   void JudgeOutput() {
     const std::string& source = context_.job.sourcePath;
     if (expectsVideo_ && feeder_.Written(true) == 0) {
@@ -287,9 +287,9 @@ class FeedLoop : public FeedHooks {
     }
     const CONVERT_PARAM& job = context_.job;
     const double range = job.trimEnd - job.trimStart;
-    double expected = ExpectedSeconds(context_.announcedSeconds(source), job.trimStart,
-                                      job.RangeEndsAtSourceEnd() ? -1 : range);
-    if (expected <= 0) expected = range;
+    const double announced = ExpectedSeconds(context_.announcedSeconds(source), job.trimStart,
+                                             job.RangeEndsAtSourceEnd() ? -1 : range);
+    const double expected = std::max(range, announced);
     const double reached = ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
     if (FallsWellShort(reached, expected)) Fail(ShortfallText(reached, expected));
   }
