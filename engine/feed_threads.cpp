@@ -393,9 +393,11 @@ FeedClock FeedClock::QuickStallCheck(std::chrono::milliseconds every) {
   FeedClock clock = System();
   const int64_t period = std::max<int64_t>(every.count(), 1);
   const auto sinceStart = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
-  // Seconds 0, 20 and 40 in turn, one period each.
+  // A minute of three periods: every period starts with a "second" that is
+  // a multiple of 20 and lasts a twentieth of it, so that two checks are
+  // never much less than a period apart, as real ones are 19 s or more.
   clock.wallSecond = [=]() -> std::optional<int> {
-    return static_cast<int>((sinceStart() / period) % 3) * kStallCheckEvery;
+    return static_cast<int>((sinceStart() * kStallCheckEvery / period) % 60);
   };
   clock.untilNextCheck = [=] { return milliseconds(period - sinceStart() % period + 1); };
   return clock;

@@ -69,8 +69,8 @@ struct FeedClock {
   // (this clock's time moves on by it); a wait without one lasts until the
   // signal moves. No wall clock, so no stall check.
   static FeedClock Simulated();
-  // For tests: real waits, with the stall check looking every `every`
-  // instead of every 20 wall-clock seconds.
+  // For tests: real waits, with a wall clock that runs 20 s in `every`, so
+  // that the stall check looks every `every` instead of every 20 s.
   static FeedClock QuickStallCheck(std::chrono::milliseconds every);
 };
 
