@@ -34,9 +34,16 @@ class QueuePrompts : public FakePrompts {
 };
 
 // The stall check compares the position every 20 wall-clock seconds; here
-// every 3 seconds, so that a finished job ends soon after its source instead of
-// 20 to 40 seconds later. What a job writes and how it is judged stay.
-inline FeedClock QuickStallClock() { return FeedClock::QuickStallCheck(std::chrono::seconds(3)); }
+// every few seconds, so that a finished job ends soon after its source
+// instead of 20 to 40 seconds later. What a job writes and how it is judged
+// stay. Sanitized builds decode large pictures several times slower: a gap
+// of a few seconds between two of them must not read as a stalled source.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::seconds kQuickStallPeriod{10};
+#else
+inline constexpr std::chrono::seconds kQuickStallPeriod{3};
+#endif
+inline FeedClock QuickStallClock() { return FeedClock::QuickStallCheck(kQuickStallPeriod); }
 
 class QueueHarness : public win::Window, public MediaSessionHost {
  public:
