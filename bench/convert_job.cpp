@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     CurrentJob.conversionMode = mode;
     if (!AddJobForFile(file, GetPathPart(kPathFileName, file) + "." + CurrentJob.container, probe, dialog.jobList,
                        dialog.prompts)) {
-      std::printf("%s\t-\tfailed: not a media file this program can read\n", file.c_str());
+      std::printf("%s\t-\tfailed: %s\n", file.c_str(), bench::RefusedFileCause(file).c_str());
     }
   }
   if (JobList.IsEmpty()) return 1;

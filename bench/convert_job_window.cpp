@@ -206,7 +206,7 @@ int RunConvertJobInWindow(const WindowJobRun& run) {
       const bool refused = window.lastMessage.rfind("Don't support", 0) == 0;
       std::printf("%s\t-\tfailed: %s\n", file.c_str(),
                   refused ? "this source cannot be converted to the chosen target"
-                          : "not a media file this program can read");
+                          : RefusedFileCause(file).c_str());
     }
     if (JobList.IsEmpty()) return 1;
     if (run.forcedMode)

@@ -6,6 +6,7 @@
 
 #include "engine/convert_job_handler.h"
 #include "engine/job_list.h"
+#include "engine/media_probe.h"
 
 namespace bench {
 namespace {
@@ -31,6 +32,18 @@ bool PrintJobLines(std::map<int, JobTimes>& times) {
     std::fflush(stdout);
   }
   return allWritten;
+}
+
+std::string RefusedFileCause(const std::string& file) {
+  MEDIAFILEINFO probe;
+  if (ProbeMediaFile(probe, file) == 0 || probe.durationSeconds == 0) return "not a media file this program can read";
+  // Only graph-mode targets refuse a readable file: the media graph's writers
+  // take pictures and sound together.
+  if (!probe.hasAudio && !probe.hasVideo) return "it has neither pictures nor sound";
+  const std::string graph = ", and the chosen target is converted through the media graph, which needs pictures and sound";
+  if (!probe.hasAudio) return "it has no sound" + graph;
+  if (!probe.hasVideo) return "it has no pictures" + graph;
+  return "not a media file this program can read";
 }
 
 }  // namespace bench

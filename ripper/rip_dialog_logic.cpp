@@ -70,9 +70,7 @@ bool RipDialogLogic::SetClockMode(int flags) {
   return true;
 }
 
-void RipDialogLogic::SetRipPaused(bool paused) {
-  engine_.Control().value[DECODER_CONTROL::kPauseIndex] = paused ? 1 : 0;
-}
+void RipDialogLogic::SetRipPaused(bool paused) { engine_.SetPaused(paused); }
 
 void RipDialogLogic::ShowRipping(bool ripping) {
   ports_.controls.ShowControl(rip_ids::kStartRipButton, !ripping);

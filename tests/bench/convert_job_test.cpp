@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,11 +27,12 @@ extern char** environ;
 
 namespace {
 
-// Runs convert-job with the arguments, its temporary folder set to tmp
-// (and its messages going to errorsFile when one is given); the exit code,
-// or -1 when it could not be run or a signal ended it.
+// Runs convert-job with the arguments, its temporary folder set to tmp,
+// its standard output written to outputFile and its messages to errorsFile
+// when they are given; the exit code, or -1 when it could not be run or a
+// signal ended it.
 int RunConvertJob(const std::vector<std::string>& arguments, const std::string& tmp,
-                  const std::string& errorsFile = "") {
+                  const std::string& outputFile = "", const std::string& errorsFile = "") {
   std::vector<std::string> environment = {"TMPDIR=" + tmp};
   for (char** entry = environ; *entry; ++entry) {
     if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
@@ -48,6 +51,8 @@ int RunConvertJob(const std::vector<std::string>& arguments, const std::string& 
   posix_spawn_file_actions_init(&actions);
   if (!errorsFile.empty())
     posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!outputFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -113,7 +118,7 @@ TEST(ConvertJobBenchTest, AnOutputFolderThatCannotBeMadeIsSaidAndNothingIsLeft) 
       if (form_ == "--shots") arguments.insert(arguments.begin(), {"--window", "--shots", c.folder});
       arguments.push_back(clip);
       const std::string errorsFile = logs.File("errors.txt");
-      EXPECT_EQ(RunConvertJob(arguments, tmp.Path().string(), errorsFile), 1) << "ended by a signal?";
+      EXPECT_EQ(RunConvertJob(arguments, tmp.Path().string(), "", errorsFile), 1) << "ended by a signal?";
       std::stringstream errors;
       errors << std::ifstream(errorsFile).rdbuf();
       const std::string what = form_ == "--shots" ? "the folder for the pictures " : "the output folder ";
@@ -124,6 +129,31 @@ TEST(ConvertJobBenchTest, AnOutputFolderThatCannotBeMadeIsSaidAndNothingIsLeft) 
     }
   }
   if (readOnly.Path().empty()) GTEST_SKIP() << "read-only case not run: this process may not mount a folder";
+}
+
+// A file refused at the Add step is named with its cause: a readable clip
+// without sound, for a target that goes through the media graph, is not
+// "a file this program cannot read".
+TEST(ConvertJobBenchTest, ARefusedFileIsNamedWithItsCause) {
+  TempFolder media, out, tmp;
+  const std::string silent = MakeMediaClip(media.Path(), "silent.avi", ClipKind::kVideoOnly, 1, 160, 120);
+  const std::string text = media.Write("notes.avi", "These are not frames.\n");
+  ASSERT_FALSE(silent.empty());
+  struct Case {
+    std::string file;
+    const char* cause;
+  };
+  for (const Case& c : {Case{silent, "it has no sound"}, Case{text, "not a media file this program can read"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string lines = (tmp.Path() / "lines.txt").string();
+    // RealMedia (category 11) is converted through the media graph.
+    EXPECT_EQ(RunConvertJob({"--category", "11", "--profile", "0", "--out", out.Path().string(), c.file},
+                            tmp.Path().string(), lines),
+              1);
+    std::ifstream read(lines);
+    const std::string printed((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find(c.file + "\t-\tfailed: " + c.cause), std::string::npos) << printed;
+  }
 }
 
 // A PNG as ffmpeg decodes it: its size and its pixels, 3 bytes each; empty
