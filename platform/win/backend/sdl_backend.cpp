@@ -70,6 +70,9 @@ std::shared_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
     error = std::string("cannot open the display \"") + display + "\": " + SDL_GetError();
     return nullptr;
   }
+  // The window manager's changes of a window's state come as X events of
+  // their own (PropertyNotify of WM_STATE), passed on by SDL as they are.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   std::shared_ptr<SdlBackend> backend(new SdlBackend);
   backend->errors_ = std::make_unique<X11ErrorReporter>();
   backend->events_ = std::make_shared<SdlEventSource>(*backend);
@@ -236,13 +239,28 @@ void SdlBackend::ApplyVisibility(WindowHandle window, Shown& shown, const Rect& 
   }
 }
 
+bool SdlBackend::FollowX11Event(const SDL_SysWMmsg* message) {
+  if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message->msg.x11.event;
+  if (event.type != PropertyNotify || !event.xproperty.display) return false;
+  if (event.xproperty.atom != XInternAtom(event.xproperty.display, "WM_STATE", False)) return false;
+  for (const auto& [handle, shown] : windows_)
+    if (X11Of(shown.sdl).window == event.xproperty.window) return FollowDesktopState(handle);
+  return false;
+}
+
 bool SdlBackend::FollowDesktopState(WindowHandle window) {
   auto it = windows_.find(window);
   if (it == windows_.end()) return false;
   Shown& shown = it->second;
   if (!shown.visible || shown.overrideRedirect) return false;
   const X11Handles x = X11Of(shown.sdl);
-  const X11WindowState state = GetX11WindowState(x.display, x.window);
+  XWindowAttributes attributes{};
+  if (!x.display || !XGetWindowAttributes(x.display, x.window, &attributes)) return false;
+  // A manager may map the window before it writes the new state, or the
+  // other way round: mapped is restored, whatever WM_STATE still says.
+  X11WindowState state = GetX11WindowState(x.display, x.window);
+  if (attributes.map_state != IsUnmapped) state = X11WindowState::kNormal;
   if (state == X11WindowState::kIconic) {
     shown.iconify_asked = false;
     if (shown.iconic || shown.restore_asked || GetOwner(window)) return false;

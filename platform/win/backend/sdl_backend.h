@@ -12,6 +12,7 @@
 #include "platform/win/drawing/region.h"
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace win {
 
@@ -73,6 +74,9 @@ class SdlBackend : public DisplayBackend {
   // the window tree follows, with the messages of a minimise or restore.
   // Owned windows go with their owner instead. True when the tree changed.
   bool FollowDesktopState(WindowHandle window);
+  // An X event SDL passed on as it is (SDL_SYSWMEVENT): the window
+  // manager's changes of WM_STATE, which SDL itself does not report.
+  bool FollowX11Event(const SDL_SysWMmsg* message);
 
  private:
   SdlBackend();

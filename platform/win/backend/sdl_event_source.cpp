@@ -123,6 +123,8 @@ bool SdlEventSource::Handle(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       return HandleWindowEvent(event);
+    case SDL_SYSWMEVENT:
+      return backend_.FollowX11Event(event.syswm.msg);
     default:
       return false;
   }
