@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
@@ -133,7 +134,6 @@ TEST_P(QuorvixOnADesktop, SystemMenuAboutAndMinimiseWorkThroughTheWindowManager)
   XCloseDisplay(x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, QuorvixOnADesktop, ::testing::Values("openbox", "metacity"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Managers, QuorvixOnADesktop, ::testing::Values("openbox", "metacity"), testsupport::NameFromText);
 
 }  // namespace

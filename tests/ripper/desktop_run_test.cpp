@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
@@ -136,7 +137,6 @@ TEST_P(ZennardOnADesktop, OpensTopLeftAndItsSystemMenuAboutAndMinimiseWorkThroug
   XCloseDisplay(x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, ZennardOnADesktop, ::testing::Values("openbox", "metacity"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Managers, ZennardOnADesktop, ::testing::Values("openbox", "metacity"), testsupport::NameFromText);
 
 }  // namespace
