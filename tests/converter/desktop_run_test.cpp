@@ -77,6 +77,9 @@ TEST_P(QuorvixOnADesktop, SystemMenuAboutAndMinimiseWorkThroughTheWindowManager)
   ClickAt(x, main, 300, 60, 3);
   ::Window menu = 0;
   ASSERT_TRUE(WaitForX([&] { return (menu = FindNewPopup(x, before)) != 0; })) << "no menu was mapped";
+  // The keys go where the window manager puts the keyboard: the window
+  // clicked, once it has got round to it.
+  ASSERT_TRUE(WaitForX([&] { return HasKeyboard(x, main); })) << "the window never got the keyboard";
   // Its last item, from the keyboard, is the About box.
   PressKey(x, XK_End);
   PressKey(x, XK_Return);

@@ -127,6 +127,13 @@ void PressKey(::Display* x, unsigned long keysym) {
   XSync(x, False);
 }
 
+bool HasKeyboard(::Display* x, ::Window window) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x, &focus, &revert);
+  return focus == window;
+}
+
 std::optional<int> RunXdotool(const std::string& display, const std::vector<std::string>& arguments) {
   const auto xdotool = FindProgram("xdotool");
   if (!xdotool) return std::nullopt;

@@ -47,6 +47,9 @@ void ClickAt(::Display* x, ::Window window, int left, int top, unsigned button =
 // A key (an X keysym such as XK_End) pressed and let go, to whatever window
 // has the keyboard.
 void PressKey(::Display* x, unsigned long keysym);
+// Whether the window has the keyboard (X's input focus), as a window
+// manager gives it on a click, in its own time.
+bool HasKeyboard(::Display* x, ::Window window);
 
 // Runs xdotool with the arguments on the display; its exit status, none
 // when it did not end within the limit (it is then killed).
