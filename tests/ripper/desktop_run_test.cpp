@@ -2,9 +2,9 @@
 // XTest and xdotool: it opens at the screen's top-left corner; a right-click
 // on its top band opens its system menu, whose last item shows the plain
 // About box over the window, and the program goes on once the box is
-// closed; its minimise button iconifies it through the window manager, the
-// docked settings panel going along, and an activation request brings both
-// back, painted.
+// closed; its minimise button iconifies it through the window manager, as
+// the manager's own minimise does, the docked settings panel going along
+// either way, and an activation request brings both back, painted.
 
 #include <gtest/gtest.h>
 
@@ -121,22 +121,31 @@ TEST_P(ZennardOnADesktop, OpensTopLeftAndItsSystemMenuAboutAndMinimiseWorkThroug
     shown = std::move(now);
     return still;
   }));
-  ClickAt(x, main, 724, 9);
-  ASSERT_TRUE(WaitForX([&] { return WmState(x, main) == kIconicState && !Shows(x, main); }))
-      << "not iconic: WM_STATE " << WmState(x, main);
-  EXPECT_TRUE(WaitForX([&] { return !Shows(x, panel); })) << "the panel stayed on screen";
-  EXPECT_TRUE(running());
+  // Minimised by its own button, then by the desktop itself (a task bar,
+  // a key of the window manager's): each time the panel goes along, and an
+  // activation (as a task bar or the window switcher asks) brings both back,
+  // painted.
+  for (const bool byTheDesktop : {false, true}) {
+    SCOPED_TRACE(byTheDesktop ? "minimised by the window manager" : "minimised by its button");
+    if (byTheDesktop)
+      ASSERT_EQ(RunXdotool(screen.Name(), {"windowminimize", std::to_string(main)}), std::optional<int>(0));
+    else
+      ClickAt(x, main, 724, 9);
+    ASSERT_TRUE(WaitForX([&] { return WmState(x, main) == kIconicState && !Shows(x, main); }))
+        << "not iconic: WM_STATE " << WmState(x, main);
+    EXPECT_TRUE(WaitForX([&] { return !Shows(x, panel); })) << "the panel stayed on screen";
+    EXPECT_TRUE(running());
 
-  // Activated (as a task bar or the window switcher does): back and painted.
-  ASSERT_EQ(RunXdotool(screen.Name(), {"windowactivate", std::to_string(main)}), std::optional<int>(0));
-  ASSERT_TRUE(WaitForX([&] { return WmState(x, main) == kNormalState && Shows(x, main); }))
-      << "not restored: WM_STATE " << WmState(x, main);
-  EXPECT_TRUE(WaitForX([&] { return Shows(x, panel); })) << "the panel did not come back";
-  EXPECT_EQ(PlaceOf(x, main).value_or(XPlace{}).x, 0);
-  EXPECT_EQ(PlaceOf(x, panel).value_or(XPlace{}).x, 780);
-  EXPECT_TRUE(WaitForX([&] { return SameShare(WindowPixels(x, main, 0, 0, 780, 580, 8), shown) > 0.97; }))
-      << "the window was not painted again";
-  EXPECT_TRUE(running());
+    ASSERT_EQ(RunXdotool(screen.Name(), {"windowactivate", std::to_string(main)}), std::optional<int>(0));
+    ASSERT_TRUE(WaitForX([&] { return WmState(x, main) == kNormalState && Shows(x, main); }))
+        << "not restored: WM_STATE " << WmState(x, main);
+    EXPECT_TRUE(WaitForX([&] { return Shows(x, panel); })) << "the panel did not come back";
+    EXPECT_EQ(PlaceOf(x, main).value_or(XPlace{}).x, 0);
+    EXPECT_EQ(PlaceOf(x, panel).value_or(XPlace{}).x, 780);
+    EXPECT_TRUE(WaitForX([&] { return SameShare(WindowPixels(x, main, 0, 0, 780, 580, 8), shown) > 0.97; }))
+        << "the window was not painted again";
+    EXPECT_TRUE(running());
+  }
   XCloseDisplay(x);
 }
 

@@ -127,6 +127,19 @@ void PressKey(::Display* x, unsigned long keysym) {
   XSync(x, False);
 }
 
+void PressKeys(::Display* x, const std::vector<unsigned long>& keysyms) {
+  for (unsigned long keysym : keysyms) {
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, keysym), True, CurrentTime);
+    XSync(x, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  for (auto keysym = keysyms.rbegin(); keysym != keysyms.rend(); ++keysym) {
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, *keysym), False, CurrentTime);
+    XSync(x, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+}
+
 bool HasKeyboard(::Display* x, ::Window window) {
   ::Window focus = 0;
   int revert = 0;
@@ -140,7 +153,7 @@ std::optional<int> RunXdotool(const std::string& display, const std::vector<std:
   TempFolder folder;
   SpawnedProgram run(*xdotool, arguments, {"DISPLAY=" + display}, folder.File("errors.txt"));
   if (!run.Started()) return std::nullopt;
-  return run.Wait(std::chrono::seconds(30));
+  return run.Wait(std::chrono::minutes(1));
 }
 
 std::vector<unsigned long> WindowPixels(::Display* x, ::Window window, int left, int top, int width, int height,

@@ -14,8 +14,10 @@
 // pixels). Include this after other headers: Xlib's macros (None, Status,
 // Bool) clash with names elsewhere.
 
-// Waits until the check holds, looking every 50 ms; false after the limit.
-bool WaitForX(const std::function<bool()>& check, std::chrono::milliseconds limit = std::chrono::seconds(30));
+// Waits until the check holds, looking every 50 ms; false after the limit,
+// which is long: a loaded machine's X server, window manager and program
+// may each take their time.
+bool WaitForX(const std::function<bool()>& check, std::chrono::milliseconds limit = std::chrono::minutes(2));
 
 // Whether the window shows: mapped, and so are its ancestors.
 bool Shows(::Display* x, ::Window window);
@@ -47,6 +49,9 @@ void ClickAt(::Display* x, ::Window window, int left, int top, unsigned button =
 // A key (an X keysym such as XK_End) pressed and let go, to whatever window
 // has the keyboard.
 void PressKey(::Display* x, unsigned long keysym);
+// Keys held down together, pressed in order and let go in reverse (XK_Alt_L
+// then XK_space: Alt+Space).
+void PressKeys(::Display* x, const std::vector<unsigned long>& keysyms);
 // Whether the window has the keyboard (X's input focus), as a window
 // manager gives it on a click, in its own time.
 bool HasKeyboard(::Display* x, ::Window window);
