@@ -48,7 +48,11 @@ bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds l
   bool answered = false;
   {
     DeadlineWaker waker(loop.Queue(), deadline);
+    // Each look follows a pump of everything waiting: what was posted
+    // before the awaited message is handled by the time the wait ends, as
+    // it would be by the pumps of a loop that looks between them.
     loop.RunUntil([&] {
+      loop.PumpWaiting();
       answered = done();
       return answered || SteadyClock::now() >= deadline;
     });

@@ -18,8 +18,9 @@
 // disc may even be closed by a handler).
 
 // Runs the loop until `done()` answers true or `limit` has passed. `done`
-// is asked before the first message, after every message and when the
-// limit is reached. True when it answered true.
+// is asked first, then after each pump of all the messages waiting (so
+// nothing posted before the awaited message is left behind it) and when
+// the limit is reached. True when it answered true.
 bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 // Runs the loop until another thread sets `flag`; returns at once when it is

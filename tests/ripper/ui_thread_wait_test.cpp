@@ -66,6 +66,15 @@ TEST_F(UiThreadWaitTest, EndsWhenAMessageHandledDuringTheWaitMakesItDone) {
   EXPECT_EQ(window->notes.load(), 3);
 }
 
+TEST_F(UiThreadWaitTest, WhatWaitedBesideTheAwaitedMessageIsHandledToo) {
+  // The first note is the awaited one; the second was posted right behind
+  // it and is not left for later.
+  win::PostMessage(window->Handle(), kNote, 0, 0);
+  win::PostMessage(window->Handle(), kNote, 0, 0);
+  EXPECT_TRUE(RunLoopUntil([&] { return window->notes.load() >= 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(window->notes.load(), 2);
+}
+
 TEST_F(UiThreadWaitTest, GivesUpAtItsLimitWhenNothingComes) {
   const auto start = std::chrono::steady_clock::now();
   int asked = 0;
