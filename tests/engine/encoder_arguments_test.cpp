@@ -12,6 +12,7 @@
 #include "engine/job_list.h"
 #include "platform/win/messages/invalid_argument_error.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -289,7 +290,11 @@ TEST_P(AudioOnlyTest, NoVideoCodecMeansNoVideoExceptForMpg) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, AudioOnlyTest,
                          ::testing::Values(AudioOnlyCase{"", "mp3", true}, AudioOnlyCase{"", "mpg", false},
-                                           AudioOnlyCase{"", "MPG", true}, AudioOnlyCase{"libx264", "mp4", false}));
+                                           AudioOnlyCase{"", "MPG", true}, AudioOnlyCase{"libx264", "mp4", false}),
+                         [](const ::testing::TestParamInfo<AudioOnlyCase>& info) {
+                           const AudioOnlyCase& c = info.param;
+                           return c.container + "_" + (c.videoCodec.empty() ? std::string("NoVideoCodec") : c.videoCodec);
+                         });
 
 TEST_F(BuildArgumentsTest, OggCodecIsNotNamedToTheOutsideLibrary) {
   for (const std::string codec : {"ogg", "OGG", "Ogg", "libvorbis"}) {
@@ -330,7 +335,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, FormatOptionTest,
                                            FormatCase{"mp4", 0, "song.m4a", false},
                                            FormatCase{"asf", 0, "song.wma", false},
                                            FormatCase{"vob", 0, "clip.mpg", false},
-                                           FormatCase{"vob", 0, "clip.MPG", true}));
+                                           FormatCase{"vob", 0, "clip.MPG", true}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                           const FormatCase& c = info.param;
+                           return testsupport::CaseName(c.outputPath) + "_as_" + (c.container.empty() ? std::string("none") : c.container);
+                         });
 
 TEST_F(BuildArgumentsTest, EmptyJobListBuildsNothing) {
   EncoderArguments.AddOption("-keep", "me");
@@ -472,7 +481,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PortableCase{3, "PSP", "libxvid", {"M4V00001.MP4"}, "M4V00002.MP4", 2},
                       PortableCase{3, "psp", "libx264", {}, "MAQ00001.MP4", 1},
                       PortableCase{3, "mp4", "libxvid", {}, "clip.mp4", 9},
-                      PortableCase{0, "psp", "libxvid", {}, "clip.MP4", 9}));
+                      PortableCase{0, "psp", "libxvid", {}, "clip.MP4", 9}),
+    [](const ::testing::TestParamInfo<PortableCase>& info) {
+      const PortableCase& c = info.param;
+      return c.container + "_" + c.videoCodec + (c.existing.empty() ? "" : "_AfterExisting") + "_Category" +
+             std::to_string(c.category);
+    });
 
 // ---------------------------------------------------------------------------
 // Running the in-process encoder.

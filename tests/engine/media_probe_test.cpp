@@ -11,6 +11,7 @@
 #include "platform/com/reference_time.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -124,15 +125,18 @@ TEST_P(DurationRuleTest, GivesWholeSeconds) {
 INSTANTIATE_TEST_SUITE_P(OldForms, DurationRuleTest,
                          testing::Values(DurationCase{"1h 23mn", 4980}, DurationCase{"4mn 5s", 245},
                                          DurationCase{"45s 120ms", 45}, DurationCase{"2mn", 120},
-                                         DurationCase{"1h", 3600}, DurationCase{"500ms", 0}));
+                                         DurationCase{"1h", 3600}, DurationCase{"500ms", 0}),
+                         testsupport::NameFromField(&DurationCase::value));
 INSTANTIATE_TEST_SUITE_P(CurrentForms, DurationRuleTest,
                          testing::Values(DurationCase{"1 h 23 min", 4980}, DurationCase{"4 min 5 s", 245},
                                          DurationCase{"45 s 120 ms", 45}, DurationCase{"2 min 0 s", 120},
                                          DurationCase{"3 s 40 ms", 3}, DurationCase{"500 ms", 0},
-                                         DurationCase{"1 h 0 min", 3600}));
+                                         DurationCase{"1 h 0 min", 3600}),
+                         testsupport::NameFromField(&DurationCase::value));
 INSTANTIATE_TEST_SUITE_P(NotADuration, DurationRuleTest,
                          testing::Values(DurationCase{"", 0}, DurationCase{"unknown", 0},
-                                         DurationCase{"12", 0}));
+                                         DurationCase{"12", 0}),
+                         testsupport::NameFromField(&DurationCase::value));
 
 TEST(DurationRuleTest, AnAbsurdLengthStillFitsIn100NanosecondUnits) {
   int64_t seconds = media_report::DurationSeconds("99999999999999999999 h");
@@ -157,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"1 920 pixels", 1920}, NumberCase{"2 channels", 2}, NumberCase{"  6 channels", 6},
                     NumberCase{"64.0 kb/s", 64}, NumberCase{"1 2 channels", 1}, NumberCase{"12 3456", 12},
                     NumberCase{"pixels", 0}, NumberCase{"", 0},
-                    NumberCase{"99999999999 pixels", std::numeric_limits<int32_t>::max()}));
+                    NumberCase{"99999999999 pixels", std::numeric_limits<int32_t>::max()}),
+    testsupport::NameFromField(&NumberCase::value));
 
 class SamplingRateTest : public testing::TestWithParam<NumberCase> {};
 
@@ -171,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"96.0 kHz", 96000}, NumberCase{"22.05 kHz", 22050},
                     NumberCase{"11.025 kHz", 11025}, NumberCase{"8 000 Hz", 8000},
                     NumberCase{"48 000 Hz", 48000}, NumberCase{"48.0 kHz / 24.0 kHz", 48000},
-                    NumberCase{"", 0}));
+                    NumberCase{"", 0}),
+    testsupport::NameFromField(&NumberCase::value));
 
 class BitRateTest : public testing::TestWithParam<NumberCase> {};
 
@@ -183,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     Units, BitRateTest,
     testing::Values(NumberCase{"128 kb/s", 128}, NumberCase{"64.0 kb/s", 64}, NumberCase{"705.6 kb/s", 705},
                     NumberCase{"1 205 kb/s", 1205}, NumberCase{"1 411.2 kb/s", 1411},
-                    NumberCase{"23.0 Mb/s", 23000}, NumberCase{"4.35 Mb/s", 4350}, NumberCase{"", 0}));
+                    NumberCase{"23.0 Mb/s", 23000}, NumberCase{"4.35 Mb/s", 4350}, NumberCase{"", 0}),
+    testsupport::NameFromField(&NumberCase::value));
 
 struct DecimalCase {
   const char* value;
@@ -201,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DecimalCase{"25.000 FPS", 25.0}, DecimalCase{"25.000 fps", 25.0},
                     DecimalCase{"29.970 (30000/1001) FPS", 29.97}, DecimalCase{"23.976 FPS", 23.976},
                     DecimalCase{"15 FPS", 15.0}, DecimalCase{"1 000.5 FPS", 1000.5}, DecimalCase{"FPS", 0.0},
-                    DecimalCase{"3. FPS", 3.0}));
+                    DecimalCase{"3. FPS", 3.0}),
+    testsupport::NameFromField(&DecimalCase::value));
 
 // ---- reading a report ------------------------------------------------------------
 
@@ -281,7 +289,12 @@ TEST_P(LineEndTest, EveryLineEndGivesTheSameRecordAndLines) {
   for (const std::string& line : probe.AudioLines()) EXPECT_FALSE(line.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(CrLfAndCrLf, LineEndTest, testing::Values("\r", "\r\n", "\n\r", "\r\r\n"));
+INSTANTIATE_TEST_SUITE_P(CrLfAndCrLf, LineEndTest, testing::Values("\r", "\r\n", "\n\r", "\r\r\n"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c) name += *c == '\r' ? "CR" : "LF";
+                           return name;
+                         });
 
 TEST(ParseReportTest, KeepsTheTrimmedLinesOfEachSection) {
   CMediaInfoProbe probe;
@@ -361,7 +374,8 @@ TEST_P(OtherSectionTest, EndsTheSectionBeforeIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heads, OtherSectionTest,
-                         testing::Values("Text", "Text #1", "Menu", "Other", "Other #2", "Image"));
+                         testing::Values("Text", "Text #1", "Menu", "Other", "Other #2", "Image"),
+                         testsupport::NameFromText);
 
 TEST(ParseReportTest, ColonsInsideAValueStay) {
   MEDIAFILEINFO record = Parse(JoinLines({

@@ -11,6 +11,7 @@
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/windows/window.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathPartsCase{"/home/ann/", "", "/home/ann/", "", ""},
                       // Only a letter before the colon makes a drive.
                       PathPartsCase{"1:/x.y", "", "1:/", "x", ".y"},
-                      PathPartsCase{"", "", "", "", ""}));
+                      PathPartsCase{"", "", "", "", ""}),
+    testsupport::NameFromField(&PathPartsCase::path));
 
 TEST(GetPathPart, UnknownPartIsEmpty) {
   EXPECT_EQ(GetPathPart(6, "C:\\videos\\clip.avi"), "");
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Extensions, UniqueExtensionTest,
                          ::testing::Values(ExtensionCase{"asf", "clip.wmv"}, ExtensionCase{".asf", "clip.wmv"},
                                            ExtensionCase{"ASF", "clip.wmv"}, ExtensionCase{"PSP", "clip.MP4"},
                                            ExtensionCase{"psp", "clip.MP4"}, ExtensionCase{"mp4", "clip.mp4"},
-                                           ExtensionCase{".mkv", "clip.mkv"}, ExtensionCase{"3gp", "clip.3gp"}));
+                                           ExtensionCase{".mkv", "clip.mkv"}, ExtensionCase{"3gp", "clip.3gp"}),
+                         testsupport::NameFromField(&ExtensionCase::given));
 
 TEST_F(OutputNameTest, UniqueNameLooksForTheMappedExtension) {
   Touch("clip.wmv");

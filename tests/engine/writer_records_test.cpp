@@ -34,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ChooseJobWriterTest,
                                            WriterCase{0, "WMV3", "aac", JobWriter::kAsf},
                                            WriterCase{5, "", "WmaV3", JobWriter::kAsf},
                                            WriterCase{0, "wmv2", "wmav2", JobWriter::kGeneral},
-                                           WriterCase{0, "libx264", "aac", JobWriter::kGeneral}));
+                                           WriterCase{0, "libx264", "aac", JobWriter::kGeneral}),
+                         [](const ::testing::TestParamInfo<WriterCase>& info) {
+                           const auto codec = [](const std::string& name) { return name.empty() ? std::string("none") : name; };
+                           return "Category" + std::to_string(info.param.category) + "_" + codec(info.param.videoCodec) + "_" +
+                                  codec(info.param.audioCodec);
+                         });
 
 // Every byte of the record was 0 apart from the fields named.
 template <typename Record>

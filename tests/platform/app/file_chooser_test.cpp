@@ -8,6 +8,7 @@
 #include "platform/win/windows/window_tree.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -30,7 +31,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PatternTest,
                          ::testing::Values(PatternCase{"clip.avi", "*.avi", true}, PatternCase{"CLIP.AVI", "*.avi", true},
                                            PatternCase{"clip.avi.txt", "*.avi", false}, PatternCase{"a.vob", "?.vob", true},
                                            PatternCase{"ab.vob", "?.vob", false}, PatternCase{"noext", "*.*", true},
-                                           PatternCase{"x.mp4", "*.m*4", true}, PatternCase{"", "*.avi", false}));
+                                           PatternCase{"x.mp4", "*.m*4", true}, PatternCase{"", "*.avi", false}),
+                         [](const ::testing::TestParamInfo<PatternCase>& info) {
+                           std::string pattern;
+                           for (const char* c = info.param.pattern; *c; ++c) {
+                             pattern += *c == '*' ? std::string("Star") : *c == '?' ? std::string("Any") : std::string(1, *c);
+                           }
+                           return testsupport::CaseName(info.param.name) + "_in_" + testsupport::CaseName(pattern);
+                         });
 
 class FileChooserTest : public AppTest {
  protected:

@@ -72,7 +72,11 @@ TEST_P(ProgressTest, PositionIsKeptInRangeAndFillsItsShare) {
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressTest,
                          ::testing::Values(ProgressCase{0, 100, 33, 200, 33, 66}, ProgressCase{0, 100, 0, 200, 0, 0},
                                            ProgressCase{0, 100, 150, 200, 100, 200},
-                                           ProgressCase{10, 20, 5, 100, 10, 0}, ProgressCase{5, 5, 5, 100, 5, 0}));
+                                           ProgressCase{10, 20, 5, 100, 10, 0}, ProgressCase{5, 5, 5, 100, 5, 0}),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) {
+                           const ProgressCase& c = info.param;
+                           return "Range" + std::to_string(c.low) + "to" + std::to_string(c.high) + "_Pos" + std::to_string(c.pos);
+                         });
 
 TEST_F(RangeControlsTest, ProgressStepsAndWraps) {
   auto* bar = Get<ProgressBar>(1);

@@ -144,6 +144,7 @@ TEST_F(ComObjectTest, ClassFactoryCreatesRegisteredClasses) {
 }
 
 struct GuidCase {
+  const char* name;
   const char* text;
   bool valid;
 };
@@ -156,12 +157,13 @@ TEST_P(GuidParseTest, ParsesOnlyTheBracedOrBareForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, GuidParseTest,
-                         ::testing::Values(GuidCase{"{E436EB83-524F-11CE-9F53-0020AF0BA770}", true},
-                                           GuidCase{"e436eb83-524f-11ce-9f53-0020af0ba770", true},
-                                           GuidCase{"{E436EB83-524F-11CE-9F53-0020AF0BA770", false},
-                                           GuidCase{"{E436EB83-524F-11CE-9F53-0020AF0BA77G}", false},
-                                           GuidCase{"{E436EB83_524F-11CE-9F53-0020AF0BA770}", false},
-                                           GuidCase{"", false}));
+                         ::testing::Values(GuidCase{"Braced", "{E436EB83-524F-11CE-9F53-0020AF0BA770}", true},
+                                           GuidCase{"BareLowerCase", "e436eb83-524f-11ce-9f53-0020af0ba770", true},
+                                           GuidCase{"NoClosingBrace", "{E436EB83-524F-11CE-9F53-0020AF0BA770", false},
+                                           GuidCase{"NotHex", "{E436EB83-524F-11CE-9F53-0020AF0BA77G}", false},
+                                           GuidCase{"UnderscoreForDash", "{E436EB83_524F-11CE-9F53-0020AF0BA770}", false},
+                                           GuidCase{"Empty", "", false}),
+                         [](const ::testing::TestParamInfo<GuidCase>& info) { return std::string(info.param.name); });
 
 TEST(GuidTest, FormatsBracedUpperCaseAndRoundTrips) {
   const GUID g = MakeGuid("{e06d8026-db46-11cf-b4d1-00805f6cbbea}");

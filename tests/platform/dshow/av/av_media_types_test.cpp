@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodecCase{MEDIATYPE_Audio, AV_CODEC_ID_MP3, MEDIASUBTYPE_MP3},
                       CodecCase{MEDIATYPE_Audio, AV_CODEC_ID_MP2, MEDIASUBTYPE_MPEG1AudioPayload},
                       CodecCase{MEDIATYPE_Audio, AV_CODEC_ID_WMAV2, MEDIASUBTYPE_WMAUDIO2},
-                      CodecCase{MEDIATYPE_Audio, AV_CODEC_ID_COOK, MEDIASUBTYPE_COOK}));
+                      CodecCase{MEDIATYPE_Audio, AV_CODEC_ID_COOK, MEDIASUBTYPE_COOK}),
+    [](const ::testing::TestParamInfo<CodecCase>& info) { return std::string(avcodec_get_name(info.param.codec)); });
 
 TEST(CodecSubtypeTest, CodecsWithoutAFourccTravelInTheirOwnFamily) {
   GUID vp8 = SubtypeForCodec(AV_CODEC_ID_VP8, MEDIATYPE_Video);
