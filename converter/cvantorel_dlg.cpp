@@ -79,8 +79,9 @@ CvantorelDlg::CvantorelDlg(SourceChoosers* choosers)
       graph_(*this),
       feeds_(Handle(), writers_),
       queue_(*this, ConvertDialogPorts{*this, *this, *this}, ConversionBackends{graph_, feeds_, writers_, encoder_}),
-      preview_(SourcePreview::Ports{[this] { return IsJobRunning(); }, nullptr,
-                                    [this](bool shown) { ShowControl(kPreviewFadeId, shown); }}),
+      preview_(SourcePreview::Ports{
+          [this] { return IsJobRunning(); }, nullptr, [this](bool shown) { ShowControl(kPreviewFadeId, shown); },
+          [this](std::optional<double> position, double duration) { ShowPreviewPosition(position, duration); }}),
       choosers_(choosers) {
   if (!choosers_) {
     own_choosers_ = std::make_unique<SystemChoosers>();

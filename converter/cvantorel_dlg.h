@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,11 @@ class CvantorelDlg : public skin::CMagDialog,
   void OnPlayPreview();
   void OnPausePreview();
   void OnStopPreview();
+  // While a preview plays, the times under the slider read its place in the
+  // source and its length, and the slider's mark stands at that place; none
+  // gives the trim times back and takes the mark away. The trim range
+  // itself never moves with it.
+  void ShowPreviewPosition(std::optional<double> position, double duration);
 
   void EndCurrentJob() { queue_.EndCurrentJob(); }
   bool IsJobRunning() const { return queue_.IsJobRunning(); }

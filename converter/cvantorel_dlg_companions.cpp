@@ -6,6 +6,7 @@
 #include "converter/picker_setup.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
+#include "platform/win/drawing/paint.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
@@ -109,6 +110,18 @@ void CvantorelDlg::RefreshSettingsPanel() {
 void CvantorelDlg::MakePreview() {
   if (preview_.IsCreated()) return;
   preview_.Create(Handle(), kPreviewPicture);
+}
+
+void CvantorelDlg::ShowPreviewPosition(std::optional<double> position, double duration) {
+  if (!trim_text_.IsCreated() || !trim_slider_.IsCreated()) return;
+  trim_slider_.SetMark(position);
+  const std::string text = position ? SecondsToHmsText(*position) + " / " + SecondsToHmsText(duration)
+                                    : start_text_ + " / " + end_text_;
+  if (trim_text_.Text() == text) return;
+  trim_text_.SetText(text);
+  // The text is see-through: what lay under the old one is drawn again.
+  const win::Rect area = win::GetWindowRectInParent(trim_text_.Handle());
+  win::InvalidateRect(Handle(), &area, true);
 }
 
 void CvantorelDlg::OnPlayPreview() { preview_.OnPlayPreview(); }

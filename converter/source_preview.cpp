@@ -1,5 +1,6 @@
 #include "converter/source_preview.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/job_list.h"
@@ -21,7 +22,7 @@ SourcePreview::SourcePreview(Ports ports) : ports_(std::move(ports)) {
 }
 
 SourcePreview::~SourcePreview() {
-  ClosePreview();
+  Release();
   DestroyWindow();
 }
 
@@ -63,16 +64,23 @@ void SourcePreview::OnPlayPreview() {
   // Another row is current now: its own source, from the start.
   if (graph_ && graphJob_ != CurrentJobIndex) ClosePreview();
 
-  if (graph_) {
-    if (ended_) {
-      // Played to its end: back to the start, then play again.
-      graph_->Stop();
-      if (IMediaSeeking* seeking = graph_->MediaSeeking()) {
-        LONGLONG start = 0;
-        seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-      }
-      ended_ = false;
+  if (graph_ && ended_) {
+    // Played to its end: a new graph plays the source from its start.
+    // Seeking the old one back is not enough: a file without an index
+    // (FLV) cannot be taken back to its start, and the graph would stay
+    // at the end, deaf to Play. The decoder choice that built it is kept.
+    const int choice = graph_->VideoDecoderChoice();
+    Release();
+    graph_ = ports_.makeGraph();
+    if (graph_ && StartPreview(*graph_, path, choice)) {
+      graphJob_ = CurrentJobIndex;
+      graph_->Play();
+      ShowPicture(true);
+      return;
     }
+    ClosePreview();  // then built afresh below, as a first Play builds it
+  }
+  if (graph_) {
     if (graph_->IsStopped() || graph_->IsPaused()) graph_->Play();
     ShowPicture(true);
     return;
@@ -100,12 +108,18 @@ void SourcePreview::OnStopPreview() {
   if (graph_ && graph_->IsRunning()) graph_->Stop();
 }
 
-void SourcePreview::ClosePreview() {
+void SourcePreview::Release() {
   if (IsCreated()) win::KillTimer(Handle(), kRefreshTimer);
   if (graph_ && graph_->IsRunning()) graph_->Stop();
   graph_.reset();
   graphJob_ = -1;
   ended_ = false;
+}
+
+void SourcePreview::ClosePreview() {
+  const bool had = graph_ != nullptr;
+  Release();
+  if (had && ports_.showPosition) ports_.showPosition(std::nullopt, 0);
 }
 
 void SourcePreview::OnQueueStart() { CloseAndHide(); }
@@ -126,6 +140,29 @@ void SourcePreview::PollEvents() {
     if (code == EC_COMPLETE) ended_ = true;
     events->FreeEventParams(code, first, second);
   }
+}
+
+std::optional<double> SourcePreview::Position() const {
+  IMediaSeeking* seeking = graph_ ? graph_->MediaSeeking() : nullptr;
+  LONGLONG position = 0;
+  if (!seeking || seeking->GetCurrentPosition(&position) != S_OK) return std::nullopt;
+  return std::max<LONGLONG>(0, position) / 1e7;
+}
+
+double SourcePreview::Duration() const {
+  IMediaSeeking* seeking = graph_ ? graph_->MediaSeeking() : nullptr;
+  LONGLONG duration = 0;
+  if (!seeking || seeking->GetDuration(&duration) != S_OK || duration < 0) return 0;
+  return duration / 1e7;
+}
+
+void SourcePreview::ReportPosition() {
+  if (!graph_ || !ports_.showPosition) return;
+  const double duration = Duration();
+  // Before the first picture the place is the start; at the end, the end.
+  double position = Position().value_or(0.0);
+  if (ended_ && duration > 0) position = duration;
+  ports_.showPosition(duration > 0 ? std::min(position, duration) : position, duration);
 }
 
 void SourcePreview::Paint() {
@@ -158,6 +195,7 @@ win::LResult SourcePreview::OnMessage(win::MessageId message, win::WParam wParam
     case win::kTimerMessage:
       if (wParam == kRefreshTimer) {
         PollEvents();
+        ReportPosition();
         Invalidate(false);
         return 0;
       }
@@ -168,8 +206,9 @@ win::LResult SourcePreview::OnMessage(win::MessageId message, win::WParam wParam
     case win::WM_ERASEBKGND:
       return 1;
     case win::WM_DESTROY:
-      // The graph goes with its window, while the layers still stand.
-      ClosePreview();
+      // The graph goes with its window, while the layers still stand; the
+      // owner's controls may be gone already, so nothing is reported.
+      Release();
       break;
     default:
       break;

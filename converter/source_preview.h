@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "graph/custom_graph.h"
@@ -15,9 +16,14 @@
 //
 // The preview always shows the current row's source: Play for another row
 // closes the old graph first, never resumes it. A clip that has played to
-// its end starts again on Play. Nothing happens while a job runs, or when
+// its end starts again from its start on Play, in a new graph (a file that
+// cannot seek back to its start plays again all the same). Nothing happens while a job runs, or when
 // the current index names no job. The graph is released when the window
 // goes (before the layers shut down) and whenever the owner closes it.
+// While a preview exists its place in the source is reported at every
+// refresh (showPosition), and once more as none when it closes. The
+// picture keeps the source's shape: the renderer draws it between black
+// bars at the area's size.
 //
 // UI thread; the graph's own threads run the filters.
 
@@ -34,6 +40,10 @@ class SourcePreview : public app::Wnd {
     std::function<std::unique_ptr<CCustomGraph>()> makeGraph;
     // The fading picture that covers the area while nothing plays.
     std::function<void(bool shown)> showFade;
+    // Where the preview is in its source, in seconds, and the source's
+    // length, at each refresh while a preview exists; nothing once it is
+    // closed.
+    std::function<void(std::optional<double> position, double duration)> showPosition;
   };
 
   explicit SourcePreview(Ports ports = {});
@@ -57,14 +67,21 @@ class SourcePreview : public app::Wnd {
   bool ClipEnded() const { return ended_; }
   // Takes the graph's waiting events (end of the clip); the timer calls it.
   void PollEvents();
+  // The place reached in the source and its length, in seconds; none
+  // without a graph that can say.
+  std::optional<double> Position() const;
+  double Duration() const;
 
  protected:
   win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
 
  private:
   bool StartPreview(CCustomGraph& graph, const std::string& path, int decoder);
+  // Stops and frees the graph without a word to the owner.
+  void Release();
   void ShowPicture(bool shown);
   void Paint();
+  void ReportPosition();
 
   Ports ports_;
   std::unique_ptr<CCustomGraph> graph_;

@@ -1,11 +1,9 @@
 #include "graph/graph_session.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
-#include <thread>
 #include <vector>
 
 #include "graph/fg_manager_player.h"
@@ -92,27 +90,50 @@ const char* GraphSession::RenderFailureText(HRESULT hr) {
   }
 }
 
+// Marks an open in progress for its whole run. However the open ends, no
+// session is left half open: an open left by an exception is released too.
+class GraphSession::OpeningScope {
+ public:
+  explicit OpeningScope(GraphSession& session) : session_(session) { session_.opening_ = true; }
+  ~OpeningScope() {
+    session_.opening_ = false;
+    if (session_.loadState_ == 1) session_.CloseMediaPrivate();
+  }
+  OpeningScope(const OpeningScope&) = delete;
+  OpeningScope& operator=(const OpeningScope&) = delete;
+
+ private:
+  GraphSession& session_;
+};
+
 bool GraphSession::OpenMedia(const std::string& path, std::string& error) {
   if (loadState_ != 0 && loadState_ != 1) {
     error = "Another source is still open";
     return false;
   }
   loadState_ = 1;
+  const OpeningScope opening(*this);
   auto failed = [&](const std::string& text) {
     error = text;
     CloseMediaPrivate();
+    if (abort_) {
+      // The close that asked for this has found the session open, and
+      // left the closing to us: it ends as that close would have.
+      abort_ = false;
+      host_.SetWindowTitle(kNoMediaTitle);
+    }
     return false;
   };
   if (abort_) return failed("Aborted");
-  if (!CreateMediaGraph(path, error)) return failed(error);
+  if (!CreateMediaGraph(path, error)) return failed(abort_ ? std::string("Aborted") : error);
   if (abort_ || loadState_ != 1) return failed("Aborted");
   SetupStreams();
   if (abort_) return failed("Aborted");
   SetupAudio();
   if (abort_) return failed("Aborted");
   UpdateMediaTitle(path);
-  // A close run from the title's window message has taken the session.
-  if (loadState_ != 1) return failed("Aborted");
+  // A close run from inside the title's setting asked for the session too.
+  if (abort_ || loadState_ != 1) return failed("Aborted");
   loadState_ = 2;
   host_.PostCommand(kMediaOpenedCommand);
   return true;
@@ -152,7 +173,7 @@ bool GraphSession::CreateMediaGraph(const std::string& path, std::string& error)
     error = RenderFailureText(hr);
     return false;
   }
-  if (loadState_ != 1) {
+  if (abort_ || loadState_ != 1) {
     error = "Aborted";
     return false;
   }
@@ -254,15 +275,17 @@ void GraphSession::UpdateMediaTitle(const std::string& path) {
 
 void GraphSession::CloseMedia() {
   if (loadState_ == 0 || loadState_ == 3) return;
-  if (loadState_ == 1) {
-    // An open interrupted on this thread from a nested message loop: ask
-    // it to stop, and give it five seconds to notice.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-    while (loadState_ == 1 && std::chrono::steady_clock::now() < deadline) {
-      abort_ = true;
-      if (graph_) graph_->Abort();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  if (loadState_ == 1 && opening_) {
+    // The open is running further down this thread's stack (the session
+    // is the UI thread's alone, and the open dispatches no messages, so
+    // only a call the open itself makes gets here). Waiting would wait for
+    // ourselves, and closing now would pull the session from under the
+    // open: ask the open to stop instead. It checks the flag after each of
+    // its steps, then releases what it built, restores the title and
+    // reports "Aborted", so the session is closed when the open returns.
+    abort_ = true;
+    if (graph_) graph_->Abort();
+    return;
   }
   abort_ = false;
   loadState_ = 3;

@@ -29,6 +29,13 @@ inline constexpr const char* kNoMediaTitle = "Trune Video Converter";
 // The main dialog's one media session: the graph the converter's own graph
 // manager builds for the job's source, and the interfaces the conversion
 // drives. UI thread only.
+//
+// An open runs to its end on the calling thread and dispatches no window
+// messages, so a close normally finds the session closed or open. A close
+// made from inside a running open (by a call the open makes to the host)
+// does not wait: it asks the open to stop, and the open, at its next step,
+// releases what it built and fails with "Aborted". An open that leaves by
+// an exception leaves the session closed.
 class GraphSession final : public ConversionGraph {
  public:
   explicit GraphSession(MediaSessionHost& host);
@@ -66,6 +73,8 @@ class GraphSession final : public ConversionGraph {
   void UpdateMediaTitle(const std::string& path);
   void CloseMediaPrivate();
 
+  class OpeningScope;
+
   MediaSessionHost& host_;
   std::atomic<int> loadState_{0};  // 0 closed, 1 opening, 2 open, 3 closing
   ComPtr<IGraphBuilder2> graph_;
@@ -79,6 +88,7 @@ class GraphSession final : public ConversionGraph {
   ComPtr<ITruneVideoRenderFilter> videoRenderer_;
   ComPtr<ITruneAudioRenderFilter> audioRenderer_;
   std::atomic<bool> abort_{false};
+  bool opening_ = false;  // an OpenMedia is running on this thread
   int fileOpen_ = 0;
   int playbackValue_ = 0;
 };

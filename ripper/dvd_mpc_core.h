@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/com/com_ptr.h"
+#include "platform/devices/dvd_drive_io.h"
+#include "platform/devices/optical_drive_list.h"
 #include "platform/dshow/base/dvd_interfaces.h"
 #include "platform/win/windows/window.h"
 #include "ripper/dvd_graph_source.h"
@@ -33,6 +35,10 @@ struct DvdCoreServices {
   DvdGraphSource* graphs = nullptr;     // required to build a graph
   DvdMessagePort* messages = nullptr;   // null: the system message box
   ReferenceClockSetup clock;            // how the clock is made (tests: fake time)
+  // Where a region change finds the disc's drive and reaches it: empty, the
+  // machine's drives and their device nodes (tests: fake drives).
+  devices::DriveLister drives;
+  devices::DvdDriveOpener openDrive;
 };
 
 class CDvdMpcCore : public IDvdMpcCallback {
@@ -92,6 +98,13 @@ class CDvdMpcCore : public IDvdMpcCallback {
 
   // The folder the disc plays from (this system has no drive letters).
   bool GetDvdDrive(std::string& drive);
+  // A disc refused for its region (dvd_mpc_core_region.cpp): lets the user
+  // give the disc's drive another region in the region chooser, then plays
+  // the disc again from its start. False, and playback left as it is, when
+  // the disc is in no drive (a folder, an image), the drive cannot be opened
+  // or does not tell its region, the user cancels, or the drive keeps its
+  // region.
+  bool ChangeDvdRegion();
   // Language names of a stream (dvd_mpc_core_languages.cpp): " " when its
   // attributes cannot be read, empty when its language has no name.
   bool GetAudioLanguage(int stream, std::string& name);

@@ -89,11 +89,14 @@ bool CDvdMpcCore::HandleGraphEvent(LONG code, LONG_PTR param1, LONG_PTR param2) 
       stillOn_ = false;
       break;
     case EC_DVD_ERROR:
-      // A region error only gets its text: this system has no region tool
-      // to launch.
       ShowMessage(DvdErrorText(param1), kDvdErrorCaption, app::MB_ICONINFORMATION);
       if (!*alive) return false;
       if (SUCCEEDED(graph_.control->Stop())) state_ = kStateStopped;
+      // A disc of another region: the user may give the drive its region.
+      if (param1 == DVD_ERROR_InvalidDiscRegion) {
+        ChangeDvdRegion();
+        if (!*alive) return false;
+      }
       owner_->OnDvdError();
       break;
     case EC_DVD_WARNING:

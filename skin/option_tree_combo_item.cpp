@@ -44,6 +44,9 @@ void COptionTreeItemComboBox::Activate() {
   // The height given to a combo box is its list's reach.
   win::SetWindowPos(Handle(), 0, value.left - 4, value.top, value.Width() + 3, value.Height() + kDroppedHeight,
                     win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  // Laid over the cell again: the combo draws the value now, even when it
+  // kept the focus while hidden (no new focus message comes then).
+  activated_ = true;
   win::SetFocus(Handle());
 }
 
@@ -55,8 +58,13 @@ void COptionTreeItemComboBox::Refresh() {
 
 void COptionTreeItemComboBox::Move() { PlaceOverValue(); }
 
+// A hidden combo no longer covers the cell: the row draws its value again,
+// the new one after a pick. The focus may stay in the hidden combo, so
+// waiting for it to leave would leave the cell blank.
 void COptionTreeItemComboBox::Commit() {
-  if (SkComboBox::IsCreated()) win::ShowWindow(Handle(), win::SW_HIDE);
+  if (!SkComboBox::IsCreated()) return;
+  activated_ = false;
+  win::ShowWindow(Handle(), win::SW_HIDE);
 }
 
 void COptionTreeItemComboBox::Destroy() {
@@ -64,7 +72,9 @@ void COptionTreeItemComboBox::Destroy() {
 }
 
 void COptionTreeItemComboBox::Deselect() {
-  if (SkComboBox::IsCreated()) win::ShowWindow(Handle(), win::SW_HIDE);
+  if (!SkComboBox::IsCreated()) return;
+  activated_ = false;
+  win::ShowWindow(Handle(), win::SW_HIDE);
 }
 
 LResult COptionTreeItemComboBox::OnMessage(MessageId message, WParam wParam, LParam lParam) {

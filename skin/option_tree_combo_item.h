@@ -10,7 +10,9 @@
 // combo over that column. The tree kit calls the row operations; the
 // settings panels fill and read the combo with the combo box's calls. A
 // pick (CBN_SELCHANGE reflected back from the combo's parent) commits the
-// row; so does the focus leaving for another window of the tree. UI thread.
+// row; so does the focus leaving for another window of the tree. The row
+// counts as activated while its combo lies over the cell: a commit or a
+// deselection hides the combo and the cell shows the value again. UI thread.
 
 namespace skin {
 

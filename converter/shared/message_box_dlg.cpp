@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "converter/shared/display_text.h"
 #include "converter/shared/message_text_wrap.h"
 #include "converter/shared/show_message_box.h"
 #include "platform/app/control_messages.h"
@@ -126,8 +127,12 @@ bool MessageBoxDlg::OnInitDialog() {
   win::DeviceContext measure;
   measure.SelectFont(text_.GetFont());
   const std::string shown = message_.substr(0, skin::SkStatic::kMaxText);
-  text_.SetText(WrapMessageText(shown, MessageBoxMaxLineWidth(screen),
-                                [&measure](std::string_view line) { return measure.GetTextExtent(line).cx; }));
+  // The wrap hands back valid UTF-8, maybe longer than the static keeps:
+  // it is cut before a character, never inside one.
+  text_.SetText(CutAtCharacter(
+      WrapMessageText(shown, MessageBoxMaxLineWidth(screen),
+                      [&measure](std::string_view line) { return measure.GetTextExtent(line).cx; }),
+      skin::SkStatic::kMaxText));
   std::vector<win::Size> lines;
   for (int i = 0; i < text_.LineCount(); ++i) {
     win::Size extent;

@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "converter/shared/display_text.h"
+
 namespace {
 
-// Byte offsets where characters start, and the end.
+// Byte offsets where characters start, and the end. The text is valid
+// UTF-8, so it starts with a character unless it is empty.
 std::vector<std::size_t> CharacterStarts(std::string_view text) {
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -17,6 +20,7 @@ std::vector<std::size_t> CharacterStarts(std::string_view text) {
 // one character.
 std::size_t FittingPrefix(std::string_view line, int maxWidth, const TextWidthMeasure& width) {
   const std::vector<std::size_t> starts = CharacterStarts(line);
+  if (starts.size() < 2) return line.size();
   std::size_t low = 1;  // index into starts: always keep one character
   std::size_t high = starts.size() - 1;
   while (low < high) {
@@ -48,6 +52,7 @@ void WrapLine(std::string_view line, int maxWidth, const TextWidthMeasure& width
     const std::size_t separator = head.find_last_of("/\\");
     const bool atSeparator = separator != std::string_view::npos && separator > 0 && separator + 1 < line.size();
     const std::size_t cut = atSeparator ? separator + 1 : fits;
+    if (cut == 0) break;  // nothing would move on: keep the rest whole
     out.append(line.substr(0, cut));
     out.push_back('\n');
     line.remove_prefix(cut);
@@ -58,9 +63,13 @@ void WrapLine(std::string_view line, int maxWidth, const TextWidthMeasure& width
 }  // namespace
 
 std::string WrapMessageText(const std::string& text, int maxWidth, const TextWidthMeasure& width) {
+  // Bytes that are not UTF-8 would leave a line without a character to
+  // break at, and the text layout would refuse them: each bad sequence is
+  // one replacement character from here on.
+  const std::string valid = ValidUtf8(text);
   std::string out;
-  out.reserve(text.size() + 16);
-  std::string_view rest = text;
+  out.reserve(valid.size() + 16);
+  std::string_view rest = valid;
   while (true) {
     const std::size_t newline = rest.find('\n');
     WrapLine(rest.substr(0, newline), maxWidth, width, out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "converter/shared/display_text.h"
 #include "converter/shared/show_message_box.h"
 #include "converter/shared/web_world.h"
 
@@ -23,11 +24,13 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string ShownVersion(const std::string& version) {
+  const std::size_t room = kOfferTextLimit - std::string(kOfferHead).size() - std::string(kOfferTail).size();
+  return CutAtCharacter(WithoutControlCharacters(version), room);
+}
+
 std::string UpdateOfferText(const std::string& version) {
-  const std::string head = kOfferHead;
-  const std::string tail = kOfferTail;
-  const std::size_t room = kOfferTextLimit - head.size() - tail.size();
-  return head + version.substr(0, room) + tail;
+  return kOfferHead + ShownVersion(version) + kOfferTail;
 }
 
 unsigned CheckForUpdate(const UpdateCheckRequest& request, UpdateOfferPort& port, const std::atomic<bool>* cancel) {
@@ -36,6 +39,9 @@ unsigned CheckForUpdate(const UpdateCheckRequest& request, UpdateOfferPort& port
   if (web.GetPage(request.site.UpdateInfo()).empty()) return 1;
   const std::string version = web.GetValue(request.productName);
   if (version.empty() || EqualNoCase(version, request.versionInUse)) return 1;
+  // An offer names the version it offers: a value with nothing to show
+  // (only line breaks and other control characters) offers nothing.
+  if (ShownVersion(version).empty()) return 1;
   if (cancel && cancel->load()) return 1;
   if (port.ShowOffer(UpdateOfferText(version)) != kMessageBoxResultYes) return 1;
   const std::string download = request.site.DownloadPage();

@@ -18,8 +18,11 @@
 // address. An empty site setting means nothing is fetched at all. Every
 // failure ends the check without a word.
 //
-// The offer text is held to kOfferTextLimit characters: a version value too
-// long for it is cut.
+// The offer text is held to kOfferTextLimit bytes. The version comes from
+// outside, so it is shown as text and nothing else: bytes that are not
+// UTF-8 as U+FFFD, control characters (line breaks among them) left out,
+// and a value too long for the offer cut before the first character that
+// does not fit. A value with nothing left to show offers nothing.
 
 struct UpdateCheckRequest {
   std::string productName;   // the entry's key
@@ -41,6 +44,8 @@ inline constexpr std::size_t kOfferTextLimit = 255;
 inline constexpr const char* kOfferCaption = "Information";
 inline constexpr unsigned kOfferStyle = 0x44;
 
+// The version as the offer shows it, and the whole offer.
+std::string ShownVersion(const std::string& version);
 std::string UpdateOfferText(const std::string& version);
 
 // The check itself, on the calling thread; returns 1, as the thread body

@@ -67,7 +67,9 @@ CWebWorld::~CWebWorld() = default;
 std::string CWebWorld::GetPage(const std::string& address) {
   pageText_.clear();
   const net::HttpResponse response = session_.Get(address, limits_, cancel_);
-  if (!response.completed) return pageText_;
+  // Only a success answer is the page: an error page may well carry an
+  // entry that looks like a version.
+  if (!response.completed || response.status < 200 || response.status > 299) return pageText_;
   const auto announced = AnnouncedLength(response.contentLength);
   if (!announced) return pageText_;
   const std::size_t wanted = std::min(*announced, limits_.maxBody);

@@ -9,9 +9,11 @@
 // The page fetcher of the update check: one HTTP session per object, one GET
 // of a whole small page into memory, and a key=value lookup in its text.
 //
-// A page is taken only when the server states its length: a Content-Length
-// that is missing, negative, not a number or longer than 32 characters gives
-// no page, as does any failure of the request. At most kMaxPageBytes of the
+// A page is taken only from a success answer (status 2xx): an error page,
+// a redirect that leads nowhere or an unknown status gives no page, whatever
+// its body holds. It is taken only when the server states its length too: a
+// Content-Length that is missing, negative, not a number or longer than 32
+// characters gives no page, as does any failure of the request. At most kMaxPageBytes of the
 // body are kept; the text ends at the first zero byte. The session's
 // timeouts bound every fetch, so the calling thread never hangs on a silent
 // server.

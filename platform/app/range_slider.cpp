@@ -34,6 +34,19 @@ void RangeSlider::SetRange(double left, double right) {
   Redraw();
 }
 
+void RangeSlider::SetMark(std::optional<double> value) {
+  const int before = MarkX();
+  mark_ = value;
+  // Only a move to another pixel is worth a repaint: a play-head is set
+  // many times a second.
+  if (MarkX() != before) Redraw();
+}
+
+int RangeSlider::MarkX() const {
+  if (!mark_ || !(max_ > min_)) return -1;
+  return kHandleWidth + ToPixels(std::clamp(*mark_, min_, max_));
+}
+
 bool RangeSlider::InOrder() const { return min_ < max_ && min_ <= left_ && left_ <= right_ && right_ <= max_; }
 
 int RangeSlider::TrackWidth() const { return std::max(0, ClientRect().Width() - 2 * kHandleWidth); }
@@ -80,16 +93,23 @@ void RangeSlider::Paint(win::DeviceContext& dc) {
   const win::Rect client = ClientRect();
   if (!track_.IsEmpty())
     dc.StretchBlt(win::Rect{0, 0, client.Width(), kTrackHeight}, track_, win::Rect{0, 0, track_.Width(), track_.Height()});
-  if (!InOrder()) return;
-  const int x = LeftHandleX();
-  const int g = RightHandleX();
-  if (!span_.IsEmpty()) {
-    const int h = std::min(kTrackHeight, span_.Height());
-    dc.StretchBlt(win::Rect::FromSize(x + 15, 0, g - x + 2, kTrackHeight), span_,
-                  win::Rect{0, 0, std::min(11, span_.Width()), h});
+  if (InOrder()) {
+    const int x = LeftHandleX();
+    const int g = RightHandleX();
+    if (!span_.IsEmpty()) {
+      const int h = std::min(kTrackHeight, span_.Height());
+      dc.StretchBlt(win::Rect::FromSize(x + 15, 0, g - x + 2, kTrackHeight), span_,
+                    win::Rect{0, 0, std::min(11, span_.Width()), h});
+    }
+    if (!left_handle_.IsEmpty()) dc.DrawBitmap(left_handle_, {x, 0});
+    if (!right_handle_.IsEmpty()) dc.DrawBitmap(right_handle_, {g + 17, 0});
   }
-  if (!left_handle_.IsEmpty()) dc.DrawBitmap(left_handle_, {x, 0});
-  if (!right_handle_.IsEmpty()) dc.DrawBitmap(right_handle_, {g + 17, 0});
+  const int mark = MarkX();
+  if (mark >= 0) {
+    // White with dark edges: it shows over the track and the handles alike.
+    dc.FillRect(win::Rect{mark - 1, 0, mark + 2, client.Height()}, win::RGB(32, 32, 32));
+    dc.FillRect(win::Rect{mark, 0, mark + 1, client.Height()}, win::RGB(255, 255, 255));
+  }
 }
 
 void RangeSlider::Report(int part, bool final) {

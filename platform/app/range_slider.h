@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/app/control.h"
@@ -18,6 +19,12 @@
 //   (g + 16, 0)-(g + 32, height).
 // Values out of order (or an empty range) draw the track alone and cannot be
 // dragged.
+//
+// A mark (a play-head) may stand over the track at one value, at the pixel
+// where a handle edge for that value would meet the span: x = 16 +
+// trunc(W (mark - min) / (max - min) + 0.5), the value held within min..max.
+// It is drawn over everything else, 3 pixels wide, and is never dragged
+// or reported.
 //
 // A drag reports to the parent with the registered message
 // kRangeChangedMessageName: wParam says what moved (kLeftHandle,
@@ -48,6 +55,12 @@ class RangeSlider : public Control {
   double Max() const { return max_; }
   double Left() const { return left_; }
   double Right() const { return right_; }
+  // The mark: none removes it.
+  void SetMark(std::optional<double> value);
+  std::optional<double> Mark() const { return mark_; }
+  // Its centre in client pixels; -1 while none is drawn (no mark, or an
+  // empty range).
+  int MarkX() const;
 
   // Whether the values are drawable and draggable: min <= left <= right
   // <= max and min < max.
@@ -87,6 +100,7 @@ class RangeSlider : public Control {
   int grab_x_ = 0;       // pointer x at the press
   double grab_left_ = 0;  // values at the press
   double grab_right_ = 0;
+  std::optional<double> mark_;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "platform/devices/drive_matching.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -41,6 +43,40 @@ OpenSourceStart ChooseOpenSourceStart(const std::vector<OpticalDrive>& drives) {
   }
   start.refuse = true;
   return start;
+}
+
+namespace {
+
+// The folder a disc path is read from: a VIDEO_TS folder stands for the
+// disc's root, as the player treats it.
+std::filesystem::path DiscRoot(const std::string& path, std::error_code& error) {
+  std::filesystem::path root = std::filesystem::canonical(path, error);
+  if (error) return {};
+  std::string name = root.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  if (name == "VIDEO_TS") root = root.parent_path();
+  return root;
+}
+
+}  // namespace
+
+std::string DriveOfDiscPath(const std::string& discPath, const std::vector<OpticalDrive>& drives) {
+  if (discPath.empty()) return {};
+  for (const OpticalDrive& drive : drives) {
+    if (NamesDrive(discPath, drive.deviceNode)) return drive.deviceNode;
+    for (const std::string& link : drive.links)
+      if (NamesDrive(discPath, link)) return drive.deviceNode;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(discPath, error)) return {};
+  const std::filesystem::path root = DiscRoot(discPath, error);
+  if (error) return {};
+  for (const OpticalDrive& drive : drives) {
+    if (drive.mountPoint.empty()) continue;
+    const std::filesystem::path mounted = std::filesystem::canonical(drive.mountPoint, error);
+    if (!error && mounted == root) return drive.deviceNode;
+  }
+  return {};
 }
 
 }  // namespace devices

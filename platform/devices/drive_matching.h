@@ -12,7 +12,8 @@
 // open-source chooser starts. A disc path may be a device node, a folder or
 // an ISO image; only a device node (or a link to one) names a drive.
 //
-// Any thread; NamesDrive looks at the file system, the rest is pure.
+// Any thread; NamesDrive and DriveOfDiscPath look at the file system, the
+// rest is pure.
 
 namespace devices {
 
@@ -42,5 +43,11 @@ struct OpenSourceStart {
   std::string startFolder;  // empty: the chooser's own default
 };
 OpenSourceStart ChooseOpenSourceStart(const std::vector<OpticalDrive>& drives);
+
+// The drive that holds the disc at `discPath`: the drive the path names, or
+// the drive whose disc is mounted there (the disc's root or its VIDEO_TS
+// folder). Empty for a folder elsewhere, an image, or a path that is gone:
+// such a disc is in no drive.
+std::string DriveOfDiscPath(const std::string& discPath, const std::vector<OpticalDrive>& drives);
 
 }  // namespace devices

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <string>
 
 namespace net {
 namespace {
@@ -33,8 +34,13 @@ std::string Trimmed(std::string text) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::string line(data, size * count);
-  // A new status line starts the headers of a redirected or final response.
-  if (line.rfind("HTTP/", 0) == 0) transfer->response->contentLength.reset();
+  // A new status line starts the headers of a redirected or final response:
+  // nothing of the one before belongs to it.
+  if (line.rfind("HTTP/", 0) == 0) {
+    transfer->response->contentLength.reset();
+    transfer->response->body.clear();
+    transfer->response->bodyCut = false;
+  }
   const auto colon = line.find(':');
   if (colon != std::string::npos) {
     std::string name = line.substr(0, colon);
@@ -113,10 +119,14 @@ HttpResponse HttpSession::Get(const std::string& address, const HttpLimits& limi
 
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.stoppedAtLimit)) {
-    response.completed = true;
-  } else {
+  if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.stoppedAtLimit)) {
     response.error = curl_easy_strerror(code);
+  } else if (response.status < 200 || response.status > 299) {
+    // An error page, a redirect that led nowhere, a status no server
+    // should send: the server answered, but not with the page.
+    response.error = "the server answered with status " + std::to_string(response.status);
+  } else {
+    response.completed = true;
   }
   return response;
 }

@@ -27,14 +27,16 @@ struct HttpLimits {
 };
 
 struct HttpResponse {
-  // The request reached a server and its body was read as far as asked:
-  // to its end, or up to maxBody.
+  // The request reached a server that answered with a success status
+  // (2xx), and its body was read as far as asked: to its end, or up to
+  // maxBody. Any other status (an error page, a redirect without a place
+  // to go, a status outside HTTP's) is a failure.
   bool completed = false;
-  long status = 0;
+  long status = 0;           // the last response's status; 0 when none came
   // The last Content-Length header as the server wrote it (value text,
   // surrounding blanks removed); none when the server sent none.
   std::optional<std::string> contentLength;
-  std::string body;          // at most maxBody bytes
+  std::string body;          // of the last response, at most maxBody bytes
   bool bodyCut = false;      // more was on its way when maxBody was reached
   std::string error;         // why the request failed; empty when completed
 };

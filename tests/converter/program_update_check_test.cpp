@@ -6,6 +6,7 @@
 
 #include "converter/cvantorel_app.h"
 #include "converter/program_companions.h"
+#include "converter/shared/display_text.h"
 #include "converter/shared/update_check.h"
 #include "tests/converter/main_window_fixture.h"
 #include "tests/support/local_http_server.h"
@@ -100,6 +101,13 @@ TEST_P(ServedUpdate, TheOfferFollowsWhatTheSiteServes) {
 
 const std::string kEntry = "Velk Video Converter=6.0;";
 
+// An answer with the given status line and a true Content-Length.
+LocalHttpServer::Reply Answer(const std::string& status, const std::string& body) {
+  return LocalHttpServer::Reply{"HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body,
+                                false};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServedUpdate,
     ::testing::Values(
@@ -115,8 +123,52 @@ INSTANTIATE_TEST_SUITE_P(
                    LocalHttpServer::PageWithLength("99999999999999", kEntry + std::string(6000, 'p')), app::IDNO, "6.0"},
         ServedCase{"AFourKilobyteValueIsCut",
                    LocalHttpServer::Page("Velk Video Converter=" + std::string(4096, '7')), app::IDNO,
-                   std::string(4074, '7')}),
+                   std::string(4074, '7')},
+        // Only a success answer is the site's word: an error page that
+        // happens to carry the entry offers nothing, and Yes opens nothing.
+        ServedCase{"AServerErrorOffersNothing", Answer("500 Internal Server Error", kEntry), app::IDYES, ""},
+        ServedCase{"NotFoundOffersNothing", Answer("404 Not Found", kEntry), app::IDYES, ""},
+        ServedCase{"ARedirectWithoutAPlaceOffersNothing", Answer("302 Found", kEntry), app::IDYES, ""},
+        ServedCase{"AnUnknownStatusOffersNothing", Answer("999 Whatever", kEntry), app::IDYES, ""},
+        ServedCase{"AnotherSuccessStatusOffers", Answer("203 Non-Authoritative Information", kEntry), app::IDNO,
+                   "6.0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A version value from the site that is not plain text: a line break, a
+// run of bytes that are not UTF-8 and a carriage return. The offer box
+// shows it as text on the offer's own line, each bad byte as U+FFFD, as
+// much as fits the offer, and the box comes up and goes as usual.
+TEST_F(UpdateAtStartUpTest, AVersionOfLineBreaksAndBadBytesShowsAsTextInTheOffer) {
+  const std::string kShown = "\xEF\xBF\xBD";  // U+FFFD
+  LocalHttpServer server([](const std::string& path) {
+    return path == "/softinfo.ini" ? LocalHttpServer::Page("Velk Video Converter=6.0\n" + std::string(300, '\x80') + "\r")
+                                   : LocalHttpServer::Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+  });
+  boxes_->answers = {app::IDNO};
+  bool started = false;
+  StartProgram(server.Address(), [&](ProgramCompanions& companions) {
+    started = companions.UpdateCheckStarted();
+    if (started) win::MessageLoop::ForCurrentThread().RunUntil([&] { return companions.UpdateCheckFinished(); });
+  });
+  ASSERT_TRUE(started);
+  const std::vector<std::string> offers = Offers();
+  ASSERT_EQ(offers.size(), 1u);
+  // What the box's text holds, without the breaks its wrap put in.
+  std::string shown = offers[0];
+  shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+  EXPECT_EQ(shown.find('\r'), std::string::npos);
+  EXPECT_EQ(ValidUtf8(shown), shown);
+  const std::string head = "This product has the newest version 6.0";
+  ASSERT_EQ(shown.rfind(head + kShown, 0), 0u) << "the value's line break is not the box's";
+  EXPECT_EQ(shown.substr(shown.size() - 23), ",download it right now?");
+  // 196 bytes of the offer are the version's: "6.0" and 64 whole U+FFFD.
+  std::size_t replaced = 0;
+  for (std::size_t at = shown.find(kShown); at != std::string::npos; at = shown.find(kShown, at + kShown.size()))
+    ++replaced;
+  EXPECT_EQ(replaced, 64u);
+  EXPECT_LE(shown.size(), kOfferTextLimit);
+  EXPECT_FALSE(Opened(server.Address() + kDownloadPath));
+}
 
 TEST_F(UpdateAtStartUpTest, ANeverAnsweringServerNeitherHoldsTheWindowNorItsClose) {
   LocalHttpServer server([](const std::string&) { return LocalHttpServer::Reply{"", true}; });

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,7 @@ class SourcePreviewTest : public AppTest {
     folder_ = new TempFolder();
     mp4_ = MakeTwoColourClip(folder_->Path(), "clip.mp4", "-c:v libx264 -preset ultrafast -c:a aac");
     mpg_ = MakeTwoColourClip(folder_->Path(), "clip.mpg", "-c:v mpeg2video -q:v 2 -c:a mp2");
+    flv_ = MakeTwoColourClip(folder_->Path(), "clip.flv", "-c:v flv1 -q:v 3 -c:a libmp3lame");
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -54,6 +56,7 @@ class SourcePreviewTest : public AppTest {
     AppTest::SetUp();
     ASSERT_FALSE(mp4_.empty());
     ASSERT_FALSE(mpg_.empty());
+    ASSERT_FALSE(flv_.empty());
     baseline_ = CUnknown::LiveObjects();
     main_ = std::make_unique<MainArea>();
     JobList.RemoveAll();
@@ -101,14 +104,14 @@ class SourcePreviewTest : public AppTest {
   }
 
   static TempFolder* folder_;
-  static std::string mp4_, mpg_;
+  static std::string mp4_, mpg_, flv_;
   long baseline_ = 0;
   std::unique_ptr<MainArea> main_;
   std::unique_ptr<SourcePreview> preview_;
   bool fadeShown_ = true;
 };
 TempFolder* SourcePreviewTest::folder_ = nullptr;
-std::string SourcePreviewTest::mp4_, SourcePreviewTest::mpg_;
+std::string SourcePreviewTest::mp4_, SourcePreviewTest::mpg_, SourcePreviewTest::flv_;
 
 TEST_F(SourcePreviewTest, PlayDrawsTheCurrentSourceIntoThePictureArea) {
   SourcePreview& preview = Make();
@@ -168,24 +171,37 @@ TEST_F(SourcePreviewTest, AnotherRowPlaysItsOwnSourceAndTheQueueClosesThePreview
   EXPECT_TRUE(fadeShown_);
 }
 
+// For each container, and again for one that keeps no index to seek back
+// by (FLV): Play after the end plays the clip from its start, and the place
+// the preview reports goes back to the start with it.
 TEST_F(SourcePreviewTest, AClipPlayedToItsEndPlaysAgain) {
-  SourcePreview& preview = Make();
-  preview.OnPlayPreview();
-  ASSERT_NE(preview.Graph(), nullptr);
-  const auto until = std::chrono::steady_clock::now() + kGuard;
-  while (!preview.ClipEnded() && std::chrono::steady_clock::now() < until) {
-    preview.PollEvents();
-    Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (const std::string& clip : {mp4_, flv_}) {
+    SCOPED_TRACE(clip);
+    JobList.RemoveAll();
+    AddJob(clip);
+    CurrentJobIndex = 0;
+    std::optional<double> place;
+    SourcePreview& preview =
+        Make({{}, {}, {}, [&place](std::optional<double> position, double) { place = position; }});
+    preview.OnPlayPreview();
+    ASSERT_NE(preview.Graph(), nullptr);
+    const auto until = std::chrono::steady_clock::now() + kGuard;
+    while (!preview.ClipEnded() && std::chrono::steady_clock::now() < until) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(preview.ClipEnded());
+    ASSERT_TRUE(place.has_value());
+    EXPECT_GT(*place, 1.5) << "the end of a two-second clip";
+    preview.OnPlayPreview();
+    EXPECT_FALSE(preview.ClipEnded());
+    ASSERT_NE(preview.Graph(), nullptr);
+    EXPECT_TRUE(preview.Graph()->IsRunning());
+    EXPECT_TRUE(WaitForFrames(preview, 10)) << "pictures flow again";
+    ASSERT_TRUE(place.has_value());
+    EXPECT_LT(*place, 1.5) << "from the start";
+    preview_.reset();
   }
-  ASSERT_TRUE(preview.ClipEnded());
-  auto picture = QueryAs<IPreviewPicture>(preview.Graph()->VideoRenderer());
-  ULONG framesAtEnd = 0;
-  ASSERT_EQ(picture->GetFrameCount(&framesAtEnd), S_OK);
-  preview.OnPlayPreview();
-  EXPECT_FALSE(preview.ClipEnded());
-  EXPECT_TRUE(preview.Graph()->IsRunning());
-  EXPECT_TRUE(WaitForFrames(preview, framesAtEnd + 3)) << "pictures flow again from the start";
 }
 
 TEST_F(SourcePreviewTest, ALaterDecoderChoiceShowsTheAreaAndPlaysOnTheNextPress) {

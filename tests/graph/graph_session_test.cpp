@@ -106,39 +106,68 @@ TEST_F(GraphSessionTest, AFailedOpenNamesTheCauseAndLeavesNothingOpen) {
   }
 }
 
-// A close that arrives while the open is still running (from a message the
-// open dispatches) interrupts it: the open reports it was aborted and leaves
-// nothing open, and the graph it was building is not freed under it.
-TEST_F(GraphSessionTest, ACloseDuringTheOpenAbortsIt) {
+// A close that arrives while the open is still running (from a call the
+// open makes to its host: the open dispatches no window messages, so there
+// is no other way in) interrupts it without waiting: the close returns at
+// once with the open still under way, the open reports it was aborted,
+// leaves nothing open and the title as a close leaves it, and the graph it
+// was building is not freed under it. Each of the host's calls in turn.
+TEST_F(GraphSessionTest, ACloseDuringTheOpenAbortsItWithoutWaiting) {
+  enum class From { kPictureWindow, kDialogWindow, kTitle };
   class ClosingHost : public RecordingHost {
    public:
-    GraphSession* session = nullptr;
-    bool closed = false;
+    From from = From::kTitle;
+    // The host's window queries are const; the close they make is not.
+    mutable GraphSession* session = nullptr;
+    mutable int stateSeenByClose = -1;
+    OAHWND PictureWindow() const override {
+      if (from == From::kPictureWindow) Close();
+      return RecordingHost::PictureWindow();
+    }
+    OAHWND DialogWindow() const override {
+      if (from == From::kDialogWindow) Close();
+      return RecordingHost::DialogWindow();
+    }
     void SetWindowTitle(const std::string& text) override {
       RecordingHost::SetWindowTitle(text);
-      if (!closed && session) {
-        closed = true;
-        session->CloseMedia();
-      }
+      if (from == From::kTitle) Close();
     }
-  } closingHost;
+
+   private:
+    void Close() const {
+      if (!session) return;
+      GraphSession* closing = session;
+      session = nullptr;  // once
+      closing->CloseMedia();
+      stateSeenByClose = closing->MediaLoadState();
+    }
+  };
   const std::string clip = MakeMediaClip(media.Path(), "clip.avi", ClipKind::kVideoAudio, 1, 160, 120);
-  const long before = CUnknown::LiveObjects();
-  {
-    GraphSession session(closingHost);
-    closingHost.session = &session;
-    std::string error;
-    EXPECT_FALSE(session.OpenMedia(clip, error));
-    EXPECT_EQ(error, "Aborted");
-    EXPECT_TRUE(closingHost.closed);
-    EXPECT_EQ(session.MediaLoadState(), 0);
-    EXPECT_FALSE(session.HasGraph());
-    EXPECT_TRUE(closingHost.commands.empty());
-    // The session is usable again.
-    closingHost.session = nullptr;
-    EXPECT_TRUE(session.OpenMedia(clip, error)) << error;
+  for (From from : {From::kPictureWindow, From::kDialogWindow, From::kTitle}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    const long before = CUnknown::LiveObjects();
+    {
+      ClosingHost closingHost;
+      closingHost.from = from;
+      GraphSession session(closingHost);
+      closingHost.session = &session;
+      std::string error;
+      EXPECT_FALSE(session.OpenMedia(clip, error));
+      EXPECT_EQ(error, "Aborted");
+      EXPECT_EQ(closingHost.stateSeenByClose, 1) << "the close returned with the open still under way";
+      EXPECT_EQ(session.MediaLoadState(), 0);
+      EXPECT_FALSE(session.HasGraph());
+      EXPECT_FALSE(session.IsFileSource());
+      EXPECT_EQ(session.GetGraphState(), -1);
+      EXPECT_TRUE(closingHost.commands.empty());
+      EXPECT_EQ(closingHost.title, kNoMediaTitle);
+      // The session is usable again, and the abort is not left behind.
+      EXPECT_TRUE(session.OpenMedia(clip, error)) << error;
+      EXPECT_EQ(session.MediaLoadState(), 2);
+      EXPECT_EQ(closingHost.commands, std::vector<int>{kMediaOpenedCommand});
+    }
+    EXPECT_EQ(CUnknown::LiveObjects(), before);
   }
-  EXPECT_EQ(CUnknown::LiveObjects(), before);
 }
 
 TEST(GraphSessionTexts, RenderResultsMapToTheirTexts) {

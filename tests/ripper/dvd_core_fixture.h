@@ -11,6 +11,7 @@
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/windows/window_messages.h"
 #include "ripper/dvd_mpc_core.h"
+#include "tests/platform/devices/fake_dvd_drive.h"
 #include "tests/platform/dshow/runtime/fake_milliseconds.h"
 #include "tests/ripper/fake_dvd_graph.h"
 
@@ -37,6 +38,9 @@ class DvdCoreTest : public ::testing::Test {
     services.messages = &messages;
     services.clock.milliseconds = &ms;
     services.clock.adviseThread = false;
+    // A region change reaches only the fake drives below.
+    services.drives = [this] { return drives; };
+    services.openDrive = FakeDvdDriveOpener(drive);
     return services;
   }
   void Make(IDvdMpcCallback* withOwner) {
@@ -87,6 +91,8 @@ class DvdCoreTest : public ::testing::Test {
   std::shared_ptr<FakeDvdGraphState> s = source.state;
   FakeMessagePort messages{s};
   RecordingOwner owner{s};
+  std::vector<devices::OpticalDrive> drives;  // none: every disc is a folder or an image
+  std::shared_ptr<FakeDvdDriveState> drive = std::make_shared<FakeDvdDriveState>();
   std::unique_ptr<app::Wnd> host;
   std::unique_ptr<CDvdMpcCore> core;
   long liveBefore = 0;

@@ -115,7 +115,8 @@ TEST_F(DvdCoreTest, DvdErrorsShowTheirTextAndStopTheGraph) {
     Reach(CDvdMpcCore::kStatePlaying);
     messages.shown.clear();
     Deliver(EC_DVD_ERROR, code);
-    // The region error too only shows its text: nothing is launched.
+    // The disc plays from a folder: the region error has no drive to
+    // change, so it too only shows its text.
     EXPECT_EQ(Log(), (Calls{"box:Error", "Stop", "owner:DvdError"})) << code;
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, DvdErrorText(code));
@@ -123,6 +124,7 @@ TEST_F(DvdCoreTest, DvdErrorsShowTheirTextAndStopTheGraph) {
     // Stopped: Play starts it again rather than doing nothing.
     EXPECT_EQ(core->State(), CDvdMpcCore::kStateStopped);
   }
+  EXPECT_TRUE(drive->opened.empty());
   EXPECT_EQ(std::string(DvdErrorText(2)), "Key exchange for DVD copy protection failed.\nCan't playback this DVD-Video disc.");
   EXPECT_NE(std::string(DvdErrorText(4)).find("(with DVDRgn.exe)"), std::string::npos);
   // An error the core does not know still says something.

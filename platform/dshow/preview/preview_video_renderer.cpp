@@ -33,7 +33,34 @@ bool CPreviewVideoRenderer::SourceOf(const CMediaType& mt, Source* source) {
   source->width = bih->biWidth;
   source->height = height;
   source->swapChroma = mt.subtype == MEDIASUBTYPE_YV12;
+  // The picture's shape as shown: the stated one (a DVD's 16:9 on 720 x 480
+  // pixels), else its pixels' own.
+  source->aspectX = source->width;
+  source->aspectY = source->height;
+  if (mt.formattype == FORMAT_VideoInfo2) {
+    const VIDEOINFOHEADER2* vih2 = mt.FormatAs<VIDEOINFOHEADER2>();
+    if (vih2->dwPictAspectRatioX > 0 && vih2->dwPictAspectRatioY > 0 && vih2->dwPictAspectRatioX <= 0xFFFF &&
+        vih2->dwPictAspectRatioY <= 0xFFFF) {
+      source->aspectX = static_cast<LONG>(vih2->dwPictAspectRatioX);
+      source->aspectY = static_cast<LONG>(vih2->dwPictAspectRatioY);
+    }
+  }
   return true;
+}
+
+CPreviewVideoRenderer::Placement CPreviewVideoRenderer::Fit(LONG width, LONG height, LONG aspectX, LONG aspectY) {
+  Placement place{0, 0, width, height};
+  if (width <= 0 || height <= 0 || aspectX <= 0 || aspectY <= 0) return place;
+  // Widest picture of the shape that the area holds, centred; the rest is bars.
+  const long long byHeight = (2LL * height * aspectX + aspectY) / (2LL * aspectY);  // rounded
+  if (byHeight <= width) {
+    place.width = static_cast<LONG>(std::max<long long>(1, byHeight));
+  } else {
+    place.height = static_cast<LONG>(std::max<long long>(1, (2LL * width * aspectY + aspectX) / (2LL * aspectX)));
+  }
+  place.left = (width - place.width) / 2;
+  place.top = (height - place.height) / 2;
+  return place;
 }
 
 HRESULT CPreviewVideoRenderer::CheckMediaType(const CMediaType& mt) {
@@ -45,15 +72,16 @@ HRESULT CPreviewVideoRenderer::SetMediaType(const CMediaType& mt) {
   return SourceOf(mt, &source_) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-void CPreviewVideoRenderer::TargetSize(const Source& source, int* width, int* height) {
+bool CPreviewVideoRenderer::TargetSize(const Source& source, int* width, int* height) {
   std::lock_guard lock(windowLock_);
   if (owner_ && width_ > 0 && height_ > 0) {
     *width = width_;
     *height = height_;
-  } else {
-    *width = source.width;
-    *height = source.height;
+    return true;
   }
+  *width = source.width;
+  *height = source.height;
+  return false;
 }
 
 HRESULT CPreviewVideoRenderer::DoRenderSample(IMediaSample* sample) {
@@ -93,15 +121,27 @@ HRESULT CPreviewVideoRenderer::DoRenderSample(IMediaSample* sample) {
   const int strides[4] = {lumaStride, chromaStride, chromaStride, 0};
 
   int width = 0, height = 0;
-  TargetSize(source, &width, &height);
+  // In a window the picture keeps its shape, with black bars beside or
+  // above and below it; without one it is the source's own picture.
+  const bool inWindow = TargetSize(source, &width, &height);
+  const Placement place = inWindow ? Fit(width, height, source.aspectX, source.aspectY)
+                                   : Placement{0, 0, width, height};
   // The cached context is reused or freed and replaced by the call.
-  scaler_.reset(sws_getCachedContext(scaler_.release(), source.width, source.height, AV_PIX_FMT_YUV420P, width,
-                                     height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  scaler_.reset(sws_getCachedContext(scaler_.release(), source.width, source.height, AV_PIX_FMT_YUV420P, place.width,
+                                     place.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!scaler_) return S_OK;
-  work_.resize(static_cast<std::size_t>(width) * height);
-  std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(work_.data()), nullptr, nullptr, nullptr};
-  const int outStrides[4] = {width * 4, 0, 0, 0};
+  // The scaler writes whole vector blocks, so past a row's last pixel: it
+  // draws into rows of its own, padded, and the rows are copied into place.
+  const int scaledStride = (place.width + 15) & ~15;
+  scaled_.resize(static_cast<std::size_t>(scaledStride) * (place.height + 1));
+  std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(scaled_.data()), nullptr, nullptr, nullptr};
+  const int outStrides[4] = {scaledStride * 4, 0, 0, 0};
   sws_scale(scaler_.get(), planes, strides, 0, source.height, out, outStrides);
+  work_.assign(static_cast<std::size_t>(width) * height, kBlack);
+  for (LONG y = 0; y < place.height; ++y) {
+    const std::uint32_t* row = scaled_.data() + static_cast<std::size_t>(y) * scaledStride;
+    std::copy(row, row + place.width, work_.data() + static_cast<std::size_t>(place.top + y) * width + place.left);
+  }
   {
     std::lock_guard lock(pictureLock_);
     picture_.swap(work_);

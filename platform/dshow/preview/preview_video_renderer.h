@@ -25,6 +25,10 @@ struct IPreviewPicture : IUnknown {
 // YV12), waits for each one's time on the graph's reference clock, then
 // draws it into an off-screen RGB32 picture. The picture has the size given
 // through IVideoWindow once an owner window is set, the source's otherwise.
+// In an owner's window the source keeps its shape (the picture aspect a
+// VIDEOINFOHEADER2 states, else its pixels' width to height): it is scaled
+// to the largest size of that shape the window holds, centred, and the
+// rest of the window's picture is black (letterbox or pillarbox).
 // The window properties are only recorded: showing the picture is the
 // window layer's business.
 class CPreviewVideoRenderer final : public CBaseRenderer, public IVideoWindow, public IPreviewPicture {
@@ -66,17 +70,28 @@ class CPreviewVideoRenderer final : public CBaseRenderer, public IVideoWindow, p
   HRESULT GetPicture(LONG* width, LONG* height, std::vector<std::uint32_t>* pixels) override;
   HRESULT GetFrameCount(ULONG* count) override;
 
+  // Where a picture of the shape aspectX : aspectY goes in a width x height
+  // area: the largest that fits, centred.
+  struct Placement {
+    LONG left, top, width, height;
+  };
+  static Placement Fit(LONG width, LONG height, LONG aspectX, LONG aspectY);
+
  private:
   struct Source {
     int width = 0, height = 0;
     bool swapChroma = false;  // YV12: V before U
+    LONG aspectX = 0, aspectY = 0;  // the shape shown
   };
+  static constexpr std::uint32_t kBlack = 0xFF000000;
   static bool SourceOf(const CMediaType& mt, Source* source);
-  void TargetSize(const Source& source, int* width, int* height);
+  // The picture's size; true when it is an owner window's.
+  bool TargetSize(const Source& source, int* width, int* height);
 
   // Streaming thread only.
   Source source_;
   av::ScalerPtr scaler_;
+  std::vector<std::uint32_t> scaled_;
   std::vector<std::uint32_t> work_;
 
   std::mutex pictureLock_;

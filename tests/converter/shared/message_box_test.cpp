@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "converter/shared/display_text.h"
 #include "converter/shared/message_box_courier.h"
 #include "converter/shared/message_box_dlg.h"
 #include "converter/shared/show_message_box.h"
@@ -222,6 +223,39 @@ TEST_F(MessageBoxSizing, AMessageLongerThanTheTextKeepsIsCutTo1023Characters) {
     EXPECT_EQ(shown, std::string(1023 - breaks, 'x'));
     EXPECT_LE(box.Geometry().box.Width(), win::GetScreenRect().Width());
   });
+}
+
+// Text that is not UTF-8 (here runs of bytes that continue no character,
+// on lines of their own) shows each bad byte as U+FFFD, wrapped like any
+// other text, and the box comes up and goes. Past what the static keeps,
+// the text is cut before a character, never inside one.
+TEST_F(MessageBoxSizing, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
+  const std::string kShown = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    std::size_t badBytes;
+    bool whole;  // every byte fits the static as U+FFFD
+  };
+  for (const Case c : {Case{300, true}, Case{700, false}}) {
+    const std::string text = "Bad bytes:\n" + std::string(c.badBytes, '\x80') + "\nend";
+    ShowAndLook("", 0, text, 0, c.whole ? "message_box_bad_bytes" : "",
+                [&](MessageBoxDlg& box, const win::Bitmap&) {
+                  std::string shown = box.MessageText();
+                  EXPECT_EQ(ValidUtf8(shown), shown);
+                  EXPECT_LE(shown.size(), skin::SkStatic::kMaxText);
+                  EXPECT_LE(box.Geometry().box.Width(), win::GetScreenRect().Width());
+                  EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), 2) << "the run is wrapped";
+                  std::erase(shown, '\n');
+                  std::string expected = "Bad bytes:";
+                  for (std::size_t i = 0; i < c.badBytes; ++i) expected += kShown;
+                  expected += "end";
+                  if (c.whole) {
+                    EXPECT_EQ(shown, expected);
+                  } else {
+                    EXPECT_EQ(expected.rfind(shown, 0), 0u) << "a cut keeps the text's start";
+                    EXPECT_GT(shown.size(), 900u);
+                  }
+                });
+  }
 }
 
 TEST_F(MessageBoxSizing, WithoutAnOwnerItCentresOverTheScreen) {

@@ -1,5 +1,7 @@
 #include "converter/shared/message_text_wrap.h"
 
+#include "converter/shared/display_text.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,12 +10,32 @@
 
 namespace {
 
-// Every character 7 px wide, counting UTF-8 sequences as one.
+// Every character 7 px wide, counting UTF-8 sequences as one, and a byte
+// that continues no sequence as one more (a text layout draws something
+// for it too).
 int SevenEach(std::string_view text) {
   int n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  int pending = 0;  // continuation bytes the last first byte asked for
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0) == 0x80 && pending > 0) {
+      --pending;
+      continue;
+    }
+    ++n;
+    pending = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  }
   return 7 * n;
 }
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+const std::string kLone(1, '\x80');          // a continuation byte with no first byte
+constexpr const char* kShown = "\xEF\xBF\xBD";  // U+FFFD, what a bad sequence shows as
 
 struct WrapCase {
   const char* name;
@@ -50,8 +72,49 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"NeverInsideAUtf8Character", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 14,
                  "\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9"},
         WrapCase{"AtLeastOneCharacterPerLine", "abc", 3, "a\nb\nc"},
-        WrapCase{"EachParagraphOnItsOwn", "aaaa bbbb\ncc dd ee", 35, "aaaa\nbbbb\ncc dd\nee"}),
+        WrapCase{"EachParagraphOnItsOwn", "aaaa bbbb\ncc dd ee", 35, "aaaa\nbbbb\ncc dd\nee"},
+        // Bytes that are not UTF-8: each bad sequence is one character,
+        // shown as U+FFFD, and every line still ends.
+        WrapCase{"OnlyContinuationBytes", Repeat(kLone, 12), 35,
+                 Repeat(kShown, 5) + "\n" + Repeat(kShown, 5) + "\n" + Repeat(kShown, 2)},
+        WrapCase{"ContinuationBytesAfterASpaceBreak", "aaaa " + Repeat(kLone, 8), 35,
+                 "aaaa\n" + Repeat(kShown, 5) + "\n" + Repeat(kShown, 3)},
+        WrapCase{"ContinuationBytesAfterASeparatorBreak", "a/" + Repeat(kLone, 6) + "bbbbbb", 35,
+                 "a/\n" + Repeat(kShown, 5) + "\n" + std::string(kShown) + "bbbb\nbb"},
+        WrapCase{"ALineStartingWithContinuationBytes", Repeat(kLone, 3) + "abcdefg", 35,
+                 Repeat(kShown, 3) + "ab\ncdefg"},
+        WrapCase{"ContinuationBytesOnTheirOwnLine", "ok\n" + Repeat(kLone, 7) + "\nend", 35,
+                 "ok\n" + Repeat(kShown, 5) + "\n" + Repeat(kShown, 2) + "\nend"},
+        WrapCase{"CutOffAndMalformedSequences",
+                 // a cut-off three-byte sequence, an overlong "/", a surrogate, a lead byte at the end
+                 "\xE2\x82x\xC0\xAF\xED\xA0\x80\xC3", 35,
+                 std::string(kShown) + "x" + Repeat(kShown, 3) + "\n" + Repeat(kShown, 3)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WrapMessageText, AnyBytesComeBackAsValidTextWithEveryCharacter) {
+  // Every byte value, some runs of continuation bytes between them, at
+  // widths that break often: each call ends, and the characters that come
+  // back are those of the text, bad sequences as U+FFFD.
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) {
+    bytes.push_back(static_cast<char>(b));
+    if (b % 17 == 0) bytes += Repeat(kLone, b % 5) + " /";
+  }
+  for (int width : {7, 20, 35, 70, 700}) {
+    const std::string wrapped = WrapMessageText(bytes, width, SevenEach);
+    std::string again;
+    for (char c : wrapped)
+      if (c != '\n') again.push_back(c);
+    std::string expected;
+    for (char c : ValidUtf8(bytes))
+      if (c != '\n') expected.push_back(c);
+    // A break at a space takes the space: compare without them.
+    std::erase(again, ' ');
+    std::erase(expected, ' ');
+    EXPECT_EQ(again, expected) << "width " << width;
+    EXPECT_EQ(ValidUtf8(wrapped), wrapped) << "width " << width;
+  }
+}
 
 TEST(WrapMessageText, KeepsEveryCharacterOfALongPath) {
   std::string path = "Cannot create the output folder ";

@@ -152,6 +152,44 @@ TEST_F(RangeSliderTest, AnEmptyRangeNeverDividesByZeroAndCannotBeDragged) {
   Pump();  // and it paints
 }
 
+// The mark stands where a handle edge for its value meets the span
+// (16 + x), is drawn over handles and span alike, moves neither value,
+// reports nothing and goes when it is taken away.
+TEST_F(RangeSliderTest, AMarkStandsAtItsValueAndMovesNothing) {
+  host_.slider.SetMinMax(0, 100);
+  host_.slider.SetRange(25, 75);
+  EXPECT_EQ(host_.slider.MarkX(), -1);
+  const int left = 20;  // the slider's place in the dialog
+  const struct {
+    double value;
+    int x;
+  } cases[] = {{50, 16 + 73}, {0, 16}, {100, 16 + 146}, {-5, 16}, {250, 16 + 146}, {25, 16 + 37}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    host_.slider.SetMark(c.value);
+    EXPECT_EQ(host_.slider.MarkX(), c.x);
+    Pump();
+    const win::Bitmap picture = win::CaptureWindow(host_.Handle());
+    EXPECT_EQ(picture.PixelColor(left + c.x, 25), win::RGB(255, 255, 255));
+    EXPECT_EQ(picture.PixelColor(left + c.x, 32), win::RGB(255, 255, 255)) << "the mark's full height";
+    EXPECT_EQ(picture.PixelColor(left + c.x - 1, 25), win::RGB(32, 32, 32));
+    EXPECT_EQ(picture.PixelColor(left + c.x + 1, 25), win::RGB(32, 32, 32));
+  }
+  EXPECT_DOUBLE_EQ(host_.slider.Left(), 25.0);
+  EXPECT_DOUBLE_EQ(host_.slider.Right(), 75.0);
+  EXPECT_TRUE(host_.reports.empty());
+
+  host_.slider.SetMark(std::nullopt);
+  EXPECT_EQ(host_.slider.MarkX(), -1);
+  Pump();
+  const win::Bitmap after = win::CaptureWindow(host_.Handle());
+  EXPECT_EQ(after.PixelColor(left + 16 + 37 + 1, 32), kBack) << "gone with the mark";
+  // An empty range draws no mark.
+  host_.slider.SetMark(10);
+  host_.slider.SetMinMax(0, 0);
+  EXPECT_EQ(host_.slider.MarkX(), -1);
+}
+
 TEST_F(RangeSliderTest, TheChangeMessageIsRegisteredByTheKitsName) {
   EXPECT_EQ(RangeSlider::ChangedMessage(),
             win::RegisterWindowMessage("RANGE_CHANGED{2E7439A4-12DB-42a2-BB95-3462B3EC39CE}CRangeSlider"));

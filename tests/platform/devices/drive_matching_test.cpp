@@ -72,6 +72,44 @@ TEST_F(DriveNames, OnlyADiscArrivingInTheDvdPathsDriveIsLoadedAndOnlyWithAutoLoa
   }
 }
 
+// A region belongs to a drive: the disc path finds its drive by the node,
+// a link to it, or the folder the drive's disc is mounted at; a folder
+// elsewhere and an image (even one stored on a mounted disc) find none.
+TEST_F(DriveNames, ADiscPathFindsTheDriveThatHoldsIt) {
+  const std::string mounted = folder_.File("media/MOVIE");
+  std::filesystem::create_directories(mounted + "/VIDEO_TS");
+  std::filesystem::create_directories(folder_.File("media/OTHER/video_ts"));
+  const std::string storedImage = folder_.Write("media/MOVIE/copy.iso", "not really");
+  const std::vector<OpticalDrive> drives = {
+      {other_, {}, false, "", ""},
+      {node_, {folder_.File("dvd")}, true, "MOVIE", mounted},
+  };
+  struct Case {
+    std::string path;
+    std::string drive;
+  };
+  const Case cases[] = {
+      {node_, node_},
+      {folder_.File("dvd"), node_},
+      {other_, other_},
+      {mounted, node_},
+      {mounted + "/", node_},
+      {mounted + "/VIDEO_TS", node_},
+      {folder_.File("media/OTHER"), ""},
+      {folder_.File("media/OTHER/video_ts"), ""},
+      {folder_.File("VIDEO_TS"), ""},
+      {image_, ""},
+      {storedImage, ""},
+      {folder_.File("missing"), ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(devices::DriveOfDiscPath(c.path, drives), c.drive) << c.path;
+  // Node names the system knows only by text still match as text.
+  EXPECT_EQ(devices::DriveOfDiscPath("/dev/sr9", {{"/dev/sr9", {}, true, "", ""}}), "/dev/sr9");
+  EXPECT_EQ(devices::DriveOfDiscPath("/dev/dvd9", {{"/dev/sr9", {"/dev/dvd9"}, true, "", ""}}), "/dev/sr9");
+  EXPECT_EQ(devices::DriveOfDiscPath(node_, {}), "");
+}
+
 const std::vector<OpticalDrive> kDrives = {
     {"/dev/sr0", {}, false, "", ""},
     {"/dev/sr1", {}, true, "FIRST", "/media/FIRST"},

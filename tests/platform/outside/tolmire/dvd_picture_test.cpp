@@ -139,12 +139,17 @@ TEST_F(DvdPictureTest, ThePictureShowsInsideTheOwnerWindowAndItsInputGoesToTheDr
   const std::vector<win::WindowHandle> children = win::GetChildren(host_->Handle());
   ASSERT_EQ(1u, children.size());
   ASSERT_EQ(S_OK, graph_.control->Run());
-  // The menu's dark blue fills the owner.
+  // The menu's dark blue fills the owner as far as its 4:3 shape goes
+  // (429 x 322, centred); black bars stand either side of it.
   ASSERT_TRUE(Wait([&] {
     const win::Bitmap* surface = win::GetWindowSurface(host_->Handle());
-    return surface && Near(FromColorRef(surface->PixelColor(30, 30)), 0x20, 0x30, 0x60, 16) &&
-           Near(FromColorRef(surface->PixelColor(520, 300)), 0x20, 0x30, 0x60, 16);
+    return surface && Near(FromColorRef(surface->PixelColor(70, 30)), 0x20, 0x30, 0x60, 16) &&
+           Near(FromColorRef(surface->PixelColor(480, 300)), 0x20, 0x30, 0x60, 16);
   }));
+  const win::Bitmap* surface = win::GetWindowSurface(host_->Handle());
+  ASSERT_NE(surface, nullptr);
+  for (const win::Point bar : {win::Point{30, 30}, win::Point{30, 300}, win::Point{520, 30}, win::Point{520, 300}})
+    EXPECT_EQ(FromColorRef(surface->PixelColor(bar.x, bar.y)), 0u) << bar.x << "," << bar.y;
   // A click in the picture reaches the owner's handler at the same point.
   journal_.Clear();
   win::PostMessage(children[0], win::WM_LBUTTONUP, 0, (140 << 16) | 275);
