@@ -243,7 +243,8 @@ TEST(ZennardProgram, WithFastModeOffTheDiscItIsGivenIsListedAndPlays) {
   XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
   const auto start = std::chrono::steady_clock::now();
   ::Window window = 0;
-  while (!window && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+  // A loaded machine starts programs late; the limit only ends a test that would hang.
+  while (!window && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
     window = FindViewable(x, DefaultRootWindow(x), "Velk DVD Ripper");
     if (!window) {
       ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(50)).has_value()) << "the program ended early";
