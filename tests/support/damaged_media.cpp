@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "tests/support/media_fixtures.h"
@@ -122,6 +123,75 @@ std::string MakeClipWithShortPictures(const std::filesystem::path& folder, const
     return "";
   }
   return path;
+}
+
+bool DamageDvdFile(const std::filesystem::path& disc, const std::string& name, DvdFileDamage damage,
+                   unsigned seed) {
+  namespace fs = std::filesystem;
+  const fs::path path = disc / "VIDEO_TS" / name;
+  std::error_code error;
+  if (!fs::exists(path, error)) {
+    ADD_FAILURE() << "DamageDvdFile: no " << path;
+    return false;
+  }
+  if (damage == DvdFileDamage::kRemoved) {
+    fs::remove(path, error);
+    return true;
+  }
+  Bytes bytes = ReadBytes(fs::canonical(path, error).string());
+  // The damaged file replaces the link (or the copy), never what it points at.
+  fs::remove(path, error);
+  switch (damage) {
+    case DvdFileDamage::kCutToOneSector:
+      bytes.resize(std::min<size_t>(bytes.size(), 2048));
+      break;
+    case DvdFileDamage::kCutToHalf:
+      bytes.resize(bytes.size() / 2);
+      break;
+    case DvdFileDamage::kFlippedBits: {
+      std::mt19937 random(seed);
+      const size_t flips = std::max<size_t>(1, bytes.size() / 1024);
+      for (size_t i = 0; i < flips && !bytes.empty(); ++i) {
+        const size_t at = random() % bytes.size();
+        bytes[at] = static_cast<unsigned char>(bytes[at] ^ (1u << (random() % 8)));
+      }
+      break;
+    }
+    case DvdFileDamage::kTablePastEnd: {
+      // The table's sector sits at 0xCC of a title set's head (0xC8 in the video manager's: its menus').
+      const size_t at = name == "VIDEO_TS.IFO" || name == "VIDEO_TS.BUP" ? 0xC8 : 0xCC;
+      if (bytes.size() < at + 4) break;
+      for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<unsigned char>(0x7FFF0000u >> (24 - 8 * i));
+      break;
+    }
+    case DvdFileDamage::kFlippedVobuEnd: {
+      // NAV packs carry their DSI at byte 1024 of the sector (substream 1);
+      // the VOBU end address is its third number.
+      unsigned seen = 0;
+      bool flipped = false;
+      for (size_t sector = 0; sector + 2048 <= bytes.size() && !flipped; sector += 2048) {
+        const unsigned char* s = bytes.data() + sector;
+        if (s[0x400] != 0 || s[0x401] != 0 || s[0x402] != 1 || s[0x403] != 0xBF || s[0x406] != 1) continue;
+        if (++seen == seed) {
+          bytes[sector + 1039] ^= 0x10;
+          flipped = true;
+        }
+      }
+      if (!flipped) {
+        ADD_FAILURE() << "DamageDvdFile: " << name << " has fewer than " << seed << " NAV packs";
+        return false;
+      }
+      break;
+    }
+    case DvdFileDamage::kRemoved:
+      break;
+  }
+  WriteBytes(path.string(), bytes);
+  if (!fs::exists(path, error)) {
+    ADD_FAILURE() << "DamageDvdFile: cannot write " << path;
+    return false;
+  }
+  return true;
 }
 
 DecodedStream DecodeStream(const std::string& path, AVMediaType type) {

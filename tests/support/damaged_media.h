@@ -33,3 +33,23 @@ struct DecodedStream {
   int errors = 0;       // packets or frames the decoder refused
 };
 DecodedStream DecodeStream(const std::string& path, AVMediaType type);
+
+// DVD folders as a scratched disc or a bad copy leaves them: one file of a
+// fixture copy (dvd_fixture::CopyWithLinkedVobs) damaged in place. `name`
+// is a file of its VIDEO_TS folder; a linked VOB becomes a file of its own.
+enum class DvdFileDamage {
+  kCutToOneSector,  // only the first 2048 bytes are left
+  kCutToHalf,
+  kRemoved,
+  // One bit in each KiB flipped (at least one), at places drawn from the
+  // seed: the same seed damages the same bits on every machine.
+  kFlippedBits,
+  // An IFO whose program chain table is said to start far past its end.
+  kTablePastEnd,
+  // A VOB whose NAV pack number `seed` (from 1) has a high bit of its
+  // VOBU end address flipped: the VOBU claims to run on for 256 Mi sectors.
+  kFlippedVobuEnd,
+};
+// False (with a test failure) when the file is not there or cannot be written.
+bool DamageDvdFile(const std::filesystem::path& disc, const std::string& name, DvdFileDamage damage,
+                   unsigned seed = 1);

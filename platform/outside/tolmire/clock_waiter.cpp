@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/com/reference_time.h"
+
 namespace tolmire {
 
 void ClockWaiter::Interrupt() {
@@ -29,7 +31,7 @@ ClockWaiter::Result ClockWaiter::Poll(IReferenceClock* clock, REFERENCE_TIME due
     REFERENCE_TIME now = 0;
     if (FAILED(clock->GetTime(&now)) || now >= due) return Result::kDue;
     const REFERENCE_TIME left = due - now;
-    event_.WaitFor(std::chrono::milliseconds(std::clamp<REFERENCE_TIME>(left / 10'000, 1, 10)));
+    event_.WaitFor(std::chrono::milliseconds(std::clamp<REFERENCE_TIME>(left / kUnitsPerMillisecond, 1, 10)));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/com/reference_time.h"
 #include "platform/outside/tolmire/dvd_lpcm_decoder.h"
 #include "platform/outside/tolmire/dvd_media_types.h"
 
@@ -155,8 +156,8 @@ HRESULT CDvdAudioDecoder::DeliverBlock(const dshow::PcmBlock& block) {
     out->GetPointer(&dst);
     std::memcpy(dst, block.samples.data() + done * channels_, count * frameBytes);
     out->SetActualDataLength(LONG(count * frameBytes));
-    REFERENCE_TIME start = block.start + REFERENCE_TIME(done) * 10'000'000 / rate_;
-    REFERENCE_TIME stop = block.start + REFERENCE_TIME(done + count) * 10'000'000 / rate_;
+    REFERENCE_TIME start = block.start + REFERENCE_TIME(done) * kUnitsPerSecond / rate_;
+    REFERENCE_TIME stop = block.start + REFERENCE_TIME(done + count) * kUnitsPerSecond / rate_;
     out->SetTime(&start, &stop);
     out->SetSyncPoint(TRUE);
     out->SetDiscontinuity(discontinuity_);

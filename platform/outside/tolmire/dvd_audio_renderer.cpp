@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/com/reference_time.h"
 #include "platform/outside/tolmire/dvd_media_types.h"
 #include "platform/outside/tolmire/frame_delivery.h"
 #include "platform/sound/null_sound_output.h"
@@ -46,13 +47,13 @@ HRESULT CDvdAudioRenderer::OnReceive(IMediaSample* sample) {
   if (!data || frames <= 0 || FAILED(sample->GetTime(&start, &stop))) return S_FALSE;
   // Stream times only go forward: what overlaps the last block is cut off.
   if (haveLast_ && start < lastStop_) {
-    const int skip = int(((lastStop_ - start) * rate_ + 9'999'999) / 10'000'000);
+    const int skip = int(((lastStop_ - start) * rate_ + kUnitsPerSecond - 1) / kUnitsPerSecond);
     if (skip >= frames) return S_FALSE;
     frames -= skip;
     std::memmove(data, data + std::size_t(skip) * frameBytes, std::size_t(frames) * frameBytes);
     sample->SetActualDataLength(frames * frameBytes);
-    start = std::max(start + REFERENCE_TIME(skip) * 10'000'000 / rate_, lastStop_);
-    stop = start + REFERENCE_TIME(frames) * 10'000'000 / rate_;
+    start = std::max(start + REFERENCE_TIME(skip) * kUnitsPerSecond / rate_, lastStop_);
+    stop = start + REFERENCE_TIME(frames) * kUnitsPerSecond / rate_;
     sample->SetTime(&start, &stop);
   }
   lastStop_ = stop;

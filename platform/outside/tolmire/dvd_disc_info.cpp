@@ -6,8 +6,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdarg>
 #include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "platform/com/reference_time.h"
+#include "platform/outside/tolmire/dvd_ifo_check.h"
+#include "platform/outside/tolmire/dvd_pack.h"
+#include "platform/outside/tolmire/isolated_run.h"
+#include "platform/outside/tolmire/nav_session.h"
 
 namespace tolmire {
 namespace {
@@ -34,7 +43,7 @@ int FramesPerSecond(const dvd_time_t& time) { return ((time.frame_u >> 6) & 0x03
 std::int64_t TimeOf(const dvd_time_t& time) {
   const int fps = FramesPerSecond(time);
   const std::int64_t seconds = Bcd(time.hour) * 3600 + Bcd(time.minute) * 60 + Bcd(time.second);
-  return seconds * 10'000'000 + std::int64_t(Bcd(time.frame_u & 0x3F)) * 10'000'000 / fps;
+  return seconds * kUnitsPerSecond + std::int64_t(Bcd(time.frame_u & 0x3F)) * kUnitsPerSecond / fps;
 }
 
 DVD_VideoAttributes VideoOf(const video_attr_t& attr) {
@@ -74,6 +83,44 @@ WORD SubpictureLanguageOf(const subp_attr_t& attr) {
   return MakeDvdLanguageCode(char(std::tolower(attr.lang_code >> 8)), char(std::tolower(attr.lang_code & 0xFF)));
 }
 
+// How long the child may take to read a disc's IFO files: a drive may
+// have to spin up first.
+constexpr std::chrono::milliseconds kProbeLimit{60'000};
+// How long it may spend reading titles' starts and ends, well inside that.
+constexpr std::chrono::milliseconds kProbeReadingBudget{20'000};
+// No IFO is near this; a size past it is a damaged file system.
+constexpr ssize_t kMaxIfoBlocks = 8192;
+
+// An IFO file's bytes, or its backup's when the file is missing (the
+// libraries then read the backup too). `why` is set when neither can be
+// used: missing, unreadable, or failing its check.
+std::vector<std::uint8_t> ReadInfoFile(dvd_reader_t* reader, int titleSet, std::string& why) {
+  why.clear();
+  const IfoKind kind = titleSet == 0 ? IfoKind::kVideoManager : IfoKind::kTitleSet;
+  for (dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
+    dvd_file_t* file = DVDOpenFile(reader, titleSet, domain);
+    if (!file) continue;
+    // Block by block: a read past the end fails whole, and a file cut
+    // inside a block keeps what its last block holds.
+    std::vector<std::uint8_t> bytes;
+    const ssize_t blocks = DVDFileSize(file);
+    for (ssize_t b = 0; blocks >= 0 && blocks < kMaxIfoBlocks && b <= blocks; ++b) {
+      const std::size_t at = bytes.size();
+      bytes.resize(at + 2048);
+      const ssize_t got = DVDReadBytes(file, bytes.data() + at, 2048);
+      bytes.resize(at + std::size_t(std::max<ssize_t>(got, 0)));
+      if (got < 2048) break;
+    }
+    DVDCloseFile(file);
+    // The libraries read a file that is there before its backup: a damaged
+    // one is not saved by a sound backup.
+    why = CheckIfoBytes(bytes, kind);
+    return bytes;
+  }
+  why = "it is missing, and so is its backup";
+  return {};
+}
+
 std::string Trimmed(const char* text) {
   std::string s(text);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
@@ -85,8 +132,8 @@ std::string Trimmed(const char* text) {
 DVD_HMSF_TIMECODE HmsfFromTime(std::int64_t time, int fps) {
   if (time < 0) time = 0;
   if (fps <= 0) fps = 25;
-  std::int64_t seconds = time / 10'000'000;
-  const int frames = int((time % 10'000'000) * fps / 10'000'000);
+  std::int64_t seconds = time / kUnitsPerSecond;
+  const int frames = int((time % kUnitsPerSecond) * fps / kUnitsPerSecond);
   DVD_HMSF_TIMECODE t{};
   t.bHours = BYTE(std::min<std::int64_t>(seconds / 3600, 255));
   t.bMinutes = BYTE(seconds / 60 % 60);
@@ -97,7 +144,7 @@ DVD_HMSF_TIMECODE HmsfFromTime(std::int64_t time, int fps) {
 
 std::int64_t TimeFromHmsf(const DVD_HMSF_TIMECODE& t, int fps) {
   if (fps <= 0) fps = 25;
-  return std::int64_t(HmsfSeconds(t)) * 10'000'000 + std::int64_t(t.bFrames) * 10'000'000 / fps;
+  return std::int64_t(HmsfSeconds(t)) * kUnitsPerSecond + std::int64_t(t.bFrames) * kUnitsPerSecond / fps;
 }
 
 std::string DvdDiscInfo::Locate(const std::string& path) {
@@ -139,32 +186,196 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
     error = "libdvdread cannot open \"" + location + "\"";
     return nullptr;
   }
-  Ifo vmg(ifoOpen(reader.get(), 0));
-  if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt) {
-    error = "\"" + location + "\" has no readable VIDEO_TS.IFO";
+  // The files' own bytes first: what points outside them never reaches the library.
+  std::string why;
+  const std::vector<std::uint8_t> manager = ReadInfoFile(reader.get(), 0, why);
+  if (!why.empty()) {
+    error = "\"" + location + "\" has no readable VIDEO_TS.IFO: " + why;
     return nullptr;
   }
+  DiscPlan plan;
+  plan.usableSets.assign(std::size_t(IfoTitleSetCount(manager)) + 1, false);
+  // The disc as the libraries will see it: where it is and what its IFO files hold.
+  std::string key = location + '\0' + std::string(manager.begin(), manager.end());
+  for (std::size_t s = 1; s < plan.usableSets.size(); ++s) {
+    const std::vector<std::uint8_t> bytes = ReadInfoFile(reader.get(), int(s), why);
+    plan.usableSets[s] = why.empty();
+    key += '\0' + std::to_string(bytes.size()) + '\0' + std::string(bytes.begin(), bytes.end());
+  }
+  // Then the libraries, in a child process: a fault there costs the child.
+  // The ripper opens the same disc again for every title it rips: what was
+  // found out once holds while the files are the same.
+  static std::mutex probedLock;
+  static std::map<std::string, DiscPlan> probed;
+  bool known = false;
+  {
+    std::lock_guard guard(probedLock);
+    if (auto found = probed.find(key); found != probed.end()) {
+      plan = found->second;
+      known = true;
+    }
+  }
+  if (!known && !ProbeInChild(location, plan, error)) return nullptr;
+  {
+    std::lock_guard guard(probedLock);
+    if (probed.size() > 16) probed.clear();
+    probed[key] = plan;
+  }
+
   auto info = std::unique_ptr<DvdDiscInfo>(new DvdDiscInfo());
-  info->location_ = location;
+  if (!info->Read(reader.get(), location, plan, nullptr, error)) return nullptr;
+  return info;
+}
+
+std::string DvdDiscInfo::ProbeArgument(const std::string& location, const DiscPlan& plan) {
+  std::string argument;
+  for (std::size_t set = 1; set < plan.usableSets.size(); ++set) argument += plan.usableSets[set] ? '1' : '0';
+  return argument + ':' + location;
+}
+
+void DvdDiscInfo::ProbeTask(const std::string& argument, IsolatedReport& report) {
+  const std::size_t colon = argument.find(':');
+  if (colon == std::string::npos) return;
+  DiscPlan plan;
+  plan.usableSets.push_back(false);
+  for (std::size_t i = 0; i < colon; ++i) plan.usableSets.push_back(argument[i] == '1');
+  const std::string location = argument.substr(colon + 1);
+  Reader reader(DVDOpen2(nullptr, &kQuietLogger, location.c_str()));
+  if (!reader) return;
+  DvdDiscInfo info;
+  std::string ignored;
+  if (!info.Read(reader.get(), location, plan, &report, ignored)) return;
+  info.ProbeTitles(report, plan);
+}
+
+// A started copy of the program that is to read a disc does so before its main.
+[[maybe_unused]] const bool kProbeTaskRegistered = RegisterIsolatedTask(DvdDiscInfo::kProbeTask, &DvdDiscInfo::ProbeTask);
+
+bool DvdDiscInfo::ProbeInChild(const std::string& location, DiscPlan& plan, std::string& error) {
+  // Each try that faults in a title set leaves that set out of the next.
+  for (std::size_t attempt = 0; attempt < plan.usableSets.size() + 1; ++attempt) {
+    const IsolatedOutcome outcome = RunIsolated(kProbeTask, ProbeArgument(location, plan), kProbeLimit);
+    if (outcome.finished) {
+      for (int mark : outcome.marks)
+        if (mark >= kRefusedTitle) plan.refusedTitles.push_back(mark - kRefusedTitle);
+      return true;
+    }
+    // Where it stopped: in a title set, or before any (the disc as a whole).
+    int set = 0;
+    for (int mark : outcome.marks) {
+      if (mark >= kProbingSet && mark < kRefusedTitle) set = mark - kProbingSet;
+      if (mark == kSetsDone || mark == kProbingLeftOut) set = 0;
+    }
+    if (set <= 0 || std::size_t(set) >= plan.usableSets.size() || !plan.usableSets[std::size_t(set)]) {
+      error = "reading \"" + location + "\" " + (outcome.timedOut ? "does not end" : "fails inside libdvdread or libdvdnav");
+      return false;
+    }
+    plan.usableSets[std::size_t(set)] = false;
+  }
+  error = "reading \"" + location + "\" fails inside libdvdread or libdvdnav";
+  return false;
+}
+
+void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) const {
+  std::string error;
+  std::unique_ptr<NavSession> session = NavSession::Open(location_, error);
+  if (!session) return;
+  // A refused jump can leave libdvdnav's machine without a title set: the
+  // next command would read through it. So a fresh session after one.
+  const auto fresh = [&] {
+    session = NavSession::Open(location_, error);
+    return session != nullptr;
+  };
+  // Reading costs time on a real drive: past the budget only the jumps are tried.
+  const auto readingEnds = std::chrono::steady_clock::now() + kProbeReadingBudget;
+  for (int t = 1; t <= Titles(); ++t) {
+    const DvdTitleInfo& title = titles_[std::size_t(t - 1)];
+    if (!title.readable) continue;
+    report.Mark(kProbingSet + title.titleSet);
+    if (!session->PartPlay(t, 1)) {
+      report.Mark(kRefusedTitle + t);
+      if (!fresh()) return;
+      continue;
+    }
+    if (std::chrono::steady_clock::now() > readingEnds) continue;
+    // The title's first commands and cell, then its last cell and the
+    // commands after it: libdvdnav's machine runs what the IFO says there.
+    ProbeReading(*session, kProbeStartEvents);
+    const std::int64_t nearEnd = std::max<std::int64_t>(0, title.length100ns - kUnitsPerSecond / 2);
+    if (session->PartPlay(t, std::max(1, title.chapters)) &&
+        session->TimeSearch(std::uint64_t(ReferenceTimeToPts(nearEnd))))
+      ProbeReading(*session, kProbeEndEvents);
+  }
+  // A left-out title set may still be reached through the disc's own menus.
+  // The navigator stops reading as soon as libdvdnav enters it, but
+  // libdvdnav loads it first: that must fail or succeed, not fault.
+  report.Mark(kProbingLeftOut);
+  for (int t = 1; t <= Titles(); ++t) {
+    const DvdTitleInfo& title = titles_[std::size_t(t - 1)];
+    const std::size_t set = std::size_t(title.titleSet);
+    if (set < 1 || set >= plan.usableSets.size() || plan.usableSets[set]) continue;
+    session->PartPlay(t, 1);
+    if (!fresh()) return;
+  }
+}
+
+void DvdDiscInfo::ProbeReading(NavSession& session, int events) {
+  bool read = false;
+  for (int i = 0; i < events; ++i) {
+    const NavEvent event = session.Next();
+    switch (event.kind) {
+      case NavEvent::Kind::kError:
+      case NavEvent::Kind::kStop:
+        return;
+      case NavEvent::Kind::kVtsChange:
+        if (read) return;  // out of the title
+        break;
+      case NavEvent::Kind::kBlock:
+        read = true;
+        break;
+      case NavEvent::Kind::kStill:
+        session.StillSkip();
+        break;
+      case NavEvent::Kind::kWait:
+        session.WaitSkip();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool DvdDiscInfo::Read(dvd_reader_s* reader, const std::string& location, const DiscPlan& plan,
+                       IsolatedReport* report, std::string& error) {
+  Ifo vmg(ifoOpen(reader, 0));
+  if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt) {
+    error = "\"" + location + "\" has no readable VIDEO_TS.IFO";
+    return false;
+  }
+  location_ = location;
   const vmgi_mat_t& mat = *vmg->vmgi_mat;
-  info->volumes_ = std::max<int>(1, mat.vmg_nr_of_volumes);
-  info->volume_ = std::max<int>(1, mat.vmg_this_volume_nr);
-  info->side_ = mat.disc_side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
-  info->hasFirstPlay_ = mat.first_play_pgc != 0;
-  info->managerMenuVideo_ = VideoOf(mat.vmgm_video_attr);
+  volumes_ = std::max<int>(1, mat.vmg_nr_of_volumes);
+  volume_ = std::max<int>(1, mat.vmg_this_volume_nr);
+  side_ = mat.disc_side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
+  hasFirstPlay_ = mat.first_play_pgc != 0;
+  managerMenuVideo_ = VideoOf(mat.vmgm_video_attr);
 
   char volumeId[33] = {};
   unsigned char setId[128] = {};
-  if (DVDUDFVolumeInfo(reader.get(), volumeId, sizeof volumeId, setId, sizeof setId) == 0 ||
-      DVDISOVolumeInfo(reader.get(), volumeId, sizeof volumeId, setId, sizeof setId) == 0)
-    info->volumeLabel_ = Trimmed(volumeId);
+  if (DVDUDFVolumeInfo(reader, volumeId, sizeof volumeId, setId, sizeof setId) == 0 ||
+      DVDISOVolumeInfo(reader, volumeId, sizeof volumeId, setId, sizeof setId) == 0)
+    volumeLabel_ = Trimmed(volumeId);
 
-  // Title sets: attributes and program chains, kept open while the titles are read.
-  const int sets = mat.vmg_nr_of_title_sets;
+  // Title sets: attributes and program chains, kept open while the titles
+  // are read. A set whose IFO failed its check stays unread: its titles
+  // cannot play.
+  const int sets = std::min<int>(mat.vmg_nr_of_title_sets, int(plan.usableSets.size()) - 1);
   std::vector<Ifo> setIfos(std::size_t(std::max(sets, 0)));
-  info->titleSets_.resize(setIfos.size());
+  titleSets_.assign(setIfos.size(), std::nullopt);
   for (int s = 1; s <= sets; ++s) {
-    Ifo vts(ifoOpen(reader.get(), s));
+    if (!plan.usableSets[std::size_t(s)]) continue;
+    if (report) report->Mark(kProbingSet + s);
+    Ifo vts(ifoOpen(reader, s));
     if (!vts || !vts->vtsi_mat) continue;
     const vtsi_mat_t& v = *vts->vtsi_mat;
     DvdTitleSetInfo set;
@@ -173,9 +384,10 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
     for (int a = 0; a < std::min<int>(v.nr_of_vts_audio_streams, 8); ++a) set.audio.push_back(AudioOf(v.vts_audio_attr[a]));
     for (int p = 0; p < std::min<int>(v.nr_of_vts_subp_streams, 32); ++p)
       set.subpictureLanguages.push_back(SubpictureLanguageOf(v.vts_subp_attr[p]));
-    info->titleSets_[s - 1] = std::move(set);
-    setIfos[s - 1] = std::move(vts);
+    titleSets_[std::size_t(s - 1)] = std::move(set);
+    setIfos[std::size_t(s - 1)] = std::move(vts);
   }
+  if (report) report->Mark(kSetsDone);
 
   for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t) {
     const title_info_t& entry = vmg->tt_srpt->title[t];
@@ -188,8 +400,9 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
     title.subpictureNarrow.fill(-1);
     title.subpictureWide.fill(-1);
     const int set = entry.title_set_nr;
-    ifo_handle_t* vts = set >= 1 && set <= sets ? setIfos[set - 1].get() : nullptr;
-    if (vts && vts->vts_ptt_srpt && vts->vts_pgcit && entry.vts_ttn >= 1 &&
+    ifo_handle_t* vts = set >= 1 && set <= sets ? setIfos[std::size_t(set - 1)].get() : nullptr;
+    const bool refused = std::find(plan.refusedTitles.begin(), plan.refusedTitles.end(), t + 1) != plan.refusedTitles.end();
+    if (vts && !refused && vts->vts_ptt_srpt && vts->vts_pgcit && entry.vts_ttn >= 1 &&
         entry.vts_ttn <= vts->vts_ptt_srpt->nr_of_srpts) {
       const ttu_t& unit = vts->vts_ptt_srpt->title[entry.vts_ttn - 1];
       const int pgcn = unit.nr_of_ptts > 0 ? unit.ptt[0].pgcn : 0;
@@ -219,9 +432,9 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
         title.readable = true;
       }
     }
-    info->titles_.push_back(title);
+    titles_.push_back(title);
   }
-  return info;
+  return true;
 }
 
 }  // namespace tolmire

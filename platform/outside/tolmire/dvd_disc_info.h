@@ -9,7 +9,12 @@
 
 #include "platform/dshow/base/dvd_interfaces.h"
 
+struct dvd_reader_s;
+
 namespace tolmire {
+
+class IsolatedReport;
+class NavSession;
 
 struct DvdAudioStreamInfo {
   DVD_AUDIO_FORMAT format = DVD_AudioFormat_Other;
@@ -47,10 +52,22 @@ struct DvdTitleInfo {
 // opened (libdvdread): titles with their lengths, chapters and streams,
 // the title sets' stream attributes, the volume's name and count. Not
 // changed afterwards, so any thread may read it.
+//
+// A scratched disc or a bad copy must not take the program down, and
+// libdvdread and libdvdnav can fault on damaged IFO files. So each IFO's
+// own sizes and table offsets are checked against the file before the
+// library sees it (dvd_ifo_check.h): a damaged VIDEO_TS.IFO refuses the
+// disc, a damaged title set IFO leaves that set's titles unplayable. Then
+// the libraries read the disc once in a child process (isolated_run.h),
+// opening every IFO and jumping to every title as playing it would (its
+// start and its end, where the IFO's commands run): a title set they fault
+// in is left out too, a title libdvdnav refuses is unplayable, and a fault
+// outside any title set, or in reaching a left-out one, refuses the disc.
 class DvdDiscInfo {
  public:
   // Null with `error` set when the path is no DVD-Video disc, folder or
-  // image, or its VIDEO_TS.IFO cannot be read.
+  // image, its VIDEO_TS.IFO cannot be read or is damaged, or the libraries
+  // fault on it. Blocks while the child process reads the disc.
   static std::unique_ptr<DvdDiscInfo> Open(const std::string& path, std::string& error);
 
   // The path libdvdread opens: a folder that holds VIDEO_TS, an image or a device.
@@ -72,7 +89,42 @@ class DvdDiscInfo {
   // nothing is there.
   static std::string Locate(const std::string& path);
 
+ public:
+  // The child's side of opening (isolated_run.h): the task and its name.
+  static constexpr const char* kProbeTask = "tolmire-disc-probe";
+  static void ProbeTask(const std::string& argument, IsolatedReport& report);
+
  private:
+  // What may be read: title sets by number (index 0 unused), and titles
+  // that libdvdnav would not jump to.
+  struct DiscPlan {
+    std::vector<bool> usableSets;
+    std::vector<int> refusedTitles;
+  };
+  // What the child process reports as it goes.
+  static constexpr int kSetsDone = 1;
+  static constexpr int kProbingLeftOut = 2;
+  static constexpr int kProbingSet = 1000;    // + the title set
+  static constexpr int kRefusedTitle = 2000;  // + the title
+
+  // Reads the IFO files that `plan` allows; marks each title set on
+  // `report` (in the child) before reading it.
+  bool Read(dvd_reader_s* reader, const std::string& location, const DiscPlan& plan, IsolatedReport* report,
+            std::string& error);
+  // Child side: libdvdnav jumps to every readable title, reads its start
+  // and its end; then to the titles of left-out sets.
+  void ProbeTitles(IsolatedReport& report, const DiscPlan& plan) const;
+  // Reads on until the title is left, the disc stops or fails, or
+  // `events` have passed.
+  static void ProbeReading(NavSession& session, int events);
+  static constexpr int kProbeStartEvents = 64;
+  static constexpr int kProbeEndEvents = 512;
+  // Parent side: runs Read and ProbeTitles in a child, narrowing `plan`
+  // until they get through; false (with `error`) when the disc as a whole
+  // cannot be read safely.
+  static bool ProbeInChild(const std::string& location, DiscPlan& plan, std::string& error);
+  static std::string ProbeArgument(const std::string& location, const DiscPlan& plan);
+
   std::string location_;
   std::string volumeLabel_;
   std::vector<DvdTitleInfo> titles_;

@@ -1,5 +1,6 @@
 #include "platform/outside/tolmire/dvd_graph.h"
 
+#include "platform/com/reference_time.h"
 #include "platform/dshow/runtime/filter_graph.h"
 #include "platform/dshow/runtime/system_clock.h"
 #include "platform/sound/sound_output.h"
@@ -7,7 +8,7 @@
 namespace tolmire {
 namespace {
 // Room for the first samples after a run begins.
-constexpr REFERENCE_TIME kStartRoom = 100'000;
+constexpr REFERENCE_TIME kStartRoom = 10 * kUnitsPerMillisecond;
 }
 
 CDvdGraph::CDvdGraph() : CUnknown(nullptr) {}

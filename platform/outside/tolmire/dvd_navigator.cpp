@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/com/reference_time.h"
 #include "platform/outside/tolmire/dvd_media_types.h"
 #include "platform/outside/tolmire/dvd_pack.h"
 
@@ -13,12 +14,12 @@ namespace {
 // how much the pins may hold: enough to ride over the disc's interleaving,
 // little enough that a change of title or domain reaches the events while
 // its pictures are still due.
-constexpr std::int64_t kReadAhead = 7'000'000;
+constexpr std::int64_t kReadAhead = 7 * kUnitsPerSecond / 10;
 constexpr std::size_t kVideoQueueBytes = 2 << 20;
 constexpr std::size_t kAudioQueueBytes = 256 << 10;
 // Room given to the first pictures after a jump.
-constexpr std::int64_t kLead = 1'000'000;
-constexpr std::int64_t kFrame = 400'000;
+constexpr std::int64_t kLead = kUnitsPerSecond / 10;
+constexpr std::int64_t kFrame = kUnitsPerSecond / 25;
 
 }  // namespace
 
@@ -221,6 +222,12 @@ void CDvdNavigator::Handle(const NavEvent& event, std::uint64_t generation) {
       HandleWait(generation);
       break;
     case NavEvent::Kind::kVtsChange:
+      // The disc's own commands may lead into a title set that was left
+      // out as damaged: what it holds is not read.
+      if (event.titleSet >= 1 && !disc_->TitleSet(event.titleSet)) {
+        Fail(EC_DVD_ERROR, DVD_ERROR_Unexpected, generation);
+        break;
+      }
       titleSetRead_ = event.titleSet;
       vmAudioPhysical_ = vmAudioLogical_ = -1;
       UpdateLocation(true);

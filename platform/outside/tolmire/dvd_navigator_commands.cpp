@@ -2,6 +2,7 @@
 
 #include "platform/outside/tolmire/dvd_domain.h"
 #include "platform/outside/tolmire/dvd_navigator.h"
+#include "platform/outside/tolmire/dvd_pack.h"
 
 // The navigator's commands, called on the UI thread.
 
@@ -92,7 +93,7 @@ HRESULT CDvdNavigator::PlayAtTime(const DVD_HMSF_TIMECODE& time, DWORD flags) {
   const std::int64_t at = TimeFromHmsf(time, fps);
   if (at > info->length100ns) return E_INVALIDARG;
   if (HRESULT hr = CheckAllowed(kUopTimeOrChapterSearch | kUopTitleOrTimePlay); FAILED(hr)) return hr;
-  return Jump(flags, [&](NavSession& s) { return s.TimeSearch(std::uint64_t(at) * 9 / 1000); });
+  return Jump(flags, [&](NavSession& s) { return s.TimeSearch(std::uint64_t(ReferenceTimeToPts(at))); });
 }
 
 HRESULT CDvdNavigator::PlayPrevChapter(DWORD flags) {

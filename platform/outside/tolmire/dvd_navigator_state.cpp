@@ -3,6 +3,7 @@
 
 #include "platform/outside/tolmire/dvd_domain.h"
 #include "platform/outside/tolmire/dvd_navigator.h"
+#include "platform/outside/tolmire/dvd_pack.h"
 
 // What the navigator's reading thread learns besides the streams: where
 // the disc is (domain, title, chapter, time), its buttons and user
@@ -12,7 +13,7 @@ namespace tolmire {
 namespace {
 
 // Room given to the first pictures after a still.
-constexpr std::int64_t kLead = 1'000'000;
+constexpr std::int64_t kLead = kUnitsPerSecond / 10;
 
 int SubstreamBase(int libdvdnavFormat) {
   switch (libdvdnavFormat) {
@@ -40,7 +41,7 @@ void CDvdNavigator::HandleNavPacket(const NavEvent& event) {
   std::int64_t floor = 0;
   if (std::optional<std::int64_t> now = StreamNow()) floor = *now + kLead;
   timeLine_.OnVobu(event.vobuStart, event.vobuEnd, floor);
-  const std::int64_t titleTime = event.titleTime * 1000 / 9;
+  const std::int64_t titleTime = PtsToReferenceTime(event.titleTime);
   DVD_DOMAIN domain;
   int title;
   {
@@ -69,11 +70,11 @@ void CDvdNavigator::HandleNavPacket(const NavEvent& event) {
   // A backward scan shows one VOBU and steps back over it and a little more.
   if (wantedBackwards_ && domain == DVD_DOMAIN_Title) {
     const double speed = std::max(1.0, wantedSpeed_.load());
-    const std::int64_t target = titleTime - std::int64_t(speed * 5'000'000) - 5'000'000;
+    const std::int64_t target = titleTime - std::int64_t(speed * (kUnitsPerSecond / 2)) - kUnitsPerSecond / 2;
     bool searched;
     {
       std::lock_guard guard(navLock_);
-      searched = target > 0 && session_->TimeSearch(std::uint64_t(target) * 9 / 1000);
+      searched = target > 0 && session_->TimeSearch(std::uint64_t(ReferenceTimeToPts(target)));
       if (!searched) session_->TimeSearch(0);
     }
     if (!searched) {
@@ -259,7 +260,7 @@ void CDvdNavigator::HandleStill(const NavEvent& event, std::uint64_t generation)
   const auto wallStart = std::chrono::steady_clock::now();
   auto over = [&] {
     if (seconds >= 255) return false;
-    const std::int64_t length = std::int64_t(seconds) * 10'000'000;
+    const std::int64_t length = std::int64_t(seconds) * kUnitsPerSecond;
     if (std::optional<std::int64_t> now = StreamNow(); now && start) return *now - *start >= length;
     return std::chrono::steady_clock::now() - wallStart >= std::chrono::seconds(seconds);
   };

@@ -5,10 +5,17 @@
 #include <optional>
 #include <vector>
 
+#include "platform/com/reference_time.h"
+
 // One 2048-byte sector of a DVD's MPEG-2 program stream, taken apart into
 // the elementary-stream pieces it carries. Pure and stateless: the demuxer
 // decides which pieces it keeps.
 namespace tolmire {
+
+// The program stream's clock (time stamps, NAV packet times): 90 kHz.
+inline constexpr std::int64_t kPtsTicksPerSecond = 90'000;
+constexpr REFERENCE_TIME PtsToReferenceTime(std::int64_t ticks) { return ticks * kUnitsPerSecond / kPtsTicksPerSecond; }
+constexpr std::int64_t ReferenceTimeToPts(REFERENCE_TIME time) { return time * kPtsTicksPerSecond / kUnitsPerSecond; }
 
 inline constexpr std::size_t kDvdSectorSize = 2048;
 

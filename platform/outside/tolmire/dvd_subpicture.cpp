@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/outside/tolmire/dvd_pack.h"
+
 namespace tolmire {
 namespace {
 
 // Display-control delays count in units of 1024 ticks of the 90 kHz clock.
-constexpr std::int64_t DelayToTime(int delay) { return std::int64_t(delay) * 1024 * 10'000'000 / 90'000; }
+constexpr std::int64_t DelayToTime(int delay) { return PtsToReferenceTime(std::int64_t(delay) * 1024); }
 
 // Reads the nibbles of one field's run-length code.
 class NibbleReader {

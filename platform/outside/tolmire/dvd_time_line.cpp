@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/outside/tolmire/dvd_pack.h"
+
 namespace tolmire {
 
 std::int64_t DvdTimeLine::Delta(std::uint64_t pts, std::uint64_t base) {
@@ -47,7 +49,7 @@ void DvdTimeLine::SetSpeed(double speed) {
 
 std::optional<std::int64_t> DvdTimeLine::ToStream(std::uint64_t pts) const {
   if (!anchored_) return std::nullopt;
-  const double units = double(Delta(pts, ptsBase_)) * 1000.0 / 9.0 / segmentSpeed_;
+  const double units = double(Delta(pts, ptsBase_)) * double(kUnitsPerSecond) / double(kPtsTicksPerSecond) / segmentSpeed_;
   return streamBase_ + std::int64_t(std::llround(units));
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/com/reference_time.h"
+
 namespace tolmire {
 
 // Turns the 90 kHz time stamps of the disc into the graph's stream time
@@ -16,7 +18,7 @@ namespace tolmire {
 class DvdTimeLine {
  public:
   // The first stream time handed out: above 0, which the ripper reads as "no time".
-  static constexpr std::int64_t kFirstStreamTime = 10'000;
+  static constexpr std::int64_t kFirstStreamTime = kUnitsPerMillisecond;
 
   // A VOBU's presentation range; true when it began a new segment. A new
   // segment starts no earlier than `floor` (the clock's stream time now,

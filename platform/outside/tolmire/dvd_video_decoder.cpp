@@ -8,6 +8,7 @@ extern "C" {
 
 #include <cstring>
 
+#include "platform/com/reference_time.h"
 #include "platform/dshow/base/dvd_interfaces.h"
 #include "platform/outside/tolmire/dvd_media_types.h"
 
@@ -40,7 +41,7 @@ HRESULT CDvdVideoDecoder::GetMediaType(int pos, CMediaType* mt) {
   if (pos < 0) return E_INVALIDARG;
   if (pos > 0) return VFW_S_NO_MORE_ITEMS;
   // Until the stream says otherwise: a PAL picture.
-  *mt = PlanarPictureType(width_, height_, aspectX_, aspectY_, 400'000);
+  *mt = PlanarPictureType(width_, height_, aspectX_, aspectY_, kUnitsPerSecond / 25);
   return S_OK;
 }
 
@@ -192,9 +193,9 @@ HRESULT CDvdVideoDecoder::DeliverFrame(AVFrame* frame) {
     typeAnnounced_ = false;
   }
 
-  REFERENCE_TIME frameTime = 400'000;
+  REFERENCE_TIME frameTime = kUnitsPerSecond / 25;
   if (codec_->framerate.num > 0 && codec_->framerate.den > 0)
-    frameTime = REFERENCE_TIME(10'000'000) * codec_->framerate.den / codec_->framerate.num;
+    frameTime = kUnitsPerSecond * codec_->framerate.den / codec_->framerate.num;
   frameTime += frameTime * frame->repeat_pict / 2;
   REFERENCE_TIME start = frame->best_effort_timestamp;
   // After a start or a flush a picture without a time of its own has none

@@ -1,5 +1,6 @@
 #include "platform/outside/tolmire/dvd_video_renderer.h"
 
+#include "platform/com/reference_time.h"
 #include "platform/dshow/base/dvd_interfaces.h"
 #include "platform/outside/tolmire/dvd_disc_info.h"
 #include "platform/outside/tolmire/dvd_media_types.h"
@@ -182,12 +183,12 @@ void CDvdVideoRenderer::OnEndOfStream() {
 void CDvdVideoRenderer::RaiseTimeEvent(REFERENCE_TIME start, REFERENCE_TIME stop) {
   const std::optional<DvdTitleTimes::Position> position = shared_->titleTimes.At(start);
   if (!position) return;
-  const std::int64_t second = position->titleTime / 10'000'000;
+  const std::int64_t second = position->titleTime / kUnitsPerSecond;
   if (second == shownSecond_ && position->title == shownTitle_) return;
   shownSecond_ = second;
   shownTitle_ = position->title;
   if (!shared_->timeEvents) return;
-  const int fps = stop - start > 0 && 10'000'000 / (stop - start) > 27 ? 30 : 25;
+  const int fps = stop - start > 0 && kUnitsPerSecond / (stop - start) > 27 ? 30 : 25;
   const DVD_HMSF_TIMECODE code = HmsfFromTime(position->titleTime, fps);
   NotifyEvent(EC_DVD_CURRENT_HMSF_TIME, PackHmsfTimecode(code), fps == 30 ? DVD_TC_FLAG_30fps : DVD_TC_FLAG_25fps);
 }

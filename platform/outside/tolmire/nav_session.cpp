@@ -47,7 +47,12 @@ std::unique_ptr<NavSession> NavSession::Open(const std::string& location, std::s
   }
   // Navigation by program chain, so that time and chapter searches stay in the title.
   dvdnav_set_PGC_positioning_flag(nav, 1);
-  dvdnav_set_readahead_flag(nav, 1);
+  // No read-ahead: libdvdnav's cache sizes its reads by the VOBU end
+  // address of each NAV packet, so one flipped bit there on a scratched
+  // disc makes it allocate hundreds of GiB and write through the null it
+  // gets back. Reading block by block costs nothing measurable: the
+  // navigator queues seconds of the stream ahead of the decoders anyway.
+  dvdnav_set_readahead_flag(nav, 0);
   return std::unique_ptr<NavSession>(new NavSession(nav));
 }
 

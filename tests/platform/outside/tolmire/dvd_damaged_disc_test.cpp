@@ -2,11 +2,15 @@
 // clean close, never a crash or a hang.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "platform/com/unknown.h"
+#include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+#include "tests/support/damaged_media.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -122,6 +126,65 @@ TEST_F(DvdDamagedDiscTest, AnEncryptedDiscWithoutKeysGivesTheCopyProtectionError
   Scramble(vob);
   WriteVob(disc_, "VTS_03_1.VOB", vob);
   ExpectErrorThenCleanClose(dvd_fixture::kShortTitle, DVD_ERROR_CopyProtectFail);
+}
+
+// Bits flipped in a VOB, as a scratch leaves them. A flipped VOBU end
+// address in a NAV packet made libdvdnav's read-ahead ask for hundreds of
+// GiB and write through the null it got, on the reading thread; read block
+// by block, the title plays on and ends in the error where the damage
+// stops it. The title is taken as a rip takes it: on the virtual clock, as fast as
+// it decodes.
+TEST_F(DvdDamagedDiscTest, AVobWithFlippedBitsPlaysOnOrEndsInTheErrorPath) {
+  struct Case {
+    const char* what;
+    DvdFileDamage damage;
+    unsigned seed;
+  } cases[] = {
+      // Twenty seconds in: past what opening the disc reads of it.
+      {"the 40th VOBU's end address", DvdFileDamage::kFlippedVobuEnd, 40},
+      {"the 80th VOBU's end address", DvdFileDamage::kFlippedVobuEnd, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(disc_);
+    ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(disc_));
+    ASSERT_TRUE(DamageDvdFile(disc_, "VTS_02_1.VOB", c.damage, c.seed));
+    const long objects = CUnknown::LiveObjects();
+    {
+      GraphUnderTest graph(disc_);
+      ASSERT_TRUE(graph.Opened());
+      DECODER_CONTROL control{};
+      control.value[DECODER_CONTROL::kModeIndex] = DECODER_CONTROL::kModeRipping;
+      graph.Deliver(&control);
+      dvd_test::Recorder::Instance().soundAnswer = 1;
+      ComPtr<CVirtualClock> clock(new CVirtualClock());
+      ASSERT_EQ(S_OK, graph.filter->SetSyncSource(clock.Get()));
+      ASSERT_TRUE(graph.PlayTitle(dvd_fixture::kSoundTitle));
+      clock->SetMode(CVirtualClock::kVirtual);
+      dvd_test::Recorder::Instance().SetOnPicture(
+          [&](const dvd_test::Picture& p) { clock->OnFrameTime(p.first, p.second); });
+      std::atomic<bool> done{false};
+      std::thread feeder([&] {
+        while (!done) {
+          clock->CatchUpToAdvise();
+          std::this_thread::yield();
+        }
+      });
+      // The end of the title: the error (or, were it missed, the disc going on past it).
+      const bool ended = graph.WaitFor(
+          [&] { return graph.HasEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected) || graph.Domain() != DVD_DOMAIN_Title; },
+          std::chrono::seconds(240));
+      done = true;
+      feeder.join();
+      dvd_test::Recorder::Instance().SetOnPicture(nullptr);
+      EXPECT_TRUE(ended);
+      EXPECT_TRUE(graph.HasEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected));
+      // Well past the damage before anything ended.
+      EXPECT_GT(dvd_test::Recorder::Instance().LastSecond(), 30 * 10'000'000LL);
+      EXPECT_EQ(S_OK, graph.control->Stop());
+    }
+    EXPECT_EQ(objects, CUnknown::LiveObjects());
+  }
 }
 
 }  // namespace

@@ -90,10 +90,14 @@ TEST_F(DvdPictureTest, TheMenuShowsItsButtonHighlightedOverItsPicture) {
   ULONG frames = 0;
   Pictures()->GetFrameCount(&frames);
   ASSERT_EQ(S_OK, graph_.dvd->SelectRelativeButton(DVD_Relative_Lower));
-  ULONG after = 0;
-  Pictures()->GetFrameCount(&after);
-  EXPECT_EQ(frames + 1, after);
-  EXPECT_TRUE(yellow(PictureColour(centreX, centre2Y))) << std::hex << PictureColour(centreX, centre2Y);
+  // A late copy of the still may land beside the redraw, so count at least one more.
+  ASSERT_TRUE(graph_.WaitFor([&] {
+    ULONG after = 0;
+    Pictures()->GetFrameCount(&after);
+    return after > frames;
+  }));
+  ASSERT_TRUE(graph_.WaitFor([&] { return yellow(PictureColour(centreX, centre2Y)); }))
+      << std::hex << PictureColour(centreX, centre2Y);
   EXPECT_TRUE(Near(PictureColour(centreX, centreY), 0x20, 0x30, 0x60, 16)) << std::hex << PictureColour(centreX, centreY);
 }
 
