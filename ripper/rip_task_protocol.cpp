@@ -383,4 +383,6 @@ void RipDialogLogic::PlayTitleRow(int title) {
   }
   const int row = state_.currentRow.load();
   if (row >= 0 && row < ports_.titles.RowCount()) ports_.titles.SetStatusText(row, "Play");
+  // The disc was reopened with Play in the shared place; the row now plays.
+  ShowPlayOrPause();
 }

@@ -138,6 +138,34 @@ TEST_F(MirrendalStateTest, StopEndsTheRowsPlayStatusAndShowsPlay) {
   EXPECT_TRUE(PlayShown());
 }
 
+// A double click on a row of a stopped disc reopens it and plays the row's
+// title: once it plays, Pause stands in the shared place, with the fast
+// start and without it.
+TEST_F(MirrendalStateTest, ARowPlayedByADoubleClickShowsPause) {
+  for (const bool fast : {true, false}) {
+    SCOPED_TRACE(fast ? "fast start" : "FastMode 0");
+    window.reset();
+    startUp.rip.needFast = fast;
+    OpenWindow();
+    OpenFixture();
+    ASSERT_EQ(Core().State(), CDvdMpcCore::kStateStopped);
+    ASSERT_TRUE(PlayShown());
+    TitleListView& list = window->TitleList();
+    const int row = RowOfTitle(dvd_fixture::kSoundTitle);
+    ASSERT_GE(row, 0);
+    const win::Rect cell = list.GetSubItemRect(row, 2);
+    const win::Point at = win::ClientToScreen(list.Handle(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    ClickScreen(at);
+    ClickScreen(at);
+    Pump();
+    ASSERT_TRUE(WaitCore([&](CDvdMpcCore& c) {
+      return c.State() == CDvdMpcCore::kStatePlaying && c.CurrentTitle() == dvd_fixture::kSoundTitle &&
+             c.Domain() == kDvdDomainTitle && list.StatusText(row) == "Play";
+    })) << "the row's title does not play";
+    EXPECT_TRUE(PauseShown()) << "Play still offered while the row plays";
+  }
+}
+
 TEST_F(MirrendalStateTest, ThePauseRipButtonShowsPressedOnlyWhileARipIsHeld) {
   OpenWindow();
   CxSkinButton& pauseRip = window->SkinButtonOf(kPauseRipId);
