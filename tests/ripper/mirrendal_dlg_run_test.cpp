@@ -216,8 +216,9 @@ std::string RunAndRead(const std::string& command) {
 }
 
 // With "FastMode" 0 the disc is not run to a main title; it gets its list
-// all the same, and Play then plays the listed main title.
-TEST(ZennardProgram, WithFastModeOffTheDiscItIsGivenIsListedAndPlays) {
+// all the same, Play then plays the listed main title, and a ticked title
+// rips whole.
+TEST(ZennardProgram, WithFastModeOffTheDiscItIsGivenIsListedPlaysAndRipsATickedTitleWhole) {
   const auto xvfb = FindXvfb();
   if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
   const auto openbox = FindProgram("openbox");
@@ -289,6 +290,30 @@ TEST(ZennardProgram, WithFastModeOffTheDiscItIsGivenIsListedAndPlays) {
   }
   if (!mainTitleShown) SaveWindow(x, window, "fast-mode-off-main-title");
   EXPECT_TRUE(mainTitleShown) << "the picture box never showed the main title";
+
+  // The first row's tick off, the second's (the 3:10 sound title) on, then
+  // Rip: the title is ripped whole and the end is told in a message box.
+  for (const char* at : {" 24 104", " 24 121", " 465 433"}) {
+    RunAndRead(display + *xdotool + " mousemove --window " + id + at + " click 1");
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(300)).has_value()) << "the program ended";
+  }
+  ::Window told = 0;
+  const auto ripLimit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (!told && std::chrono::steady_clock::now() < ripLimit) {
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(200)).has_value()) << "the program ended";
+    told = FindViewable(x, DefaultRootWindow(x), "information");
+  }
+  if (!told) SaveWindow(x, window, "fast-mode-off-rip");
+  ASSERT_NE(told, 0u) << "no message box told the rip's end";
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.File("videos")))
+    if (entry.path().extension() == ".mp4") made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u) << "only the ticked title is ripped";
+  EXPECT_EQ(made[0].filename(), "Title02.mp4");
+  // From 0:01 to the second before the title's end.
+  const std::string duration =
+      RunAndRead("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + made[0].string() + "'");
+  EXPECT_NEAR(std::atof(duration.c_str()), 188.0, 1.5) << duration;
   XCloseDisplay(x);
 }
 
