@@ -145,6 +145,8 @@ class CDvdMpcCore : public IDvdMpcCallback {
 
  private:
   bool NavigationPrelude();
+  // After the prelude of a chapter skip: the disc plays (or scans on).
+  void MarkRunningAfterPrelude();
   bool Scan(bool forwards);
   bool AfterNavigation(HRESULT hr);
   void ReadSubpictureState();

@@ -235,7 +235,8 @@ void CmirrendalDlg::CreateSkinControls() {
                    win::LoadBitmapResource(place.hoverBitmap));
     if (place.checkStyle) {
       button.SetCheckBoxMode(true);
-      if (place.id != kPickerButtonId) button.SetCheck(app::BST_CHECKED);
+      // The pause-rip button shows pressed only while a rip is held.
+      if (place.id != kPickerButtonId && place.id != kPauseRipId) button.SetCheck(app::BST_CHECKED);
     }
     if (*place.tip) button.SetTooltipText(place.tip);
   }

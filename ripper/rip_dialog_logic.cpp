@@ -5,6 +5,7 @@
 #include "engine/product_values.h"
 #include "platform/app/message_box.h"
 #include "platform/win/settings/settings_store.h"
+#include "ripper/ui_thread_wait.h"
 
 RipDialogLogic::RipDialogLogic(win::WindowHandle dialog, RipDialogPorts ports, RipDialogServices services,
                                RipSettings settings)
@@ -70,7 +71,35 @@ bool RipDialogLogic::SetClockMode(int flags) {
   return true;
 }
 
-void RipDialogLogic::SetRipPaused(bool paused) { engine_.SetPaused(paused); }
+void RipDialogLogic::SetRipPaused(bool paused) {
+  engine_.SetPaused(paused);
+  ShowRipPauseButton();
+}
+
+void RipDialogLogic::ShowRipPauseButton() {
+  // Drawn pressed only while a rip is held: pressed beside an idle Rip
+  // button it would tell of a pause that is not there.
+  const DECODER_CONTROL& control = engine_.Control();
+  ports_.controls.SetChecked(rip_ids::kPauseRipButton,
+                             control.value[DECODER_CONTROL::kModeIndex].load() == DECODER_CONTROL::kModeRipping &&
+                                 control.value[DECODER_CONTROL::kPauseIndex].load() != 0);
+}
+
+void RipDialogLogic::StopQueueAndTitle() {
+  // The queue ends first, so that a title ending on its own meanwhile does
+  // not start the next one.
+  queueRunning_ = false;
+  powerOffPending_ = false;
+  screenSaverGuard_.reset();
+  if (engine_.ripping.load() == 0 || stopWaiting_) return;
+  // The feeder sees the request at its next item; its end is awaited with
+  // the window's messages handled, as in a modal loop.
+  stopWaiting_ = true;
+  engine_.stopRequest = 1;
+  RunLoopUntilSet(engine_.feederDone);
+  stopWaiting_ = false;
+  StopEncoding();
+}
 
 void RipDialogLogic::ShowRipping(bool ripping) {
   ports_.controls.ShowControl(rip_ids::kStartRipButton, !ripping);
@@ -82,8 +111,6 @@ void RipDialogLogic::StopEncoding() {
   engine_.StopFeeder();
   SetClockMode(DECODER_CONTROL::kModePlay);
   ShowRipping(false);
-  ports_.controls.ShowControl(rip_ids::kPauseButton, true);
-  ports_.controls.ShowControl(rip_ids::kPlayButton, false);
 
   // The writer that was started for this title, closed once: its file is
   // kept under the title's name unless the title failed.
@@ -95,6 +122,11 @@ void RipDialogLogic::StopEncoding() {
   writer.reset();
   engine_.ripping = 0;
   SetRipPaused(false);
+  // The disc plays on in real time: the state line and the Play and Pause
+  // place say so now, not "[Converting]" until a time event that a disc
+  // resting in a menu never sends.
+  OnStatusUpdate();
+  ShowPlayOrPause();
 
   if (!kept && outcome != RipOutcome::kFailed) {
     outcome = RipOutcome::kFailed;

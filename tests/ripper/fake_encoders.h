@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
@@ -44,7 +46,29 @@ class FakeEncoders final : public outside::OutsideEncoders {
     return MakeFile(startArgs.empty() ? "" : startArgs.back(),
                     Note("start " + std::to_string(aspectX) + ":" + std::to_string(aspectY) + " " + std::to_string(duration)));
   }
+  // While held, picture calls wait until released: an encoder slow to
+  // hand its thread back.
+  void Hold() {
+    std::lock_guard lock(holdMutex_);
+    held_ = true;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(holdMutex_);
+      held_ = false;
+    }
+    holdChanged_.notify_all();
+  }
+  // A picture call waits in the hold now.
+  bool Holding() const { return holding_.load(); }
+
   int fnEncodeVideoData(int w, int h, int64_t start, uint8_t*, int size) noexcept override {
+    {
+      std::unique_lock hold(holdMutex_);
+      holding_ = held_;
+      holdChanged_.wait(hold, [this] { return !held_; });
+      holding_ = false;
+    }
     std::lock_guard lock(mutex_);
     return Note("video " + std::to_string(w) + "x" + std::to_string(h) + " @" + std::to_string(start) + " " +
                 std::to_string(size));
@@ -98,6 +122,10 @@ class FakeEncoders final : public outside::OutsideEncoders {
   }
 
   mutable std::mutex mutex_;
+  std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  bool held_ = false;
+  std::atomic<bool> holding_{false};
   std::vector<std::string> log_;
   std::string refuse_;
   int refuseFrom_ = 0;

@@ -157,13 +157,15 @@ TEST_F(MirrendalRipTest, DuringARipTheRowsAndTheDiscStayAndPlaybackWaits) {
   EXPECT_FALSE(win::IsWindowVisible(window->ProfilePicker()->Handle()));
   EXPECT_EQ(window->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
 
-  // Pause holds the rip and brings Start back; Start lets it go on.
+  // Pause holds the rip (and shows pressed) and brings Start back; Start
+  // lets it go on.
   Click(kPauseRipId);
   EXPECT_EQ(Logic().Engine().Control().value[DECODER_CONTROL::kPauseIndex].load(), 1);
   EXPECT_TRUE(window->ControlShown(kStartRipId));
-  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_UNCHECKED);
+  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_CHECKED);
   Click(kStartRipId);
   EXPECT_EQ(Logic().Engine().Control().value[DECODER_CONTROL::kPauseIndex].load(), 0);
+  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_UNCHECKED);
   EXPECT_TRUE(window->ControlShown(kStopRipId));
   EXPECT_TRUE(Logic().Ripping());
 }
