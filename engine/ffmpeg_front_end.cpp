@@ -14,11 +14,16 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/param_container.h"
 #include "engine/path_utils.h"
@@ -203,6 +208,117 @@ struct FfmpegRun::Input {
   int64_t sourceLength = -1;
 };
 
+// Encodes the decoded frames on a thread of its own, in the order they were
+// decoded, so that decoding the next pictures overlaps scaling and encoding
+// the last ones. The frames are handed over as references, not copies. The
+// output is touched only with the lock held: by the thread while it writes,
+// by the run while it reads the progress.
+class FfmpegRun::FrameWriter {
+ public:
+  // Frames decoded ahead of the encoder: enough to ride out an encoder that
+  // holds on to a picture for a while, few enough to bound the memory.
+  static constexpr size_t kMaxQueued = 16;
+
+  explicit FrameWriter(outside::MediaOutput& output) : output_(output), thread_([this] { Run(); }) {}
+  ~FrameWriter() {
+    std::string ignored;
+    bool ignoredKind = false;
+    Finish(ignored, ignoredKind);
+  }
+  FrameWriter(const FrameWriter&) = delete;
+  FrameWriter& operator=(const FrameWriter&) = delete;
+
+  // Queues a reference to frame, waiting while the queue is full; false
+  // (with what failed) once a write has failed.
+  bool Push(bool isVideo, const AVFrame& frame, int64_t start, std::string& error, bool& failedVideo) {
+    FramePtr reference(av_frame_clone(&frame));
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    spaceFree_.wait(lock, [this] { return queue_.size() < kMaxQueued || failed_; });
+    if (failed_) {
+      error = error_;
+      failedVideo = failedVideo_;
+      return false;
+    }
+    if (!reference) {
+      error = "out of memory for a decoded frame";
+      failedVideo = isVideo;
+      return false;
+    }
+    queue_.push_back({isVideo, std::move(reference), start});
+    framesQueued_.notify_one();
+    return true;
+  }
+
+  // Writes what is queued and ends the thread; false (with what failed)
+  // when a write failed.
+  bool Finish(std::string& error, bool& failedVideo) {
+    {
+      std::lock_guard<std::mutex> lock(queueMutex_);
+      closing_ = true;
+      framesQueued_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    if (!failed_) return true;
+    error = error_;
+    failedVideo = failedVideo_;
+    return false;
+  }
+
+  // Holds the output still while the caller reads it.
+  std::unique_lock<std::mutex> LockOutput() { return std::unique_lock<std::mutex>(outputMutex_); }
+
+ private:
+  struct Item {
+    bool isVideo;
+    FramePtr frame;
+    int64_t start;
+  };
+
+  void Run() {
+    for (;;) {
+      Item item;
+      {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        framesQueued_.wait(lock, [this] { return !queue_.empty() || closing_; });
+        if (queue_.empty()) return;
+        item = std::move(queue_.front());
+        queue_.pop_front();
+        spaceFree_.notify_one();
+      }
+      std::string error;
+      bool written;
+      {
+        std::lock_guard<std::mutex> lock(outputMutex_);
+        written = item.isVideo ? output_.WriteVideoFrame(item.frame.get(), item.start, error)
+                               : output_.WriteAudioFrame(item.frame.get(), item.start, error);
+      }
+      item.frame.reset();
+      if (written) continue;
+      std::lock_guard<std::mutex> lock(queueMutex_);
+      failed_ = true;
+      error_ = error;
+      failedVideo_ = item.isVideo;
+      // What waits behind a failed write is never written.
+      queue_.clear();
+      spaceFree_.notify_all();
+      return;
+    }
+  }
+
+  outside::MediaOutput& output_;
+  std::mutex outputMutex_;
+  std::mutex queueMutex_;
+  std::condition_variable framesQueued_;
+  std::condition_variable spaceFree_;
+  std::deque<Item> queue_;
+  bool closing_ = false;
+  bool failed_ = false;
+  bool failedVideo_ = false;
+  std::string error_;
+  // Last: it starts once everything above is set up.
+  std::thread thread_;
+};
+
 FfmpegRun::FfmpegRun() = default;
 
 FfmpegRun::~FfmpegRun() = default;
@@ -210,6 +326,7 @@ FfmpegRun::~FfmpegRun() = default;
 void FfmpegRun::FfmpegResetOptions() {
   options_ = outside::EncodeOptions();
   programName_ = kDefaultProgramName;
+  writer_.reset();
   input_.reset();
   output_.reset();
   outputOpened_ = false;
@@ -417,6 +534,7 @@ void FfmpegRun::FfmpegTranscode() {
   if (!OpenInput() || !OpenOutput()) return;
   Input& input = *input_;
   runStartMicros_ = av_gettime_relative();
+  writer_ = std::make_unique<FrameWriter>(*output_);
 
   bool stopped = FfmpegStopSignal != 0;
   bool inputEnded = false;
@@ -461,6 +579,14 @@ void FfmpegRun::FfmpegTranscode() {
     Fail(FormatArgument("%s: error while reading: %s", options_.inputPath.c_str(), av::ErrorText(readError).c_str()));
   }
 
+  {
+    std::string error;
+    bool failedVideo = false;
+    if (!writer_->Finish(error, failedVideo)) {
+      FailWithOutputError(error, failedVideo ? "cannot encode a picture" : "cannot encode sound");
+    }
+    writer_.reset();
+  }
   FfmpegReachedSeconds =
       ReferenceTimeToSeconds(std::max<int64_t>({input.video.lastWrittenEnd, input.audio.lastWrittenEnd, 0}));
   std::string error;
@@ -576,8 +702,9 @@ bool FfmpegRun::HandleVideoFrame(AVFrame* frame) {
   }
 
   std::string error;
-  if (!output_->WriteVideoFrame(frame, relative, error)) {
-    FailWithOutputError(error, "cannot encode a picture");
+  bool failedVideo = true;
+  if (!writer_->Push(true, *frame, relative, error, failedVideo)) {
+    FailWithOutputError(error, failedVideo ? "cannot encode a picture" : "cannot encode sound");
     return false;
   }
   video.lastWrittenStart = relative;
@@ -634,8 +761,9 @@ bool FfmpegRun::HandleAudioFrame(AVFrame* frame) {
   blockStart = std::max(blockStart, audio.lastWrittenEnd);
 
   std::string error;
-  if (!output_->WriteAudioFrame(block, blockStart, error)) {
-    FailWithOutputError(error, "cannot encode sound");
+  bool failedVideo = false;
+  if (!writer_->Push(false, *block, blockStart, error, failedVideo)) {
+    FailWithOutputError(error, failedVideo ? "cannot encode a picture" : "cannot encode sound");
     return false;
   }
   audio.lastWrittenEnd = blockStart + SamplesToHundredNanoseconds(count, sampleRate);
@@ -656,6 +784,8 @@ void FfmpegRun::FfmpegPrintReport(bool isLastReport) {
   }
   LastReportMicros = now;
 
+  std::unique_lock<std::mutex> outputLock;
+  if (writer_) outputLock = writer_->LockOutput();
   int64_t bytes = output_->BytesWritten();
   if (isLastReport) {
     // Once the trailer is written the file itself is the exact count.

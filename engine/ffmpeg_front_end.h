@@ -95,6 +95,7 @@ class FfmpegRun {
 
  private:
   struct Input;
+  class FrameWriter;
   bool OpenInput();
   bool OpenOutput();
   // Decodes one packet (null: drains the decoders) of stream index.
@@ -120,6 +121,9 @@ class FfmpegRun {
   std::string programName_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<outside::MediaOutput> output_;
+  // Encodes into output_ beside the decoding while a transcode runs; goes
+  // before output_ does.
+  std::unique_ptr<FrameWriter> writer_;
   // Set once the output has been opened: from then on reports are made.
   bool outputOpened_ = false;
   // Whether the output had a picture stream when it was closed.

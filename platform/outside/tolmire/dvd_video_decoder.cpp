@@ -58,9 +58,11 @@ bool CDvdVideoDecoder::OpenCodec() {
   codec_ = avcodec_alloc_context3(codec);
   parser_ = av_parser_init(AV_CODEC_ID_MPEG2VIDEO);
   if (!codec_ || !parser_) return false;
-  // One thread: pictures come out as soon as they are complete, which a
-  // still picture needs, and the graph has other threads to keep busy.
-  codec_->thread_count = 1;
+  // Slice threads only: they share out the rows of each picture, and a
+  // picture still comes out as soon as it is complete, which a still picture
+  // needs (frame threads would hold back one picture per thread).
+  codec_->thread_type = FF_THREAD_SLICE;
+  codec_->thread_count = 0;
   return avcodec_open2(codec_, codec, nullptr) == 0;
 }
 
