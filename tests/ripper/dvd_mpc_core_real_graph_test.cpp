@@ -132,15 +132,24 @@ class DvdCoreRealGraphTest : public ::testing::Test {
     ASSERT_EQ(core->CurrentTitle(), title);
   }
   // The domain change comes before the menu's first navigation packet is
-  // read: until then the menu has no buttons (and is not on the screen),
-  // and a key or click finds nothing to act on.
+  // read: until then the menu has no buttons, and a key or click finds
+  // nothing to act on. A click is placed on the picture on show, so it
+  // also waits for the menu's picture (smaller than the titles'): over the
+  // last picture of a title the point would miss the menu's buttons.
   int MenuButtons() {
     ULONG available = 0, current = 0;
     if (FAILED(core->DvdInfo()->GetCurrentButton(&available, &current))) return 0;
     return static_cast<int>(available);
   }
+  bool MenuPictureOnShow() {
+    DVD_VideoAttributes video{};
+    return SUCCEEDED(core->DvdInfo()->GetCurrentVideoAttributes(&video)) &&
+           video.ulSourceResolutionX == ULONG(dvd_fixture::kWidth) &&
+           video.ulSourceResolutionY == ULONG(dvd_fixture::kHeight);
+  }
   bool WaitForMenuButtons() {
-    return WaitFor([&] { return core->InMenu() && MenuButtons() == dvd_fixture::kMenuButtons; });
+    return WaitFor(
+        [&] { return core->InMenu() && MenuButtons() == dvd_fixture::kMenuButtons && MenuPictureOnShow(); });
   }
   DVD_PLAYBACK_LOCATION2 Location() {
     DVD_PLAYBACK_LOCATION2 location{};
