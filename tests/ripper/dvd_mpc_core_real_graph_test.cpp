@@ -1,7 +1,8 @@
 // The navigation core on the real DVD graph (tolmire on the fixture disc),
 // hosted by a headless window whose message loop carries the graph's events
 // to the core. Waits pump that loop; their limits only end a wait that
-// would otherwise hang.
+// would otherwise hang, and are generous: a loaded machine runs the graph's
+// threads late.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ class DvdCoreRealGraphTest : public ::testing::Test {
   void Open() { Open(Services()); }
 
   void Pump() { win::MessageLoop::ForCurrentThread().PumpWaiting(); }
-  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {
       Pump();
@@ -129,6 +130,26 @@ class DvdCoreRealGraphTest : public ::testing::Test {
     ASSERT_TRUE(core->PlayTitle(title, 1));
     ASSERT_TRUE(WaitForLog("title " + std::to_string(title), from)) << owner.Joined();
     ASSERT_EQ(core->CurrentTitle(), title);
+  }
+  // The domain change comes before the menu's first navigation packet is
+  // read: until then the menu has no buttons, and a key or click finds
+  // nothing to act on. A click is placed on the picture on show, so it
+  // also waits for the menu's picture (smaller than the titles'): over the
+  // last picture of a title the point would miss the menu's buttons.
+  int MenuButtons() {
+    ULONG available = 0, current = 0;
+    if (FAILED(core->DvdInfo()->GetCurrentButton(&available, &current))) return 0;
+    return static_cast<int>(available);
+  }
+  bool MenuPictureOnShow() {
+    DVD_VideoAttributes video{};
+    return SUCCEEDED(core->DvdInfo()->GetCurrentVideoAttributes(&video)) &&
+           video.ulSourceResolutionX == ULONG(dvd_fixture::kWidth) &&
+           video.ulSourceResolutionY == ULONG(dvd_fixture::kHeight);
+  }
+  bool WaitForMenuButtons() {
+    return WaitFor(
+        [&] { return core->InMenu() && MenuButtons() == dvd_fixture::kMenuButtons && MenuPictureOnShow(); });
   }
   DVD_PLAYBACK_LOCATION2 Location() {
     DVD_PLAYBACK_LOCATION2 location{};
@@ -198,6 +219,7 @@ TEST_F(DvdCoreRealGraphTest, FirstPlayReachesTheMenuWhoseButtonsStartTheirTitles
                             owner.Index("domain " + std::to_string(DVD_DOMAIN_VideoTitleSetMenu)));
   EXPECT_GT(menu, firstPlay) << owner.Joined();
   EXPECT_FALSE(owner.Has("domain " + std::to_string(DVD_DOMAIN_Title))) << "the menu waits for a choice";
+  ASSERT_TRUE(WaitForMenuButtons()) << MenuButtons() << " buttons; " << owner.Joined();
 
   // Keys: down to the second button, then activate it.
   Send(win::WM_KEYUP, win::VK_DOWN, 0);
@@ -215,6 +237,7 @@ TEST_F(DvdCoreRealGraphTest, FirstPlayReachesTheMenuWhoseButtonsStartTheirTitles
   ASSERT_TRUE(core->ShowDvdMenu(DVD_MENU_Title));
   ASSERT_TRUE(WaitFor([&] { return core->Domain() == DVD_DOMAIN_VideoManagerMenu; })) << owner.Joined();
   EXPECT_TRUE(core->InMenu());
+  ASSERT_TRUE(WaitForMenuButtons()) << MenuButtons() << " buttons; " << owner.Joined();
   const int back = static_cast<int>(owner.log.size());
   const int x = (dvd_fixture::kButtonLeft + dvd_fixture::kButtonRight) / 2;
   const int y = (dvd_fixture::kButtonTop + dvd_fixture::kButtonBottom) / 2;
@@ -355,7 +378,7 @@ class DvdCoreClockModeTest : public DvdCoreRealGraphTest {
           clock.RunDueAdvises();
           return clock.Scheduler().PendingCount() > 0 && clock.Scheduler().NextAdviseTime() > clock.PeekTime();
         },
-        10s);
+        60s);
   }
   // Moves the counter in `step` ms until the core's title time reaches
   // `second`; the milliseconds that took.
@@ -439,7 +462,7 @@ TEST_F(DvdCoreRealGraphTest, CloseAndReopenLeaveNoObjectOrThreadBehind) {
     SCOPED_TRACE("round " + std::to_string(round));
     playAndClose();
     EXPECT_EQ(CUnknown::LiveObjects(), liveBefore);
-    EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threads; }, 5s)) << ThreadCount() << " threads, " << threads
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threads; }, 60s)) << ThreadCount() << " threads, " << threads
                                                                         << " before";
   }
 }
