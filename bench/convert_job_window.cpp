@@ -10,7 +10,7 @@
 
 #include "bench/job_report.h"
 #include "converter/cvantorel_dlg.h"
-#include "converter/shared/about_dlg.h"
+#include "companions/about_dlg.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
 #include "engine/convert_job_handler.h"

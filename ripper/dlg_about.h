@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "converter/shared/cx_skin_button.h"
+#include "skin/cx_skin_button.h"
 #include "platform/app/dialog.h"
 #include "platform/win/drawing/bitmap.h"
 #include "skin/sk_static.h"

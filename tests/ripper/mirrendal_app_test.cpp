@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "converter/shared/message_box_look.h"
+#include "companions/message_box_look.h"
 #include "engine/product_values.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/settings/settings_store.h"
