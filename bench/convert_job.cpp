@@ -18,6 +18,7 @@
 
 #include "bench/convert_job_window.h"
 #include "bench/job_report.h"
+#include "bench/run_folders.h"
 #include "converter/product_constants.h"
 #include "engine/conversion_backends.h"
 #include "engine/convert_job_handler.h"
@@ -97,30 +98,6 @@ class ConsoleDialog : public win::Window, public MediaSessionHost {
   void SetWindowTitle(const std::string&) override {}
 };
 
-// The run's private settings folder under the temporary folder ($TMPDIR or
-// /tmp); removed however the run ends.
-class PrivateSettingsFolder {
- public:
-  PrivateSettingsFolder() {
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "convert-job-XXXXXX").string();
-    if (error) pattern = "/tmp/convert-job-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~PrivateSettingsFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateSettingsFolder(const PrivateSettingsFolder&) = delete;
-  PrivateSettingsFolder& operator=(const PrivateSettingsFolder&) = delete;
-
-  // Empty when the folder could not be made.
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 int Usage() {
   std::fprintf(stderr,
                "usage: convert-job [--mode graph|inprocess] [--window [--shots DIR]] --category N --profile K --out DIR "
@@ -131,6 +108,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each result line reaches a pipe as it is printed, whatever ends the run.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   InstallProductValues(ConverterProductValues());
   int forcedMode = 0;
   int category = -1;
@@ -175,8 +154,19 @@ int main(int argc, char** argv) {
   if (category < 0 || category >= kCategoryCount || out.empty() || files.empty()) return Usage();
   if (!shots.empty() && !window) return Usage();
 
+  std::string outFolder, error;
+  if (!bench::MakeOutputFolder(out, outFolder, error)) {
+    std::fprintf(stderr, "convert-job: the output folder %s cannot be made: %s\n", out.c_str(), error.c_str());
+    return 1;
+  }
+  std::string shotsFolder;
+  if (!shots.empty() && !bench::MakeOutputFolder(shots, shotsFolder, error)) {
+    std::fprintf(stderr, "convert-job: the folder for the pictures %s cannot be made: %s\n", shots.c_str(),
+                 error.c_str());
+    return 1;
+  }
   // Settings go to a private store, never the user's.
-  const PrivateSettingsFolder settings;
+  const bench::PrivateSettingsFolder settings("convert-job");
   if (settings.Path().empty()) {
     std::perror("convert-job: temporary settings folder");
     return 1;
@@ -184,10 +174,9 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
   if (window) {
     return bench::RunConvertJobInWindow(
-        bench::WindowJobRun{category, profile, forcedMode, std::filesystem::absolute(out).string(), files, shots});
+        bench::WindowJobRun{category, profile, forcedMode, outFolder, files, shotsFolder});
   }
-  std::filesystem::create_directories(out);
-  SavePathInUse = std::filesystem::absolute(out).string();
+  SavePathInUse = outFolder;
 
   ConsoleDialog dialog;
   RegisterMediaGraphClasses();
@@ -216,7 +205,7 @@ int main(int argc, char** argv) {
     CurrentJob.conversionMode = mode;
     if (!AddJobForFile(file, GetPathPart(kPathFileName, file) + "." + CurrentJob.container, probe, dialog.jobList,
                        dialog.prompts)) {
-      std::printf("%s\t-\tfailed: not a media file this program can read\n", file.c_str());
+      std::printf("%s\t-\tfailed: %s\n", file.c_str(), bench::RefusedFileCause(file).c_str());
     }
   }
   if (JobList.IsEmpty()) return 1;

@@ -92,7 +92,8 @@ void Click(win::WindowHandle control) {
 bool Shoot(const TimedMainWindow& window, const std::string& folder, const char* name) {
   if (folder.empty()) return true;
   Pump();
-  std::filesystem::create_directories(folder);
+  std::error_code ignored;  // a folder that cannot be made fails the write below
+  std::filesystem::create_directories(folder, ignored);
   const auto path = std::filesystem::path(folder) / name;
   if (win::CaptureWindow(window.Handle()).SavePng(path)) return true;
   std::fprintf(stderr, "convert-job: cannot write %s\n", path.string().c_str());
@@ -122,7 +123,8 @@ bool ShootTogether(const std::vector<win::WindowHandle>& windows, const std::str
       }
     }
   }
-  std::filesystem::create_directories(folder);
+  std::error_code ignored;  // a folder that cannot be made fails the write below
+  std::filesystem::create_directories(folder, ignored);
   const auto path = std::filesystem::path(folder) / name;
   if (picture.SavePng(path)) return true;
   std::fprintf(stderr, "convert-job: cannot write %s\n", path.string().c_str());
@@ -204,7 +206,7 @@ int RunConvertJobInWindow(const WindowJobRun& run) {
       const bool refused = window.lastMessage.rfind("Don't support", 0) == 0;
       std::printf("%s\t-\tfailed: %s\n", file.c_str(),
                   refused ? "this source cannot be converted to the chosen target"
-                          : "not a media file this program can read");
+                          : RefusedFileCause(file).c_str());
     }
     if (JobList.IsEmpty()) return 1;
     if (run.forcedMode)

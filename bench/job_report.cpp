@@ -6,6 +6,7 @@
 
 #include "engine/convert_job_handler.h"
 #include "engine/job_list.h"
+#include "engine/media_probe.h"
 
 namespace bench {
 namespace {
@@ -27,8 +28,22 @@ bool PrintJobLines(std::map<int, JobTimes>& times) {
     std::printf("%s\t%s\t%s\t%.2f\t%.2f\n", job.sourcePath.c_str(), job.outputPath.c_str(),
                 ok ? "ok" : ("failed: " + (t.status.empty() ? std::string("no output") : t.status)).c_str(),
                 Seconds(t.start, t.end), Seconds(t.start, last));
+    // Out at once: a leak report at exit ends the process without flushing.
+    std::fflush(stdout);
   }
   return allWritten;
+}
+
+std::string RefusedFileCause(const std::string& file) {
+  MEDIAFILEINFO probe;
+  if (ProbeMediaFile(probe, file) == 0 || probe.durationSeconds == 0) return "not a media file this program can read";
+  // Only graph-mode targets refuse a readable file: the media graph's writers
+  // take pictures and sound together.
+  if (!probe.hasAudio && !probe.hasVideo) return "it has neither pictures nor sound";
+  const std::string graph = ", and the chosen target is converted through the media graph, which needs pictures and sound";
+  if (!probe.hasAudio) return "it has no sound" + graph;
+  if (!probe.hasVideo) return "it has no pictures" + graph;
+  return "not a media file this program can read";
 }
 
 }  // namespace bench

@@ -4,12 +4,17 @@
 // (the disc reopened between titles), printing one line per title. With
 // --window the same runs through the ripper's real main window on the
 // headless display (rip_titles_window.cpp), --shots writing its pictures.
+// SIGTERM and SIGINT stop a running rip as the Stop button does (its file
+// closed and kept), print the lines of the titles that ended and end the
+// run with 128 plus the signal's number. A DVD error that comes while no
+// title is ripped ends the run at once: nothing would go on after it.
 //
 //   rip-titles [--window [--shots DIR]] --list DVDPATH
 //   rip-titles [--window [--shots DIR]] --category N --profile K --out DIR
 //              [--title T [--audio I] [--from HH:MM:SS --to HH:MM:SS]]... DVDPATH
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +30,7 @@ extern "C" {
 
 #include "bench/rip_titles_options.h"
 #include "bench/rip_titles_window.h"
+#include "bench/run_folders.h"
 #include "engine/product_values.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/backend/headless_backend.h"
@@ -35,6 +41,7 @@ extern "C" {
 #include "ripper/rip_task_window.h"
 #include "ripper/rip_time.h"
 #include "ripper/ripper_constants.h"
+#include "ripper/termination_signals.h"
 #include "ripper/tolmire_rip_services.h"
 #include "tests/ripper/rip_port_fakes.h"
 #include "tests/support/dialog_port_fakes.h"
@@ -69,14 +76,6 @@ class ConsolePrompts : public FakePrompts {
   }
 };
 
-class ConsoleDvdMessages : public DvdMessagePort {
- public:
-  int Show(win::WindowHandle, const std::string& text, const std::string& caption, unsigned) override {
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    return 1;  // IDOK
-  }
-};
-
 int Usage() {
   std::fprintf(stderr,
                "usage: rip-titles [--window [--shots DIR]] --list DVDPATH\n"
@@ -87,7 +86,13 @@ int Usage() {
 
 }  // namespace
 
+std::atomic<int> StopSignal{0};
+
 int main(int argc, char** argv) {
+  // First: before SDL puts in handlers of its own.
+  TerminationSignals signals([](int number) { StopSignal.store(number); });
+  // Each result line reaches a pipe as it is printed, whatever ends the run.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool list = false, windowForm = false;
   int category = -1, profile = 0;
   std::string out, dvdPath, shots;
@@ -131,15 +136,28 @@ int main(int argc, char** argv) {
   }
   if (!shots.empty() && !windowForm) return Usage();
 
+  std::string outFolder, shotsFolder, error;
+  if (!list && !bench::MakeOutputFolder(out, outFolder, error)) {
+    std::fprintf(stderr, "rip-titles: the output folder %s cannot be made: %s\n", out.c_str(), error.c_str());
+    return 1;
+  }
+  if (!shots.empty() && !bench::MakeOutputFolder(shots, shotsFolder, error)) {
+    std::fprintf(stderr, "rip-titles: the folder for the pictures %s cannot be made: %s\n", shots.c_str(),
+                 error.c_str());
+    return 1;
+  }
+  std::error_code pathError;
+  const std::string disc = std::filesystem::absolute(dvdPath, pathError).string();
+
   // The encoders' own chatter would drown the result lines.
   av_log_set_level(AV_LOG_ERROR);
   // Settings go to a private store, never the user's.
-  char configTemplate[] = "/tmp/rip-titles-XXXXXX";
-  if (!mkdtemp(configTemplate)) {
+  const bench::PrivateSettingsFolder config("rip-titles");
+  if (config.Path().empty()) {
     std::perror("rip-titles: temporary settings folder");
     return 1;
   }
-  setenv("XDG_CONFIG_HOME", configTemplate, 1);
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   InstallProductValues(RipperProductValues());
   win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>());
 
@@ -148,23 +166,18 @@ int main(int argc, char** argv) {
     options.list = list;
     options.category = category;
     options.profile = profile;
-    if (!list) {
-      std::filesystem::create_directories(out);
-      options.out = std::filesystem::absolute(out).string();
-    }
-    options.dvdPath = std::filesystem::absolute(dvdPath).string();
+    options.out = outFolder;
+    options.dvdPath = disc;
     options.choices = choices;
-    options.shots = shots;
+    options.shots = shotsFolder;
+    options.stopSignal = &StopSignal;
     const int windowStatus = RunRipTitlesWindow(options);
-    std::filesystem::remove_all(configTemplate);
+    if (const int number = StopSignal.load()) return ExitStatusForSignal(number);
     return windowStatus;
   }
 
   RipSettings settings;
-  if (!list) {
-    std::filesystem::create_directories(out);
-    settings.outPath = std::filesystem::absolute(out).string();
-  }
+  settings.outPath = outFolder;
   settings.format = list ? 0 : category;
   settings.profile = profile;
   settings.noScreenSaver = false;
@@ -180,22 +193,28 @@ int main(int argc, char** argv) {
     RipDialogLogic logic(window.Handle(), RipDialogPorts{titles, controls, prompts},
                          TolmireRipServices(writers, dvdMessages), settings);
     window.Attach(&logic);
+    dvdMessages.ripping = [&] { return logic.Ripping(); };
     win::MessageLoop& loop = win::MessageLoop::ForCurrentThread();
+    // Every wait also ends on a signal and on a DVD error nothing goes on after.
     const auto pumpUntil = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
+      const auto over = [&] { return done() || StopSignal.load() != 0 || !dvdMessages.idleError.empty(); };
       const auto end = Clock::now() + limit;
-      while (!done() && Clock::now() < end) {
+      while (!over() && Clock::now() < end) {
         loop.PumpWaiting();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
       return done();
     };
 
-    if (!logic.LoadDvdSource(std::filesystem::absolute(dvdPath).string())) {
+    if (!logic.LoadDvdSource(disc)) {
       std::fprintf(stderr, "rip-titles: %s is no DVD this program can open\n", dvdPath.c_str());
       status = 1;
     } else if (!pumpUntil([&] { return logic.ListBuilt() && logic.State().discReady.load() == 1; },
                           std::chrono::seconds(600))) {
-      std::fprintf(stderr, "rip-titles: the disc's main title was not reached\n");
+      if (!dvdMessages.idleError.empty())
+        std::fprintf(stderr, "rip-titles: the disc reported an error: %s\n", dvdMessages.idleError.c_str());
+      else if (StopSignal.load() == 0)
+        std::fprintf(stderr, "rip-titles: the disc's main title was not reached\n");
       status = 1;
     } else if (list) {
       for (int row = 0; row < logic.RowCount(); ++row) {
@@ -236,19 +255,28 @@ int main(int argc, char** argv) {
       if (any) {
         logic.OnStartRip();
         pumpUntil([&] { return !logic.QueueRunning(); }, std::chrono::hours(24));
+        // A signal stops the rip as the Stop button does (its box says yes).
+        if (StopSignal.load() != 0 && (logic.Ripping() || logic.QueueRunning())) logic.OnStopRip();
       }
       for (const RipTitleResult& result : logic.Results()) {
         const bool ok = result.outcome == RipOutcome::kComplete;
         std::printf("title %d  %s  %s  %.2f\n", result.dvdTitle,
-                    result.outputPath.empty() ? "-" : result.outputPath.c_str(),
-                    ok ? "ok" : ("failed: " + result.reason).c_str(), titles.Seconds(result.row));
+                    result.outputPath.empty() ? "-" : result.outputPath.c_str(), ResultText(result).c_str(),
+                    titles.Seconds(result.row));
         if (!ok) status = 1;
       }
-      if (any && logic.Results().empty()) status = 1;
+      // The title whose disc was being opened when the error came.
+      const int row = logic.State().currentRow.load();
+      if (!dvdMessages.idleError.empty() && logic.QueueRunning() && row >= 0 && row < logic.RowCount()) {
+        titles.SetStatusText(row, "Failed");
+        std::printf("title %d  -  failed: %s  %.2f\n", logic.Row(row).dvdTitle, dvdMessages.idleError.c_str(),
+                    titles.Seconds(row));
+      }
+      if (any && (logic.Results().empty() || !dvdMessages.idleError.empty())) status = 1;
     }
     window.Attach(nullptr);
   }
   controls.ReleaseHost();
-  std::filesystem::remove_all(configTemplate);
+  if (const int number = StopSignal.load()) return ExitStatusForSignal(number);
   return status;
 }

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dshow/base/dvd_interfaces.h"
+#include "ripper/dvd_event_texts.h"
+#include "ripper/dvd_message_port.h"
+#include "ripper/rip_dialog_logic.h"
 #include "ripper/rip_time.h"
 
 // What a rip-titles run was asked for, shared by its headless and window
-// forms, and the time arguments they read.
+// forms, and the time arguments and result lines they share.
 
 struct TitleChoice {
   int title = 0;
@@ -24,7 +30,37 @@ struct RipTitlesOptions {
   std::string dvdPath;  // absolute
   std::vector<TitleChoice> choices;
   std::string shots;    // window form: where the PNGs go; empty: none
+  // Set (to the signal's number) when SIGTERM or SIGINT asks the run to end.
+  const std::atomic<int>* stopSignal = nullptr;
 };
+
+// The navigation core's boxes go to standard error and are answered OK. A
+// DVD error stops the disc's graph: during a rip it fails that title and
+// the queue goes on, but one that comes while no title is ripped leaves
+// nothing that would ever go on, and the run ends on it.
+class ConsoleDvdMessages : public DvdMessagePort {
+ public:
+  std::function<bool()> ripping;
+  std::string idleError;  // the text of such an error; empty: none came
+
+  int Show(win::WindowHandle, const std::string& text, const std::string& caption, unsigned) override {
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    if (caption == kDvdErrorCaption && !(ripping && ripping()) && idleError.empty()) idleError = text;
+    return 1;  // IDOK
+  }
+};
+
+// The third field of a title's result line.
+inline std::string ResultText(const RipTitleResult& result) {
+  switch (result.outcome) {
+    case RipOutcome::kComplete:
+      return "ok";
+    case RipOutcome::kStopped:
+      return "failed: the rip was stopped";
+    default:
+      return "failed: " + result.reason;
+  }
+}
 
 // "HH:MM:SS" (or "MM:SS", or seconds) to a time code; false when it is none.
 inline bool ParseTime(const std::string& text, DVD_HMSF_TIMECODE& time) {

@@ -41,14 +41,6 @@ class ScriptedChooser : public RipChoosers {
   }
 };
 
-class ConsoleDvdMessages : public DvdMessagePort {
- public:
-  int Show(win::WindowHandle, const std::string& text, const std::string& caption, unsigned) override {
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    return app::IDOK;
-  }
-};
-
 // The rows' times, read from their status cells as the run is pumped: a
 // row's time runs from its disc being reopened for it ("Loading...") to
 // its end.
@@ -93,7 +85,9 @@ class ConsoleBoxAnswerer : public win::Window {
       if (!box || !win::IsWindowVisible(top)) continue;
       if (box->MessageText() != "Finish 100% converting !")
         std::fprintf(stderr, "[%s] %s\n", box->TitleText().c_str(), box->MessageText().c_str());
-      box->EndDialog(MessageBoxDlg::kFirstButtonId == 1 ? app::IDOK : app::IDYES);
+      // The click of its first button: OK, or Yes in a Yes/No box.
+      win::SendMessage(top, win::WM_COMMAND, app::CommandParam(MessageBoxDlg::kFirstButtonId, app::BN_CLICKED),
+                       static_cast<win::LParam>(box->Item(MessageBoxDlg::kFirstButtonId)));
       return 0;
     }
     return 0;
@@ -102,9 +96,13 @@ class ConsoleBoxAnswerer : public win::Window {
 
 void Pump() { win::MessageLoop::ForCurrentThread().PumpWaiting(); }
 
+// What ends every wait of the run early: a termination signal, or a DVD
+// error nothing goes on after.
+std::function<bool()> RunEnds = [] { return false; };
+
 bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
-  while (!done() && Clock::now() < end) {
+  while (!done() && !RunEnds() && Clock::now() < end) {
     Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -127,7 +125,8 @@ void Click(CmirrendalDlg& window, int id) {
 void Shoot(CmirrendalDlg& window, const std::string& folder, const char* name) {
   if (folder.empty()) return;
   Pump();
-  std::filesystem::create_directories(folder);
+  std::error_code ignored;  // a folder that cannot be made fails the write below
+  std::filesystem::create_directories(folder, ignored);
   const std::filesystem::path file = std::filesystem::path(folder) / name;
   if (!win::CaptureWindow(window.Handle()).SavePng(file))
     std::fprintf(stderr, "rip-titles: %s could not be written\n", file.c_str());
@@ -227,6 +226,9 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
     win::ShowWindow(window.Handle(), win::SW_SHOW);
     Pump();
     RipDialogLogic& logic = window.Logic();
+    dvdMessages.ripping = [&] { return logic.Ripping(); };
+    const auto signalled = [&] { return options.stopSignal && options.stopSignal->load() != 0; };
+    RunEnds = [&] { return signalled() || !dvdMessages.idleError.empty(); };
 
     Click(window, kOpenSourceId);
     if (!logic.Core()) {
@@ -234,7 +236,10 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
       status = 1;
     } else if (!PumpUntil([&] { return logic.ListBuilt() && logic.State().discReady.load() == 1; },
                           std::chrono::seconds(600))) {
-      std::fprintf(stderr, "rip-titles: the disc's main title was not reached\n");
+      if (!dvdMessages.idleError.empty())
+        std::fprintf(stderr, "rip-titles: the disc reported an error: %s\n", dvdMessages.idleError.c_str());
+      else if (!signalled())
+        std::fprintf(stderr, "rip-titles: the disc's main title was not reached\n");
       status = 1;
     } else if (options.list) {
       Shoot(window, options.shots, "titles.png");
@@ -292,17 +297,31 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
           }
           return !logic.QueueRunning();
         }, std::chrono::hours(24));
+        // A signal stops the rip with the Stop button; its question is answered Yes.
+        if (signalled() && logic.Ripping()) {
+          Click(window, kStopRipId);
+          RunEnds = [] { return false; };
+          PumpUntil([&] { return !logic.Ripping(); }, std::chrono::seconds(60));
+        }
+        clock.Look(list);
       }
       for (const RipTitleResult& result : logic.Results()) {
         const bool ok = result.outcome == RipOutcome::kComplete;
         std::printf("title %d  %s  %s  %.2f\n", result.dvdTitle, result.outputPath.empty() ? "-" : result.outputPath.c_str(),
-                    ok ? "ok" : ("failed: " + result.reason).c_str(), clock.Seconds(result.row));
+                    ResultText(result).c_str(), clock.Seconds(result.row));
         if (!ok) status = 1;
       }
-      if (any && logic.Results().empty()) status = 1;
+      // The title whose disc was being opened when the error came.
+      const int row = logic.State().currentRow.load();
+      if (!dvdMessages.idleError.empty() && logic.QueueRunning() && row >= 0 && row < logic.RowCount()) {
+        std::printf("title %d  -  failed: %s  %.2f\n", logic.Row(row).dvdTitle, dvdMessages.idleError.c_str(),
+                    clock.Seconds(row));
+      }
+      if (any && (logic.Results().empty() || !dvdMessages.idleError.empty())) status = 1;
       Shoot(window, options.shots, "done.png");
     }
     window.DestroyWindow();
+    RunEnds = [] { return false; };
   }
   ripper::FreeSkinResources();
   devices::SetOpticalDriveLister(nullptr);

@@ -52,9 +52,9 @@ bool CAboutDlg::OnInitDialog() {
   const win::Bitmap okNormal = win::LoadBitmapResource(kOkNormalBitmap);
   ok_.SetSkin(okNormal.Clone(), okNormal.Clone(), okHover.Clone(), win::LoadBitmapResource(kOkMaskBitmap));
 
-  const win::Rect screen = win::GetScreenRect();
-  win::MoveWindow(Handle(), screen.left + (screen.Width() - kWidth) / 2, screen.top + (screen.Height() - kHeight) / 2,
-                  kWidth, kHeight);
+  // Centred as dialogs are: on the window it was opened over.
+  win::SetWindowPos(Handle(), 0, 0, 0, kWidth, kHeight, win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  CenterWindow();
   if (background_) win::SetWindowRgn(Handle(), win::BitmapToRegion(background_));
   return true;
 }

@@ -18,6 +18,7 @@
 #include "platform/win/settings/settings_store.h"
 #include "platform/win/shell/desktop_shell.h"
 #include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/system_menu.h"
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr win::COLORREF kPureGreen = win::RGB(0, 255, 0);
 constexpr win::MessageId kFirstAboutCommand = 16;
 constexpr win::MessageId kLastAboutCommand = 31;
+constexpr const char* kAboutMenuText = "&About Quorvix...";
 constexpr const char* kBitRateNames[] = {"Highest", "Higher", "Normal", "Lower", "Lowest"};
 constexpr const char* kChannelNames[] = {"1(Mono)", "2(Stereo)"};
 
@@ -36,7 +38,7 @@ app::DialogLayout MainWindowLayout() {
   using win::WS_VISIBLE;
   app::DialogLayout layout;
   layout.rect = win::Rect::FromSize(0, 0, kWindow.cx, kWindow.cy);
-  layout.style = win::WS_POPUP;
+  layout.style = win::WS_POPUP | win::WS_SYSMENU | win::WS_MINIMIZEBOX;
   const std::uint32_t hidden = 0;
   const std::uint32_t combo = WS_VISIBLE | win::WS_TABSTOP | app::CBS_DROPDOWNLIST;
   layout.items = {
@@ -44,7 +46,7 @@ app::DialogLayout MainWindowLayout() {
        hidden | win::WS_TABSTOP | app::LVS_REPORT | app::LVS_SINGLESEL | app::LVS_SHOWSELALWAYS, ""},
       {kListFadeId, "Static", kListFade, WS_VISIBLE, ""},
       {kTitleId, "Static", kTitle, WS_VISIBLE, ""},
-      {kOutputFolderId, "Edit", kOutputFolder, WS_VISIBLE | app::ES_AUTOHSCROLL, ""},
+      {kOutputFolderId, "Edit", kOutputFolder, WS_VISIBLE | app::ES_AUTOHSCROLL | app::ES_READONLY, ""},
       {kPreviewFadeId, "Static", kPreviewFade, WS_VISIBLE, ""},
       {kTrimSliderId, app::kRangeSliderClass, kTrimSlider, WS_VISIBLE, ""},
       {kTrimTextId, "Static", kTrimText, WS_VISIBLE | win::SS_CENTER, "00:00:00 / 00:00:00"},
@@ -160,6 +162,10 @@ void CvantorelDlg::ShowControl(int id, bool show) {
 }
 
 bool CvantorelDlg::OnInitDialog() {
+  if (win::Menu* system = win::GetSystemMenu(Handle()); system && *kAboutMenuText) {
+    system->AppendSeparator();
+    system->Append(static_cast<int>(kFirstAboutCommand), kAboutMenuText);
+  }
   MainDialogPointer = this;
   OpenHelpOnFirstRun();
   AppTitle = std::string(ProductName) + " Version " + (VersionInUse.empty() ? ProductVersion : VersionInUse);
@@ -278,6 +284,11 @@ CvantorelDlg::LResult CvantorelDlg::OnMessage(MessageId message, WParam wParam, 
       win::SendMessage(Handle(), win::WM_NCLBUTTONDOWN, static_cast<WParam>(win::HTCAPTION), lParam);
       return 0;
     }
+    case win::WM_RBUTTONUP:
+      // And a right-click there opens the system menu, as on a caption.
+      win::SendMessage(Handle(), win::WM_NCRBUTTONUP, static_cast<WParam>(win::HTCAPTION),
+                       win::MakePointParam(win::ClientToScreen(Handle(), win::PointFromParam(lParam))));
+      return 0;
     case win::WM_SYSCOMMAND:
       if (wParam >= kFirstAboutCommand && wParam <= kLastAboutCommand) {
         OnAbout();

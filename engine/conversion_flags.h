@@ -13,8 +13,9 @@ extern std::atomic<int> UserStopFlag;
 // The mode (graph or in-process) of the job started last.
 extern std::atomic<int> ActiveConversionMode;
 // Asks the feed thread and the renderer callbacks to let go; set only when a
-// job ends, cleared when the sample rings are reset.
-extern std::atomic<int> FeedStopFlag;
+// job ends, cleared when the sample rings are reset. Every store notifies
+// the rings' signal (sample_rings.h), on which both of them wait.
+extern WaitableFlag FeedStopFlag;
 // Set by the feed thread when it has left its loop; the queue waits on it
 // when a job ends.
 extern WaitableFlag FeedDoneFlag;

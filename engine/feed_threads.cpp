@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "engine/conversion_flags.h"
 #include "engine/convert_job_handler.h"
 #include "engine/ffmpeg_progress.h"
 #include "engine/range_shortfall.h"
+#include "engine/ring_feeder.h"
 #include "engine/sample_rings.h"
 #include "engine/writer_records.h"
 #include "platform/com/reference_time.h"
@@ -34,19 +35,24 @@ void SetFailureText(const std::string& text) {
 }
 
 // How one writer takes the samples.
-class FeedWriter {
+class FeedWriter : public RingWriter<RingEntry> {
  public:
   explicit FeedWriter(const FeedThreadContext& context) : context_(context), writers_(*context.writers) {}
-  virtual ~FeedWriter() = default;
   // Whether the first wait needs a picture and a sound block both.
   virtual bool NeedsBothStreams() const = 0;
   // Whether the job's output carries pictures when the source has them.
   virtual bool WritesPictures(const CONVERT_PARAM& job) const { return !job.audioOnly; }
-  // Opens the output from the first samples (either may be absent).
-  virtual bool Open(const RingEntry* video, const RingEntry* audio, std::string& error) = 0;
   virtual int Video(const RingEntry& entry) = 0;
   virtual int Audio(const RingEntry& entry) = 0;
   virtual const char* Name() const = 0;
+
+  // The samples keep their own start times: the writers count from the
+  // range's start, not from the gate.
+  bool Write(const RingEntry& entry, bool video, int64_t, std::string& error) override {
+    if ((video ? Video(entry) : Audio(entry)) == 0) return true;
+    error = FailureOf(video ? "a picture" : "a sound block");
+    return false;
+  }
 
   // The library's own words for its last failure when it has them.
   std::string FailureOf(const char* what) const {
@@ -126,9 +132,20 @@ class RecordWriter : public FeedWriter {
 using QuendleWriter = RecordWriter<QUENDLE_CmdPara_t, &outside::OutsideEncoders::QUENDLECMD, &FillQuendleOpenFields>;
 using MorvaneWriter = RecordWriter<MORVANE_Cmd_t, &outside::OutsideEncoders::morvane_cmd, &FillMorvaneOpenFields>;
 
-class FeedLoop {
+SignalWaits WaitsOf(const FeedClock& clock) {
+  SignalWaits waits;
+  waits.now = clock.now;
+  waits.wait = clock.wait;
+  return waits;
+}
+
+// The converter's side of the shared feeder: the job's first wait, the
+// drain after a stop, the progress and the stall check, and the verdict on
+// the output once the job has ended.
+class FeedLoop : public FeedHooks {
  public:
-  FeedLoop(const FeedThreadContext& context, FeedWriter& writer) : context_(context), writer_(writer) {
+  FeedLoop(const FeedThreadContext& context, FeedWriter& writer)
+      : context_(context), writer_(writer), feeder_(VideoRing, AudioRing, writer, *this, WaitsOf(context.clock)) {
     // A source the renderers report without pictures (or a job whose output
     // has none) is fed from its sound alone, one without sound from its
     // pictures alone. Otherwise the writer opens from a picture and a sound
@@ -146,33 +163,51 @@ class FeedLoop {
     FeedJobOutcome = kFeedRunning;
     SetFailureText("");
     FeedDoneFlag = 0;
-    if (!FirstWait()) {
+    const auto wait = std::chrono::milliseconds(int64_t{context_.firstWaitPasses} * kFirstWaitPassMilliseconds);
+    if (feeder_.WaitForFirstData([this] { return HasFirstSamples(); }, wait) ==
+        RingFeeder<RingEntry>::FirstData::kTimedOut) {
       SetFailureText(NoSamplesText());
       FeedJobOutcome = kFeedNoSamples;
       FeedDoneFlag = 1;
       Post(CJ_FINISH, 0);
       return;
     }
-    if (SampleRingFault.load() == kRingFaultNone) SetGateAndOpen();
-    if (!failed_ && SampleRingFault.load() == kRingFaultNone) Feed();
+    if (SampleRingFault.load() == kRingFaultNone) Open();
+    if (!failed_ && SampleRingFault.load() == kRingFaultNone) {
+      const auto end = feeder_.Merge();
+      ended_ = end == RingFeeder<RingEntry>::End::kEnded;
+    }
     if (!failed_ && SampleRingFault.load() != kRingFaultNone) Fail(SampleRingFaultText());
     End();
   }
 
+  // FeedHooks
+  bool StopAsked() const override { return FeedStopFlag.load() != 0; }
+  // After the stop the callbacks store nothing more: what waits is
+  // written out, then the loop ends.
+  bool DrainsOnStop() const override { return true; }
+  bool Failed() const override { return failed_ || SampleRingFault.load() != kRingFaultNone; }
+  void Fail(const std::string& text) override {
+    failed_ = true;
+    SetFailureText(text);
+  }
+  // Nothing to do but wait for samples, a stop, or the next stall check.
+  IdleVerdict WhenEmpty(TimePoint&) override {
+    const std::chrono::milliseconds until = context_.clock.untilNextCheck();
+    if (until == kWaitForever) return IdleVerdict::WaitForEvent();
+    return IdleVerdict::WaitUntil(context_.clock.now() + until);
+  }
+  bool AfterRound(bool stopping) override {
+    UpdateProgress();
+    return stopping || !StallCheckFired();
+  }
+
  private:
-  bool LeavesFirstWait() const {
-    if (FeedStopFlag.load() || SampleRingFault.load() != kRingFaultNone) return true;
+  bool HasFirstSamples() const {
+    if (SampleRingFault.load() != kRingFaultNone) return true;
     const bool video = VideoRing.Count() > 0, audio = AudioRing.Count() > 0;
     if (writer_.NeedsBothStreams()) return (!hasVideo_ || video) && (!hasAudio_ || audio);
     return hasVideo_ ? video : audio;
-  }
-
-  bool FirstWait() {
-    for (int pass = 0; pass < context_.firstWaitPasses; ++pass) {
-      if (LeavesFirstWait()) return true;
-      context_.clock.sleep(std::chrono::milliseconds(kFirstWaitPassMilliseconds));
-    }
-    return LeavesFirstWait();
   }
 
   // What the first wait waited for in vain.
@@ -186,56 +221,14 @@ class FeedLoop {
 
   // The gate comes from this job's first samples only: a ring still empty
   // here has nothing of this job, whatever its slots kept from the last one.
-  void SetGateAndOpen() {
-    RingEntry video, audio;
-    const bool haveVideo = VideoRing.PeekHead(video), haveAudio = AudioRing.PeekHead(audio);
-    FirstVideoStart = haveVideo ? video.startTime : -1;
-    FirstAudioStart = haveAudio ? audio.startTime : -1;
-    EncodeGate = std::max<int64_t>({FirstVideoStart.load(), FirstAudioStart.load(), 0});
-    std::string error;
-    if (!writer_.Open(haveVideo ? &video : nullptr, haveAudio ? &audio : nullptr, error)) Fail(error);
-  }
-
-  void Feed() {
-    while (true) {
-      if (SampleRingFault.load() != kRingFaultNone) return;
-      // After the stop the callbacks store nothing more: what waits is
-      // written out, then the loop ends.
-      const bool stopping = FeedStopFlag.load() != 0;
-      RingEntry video, audio;
-      const bool haveVideo = VideoRing.PeekHead(video), haveAudio = AudioRing.PeekHead(audio);
-      if (haveVideo && (!haveAudio || video.startTime <= audio.startTime)) {
-        if (!Take(VideoRing, video, true)) return;
-      } else if (haveAudio) {
-        if (!Take(AudioRing, audio, false)) return;
-      } else if (stopping) {
-        return;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      UpdateProgress();
-      if (stopping) continue;
-      if (StallCheckFired()) {
-        stalled_ = true;
-        return;
-      }
-    }
-  }
-
-  // Samples before the gate are taken without being written; the rest are
-  // written, and a writer that refuses one ends the job.
-  bool Take(SampleRing& ring, const RingEntry& entry, bool isVideo) {
-    if (entry.startTime >= EncodeGate.load()) {
-      const int result = isVideo ? writer_.Video(entry) : writer_.Audio(entry);
-      if (result != 0) {
-        ring.PopHead();
-        Fail(writer_.FailureOf(isVideo ? "a picture" : "a sound block"));
-        return false;
-      }
-      ++(isVideo ? picturesWritten_ : blocksWritten_);
-    }
-    ring.PopHead();
-    return true;
+  void Open() {
+    const RingEntry* video = nullptr;
+    const RingEntry* audio = nullptr;
+    const bool opened = feeder_.OpenAtGate(video, audio);
+    FirstVideoStart = video ? video->startTime : -1;
+    FirstAudioStart = audio ? audio->startTime : -1;
+    EncodeGate = std::max<int64_t>(feeder_.Gate(), 0);
+    (void)opened;
   }
 
   // The stop time of the stream that shows the job's progress; a source
@@ -266,33 +259,39 @@ class FeedLoop {
     return false;
   }
 
-  void Fail(const std::string& text) {
-    failed_ = true;
-    SetFailureText(text);
-  }
-
+  // Every job that ended by itself is judged; one the queue stopped keeps
+  // what it wrote (the row reads "Stopped").
   void End() {
-    if (!failed_ && stalled_) JudgeOutput();
+    if (!failed_ && ended_) JudgeOutput();
     FeedJobOutcome = failed_ ? kFeedFailed : kFeedComplete;
     FeedDoneFlag = 1;
     if (!FeedStopFlag.load()) Post(CJ_FINISH, 0);
   }
 
   // A source that stopped moving without giving a kind of stream the
-  // output should hold, or well short of its range, did not finish.
+  // output should hold, or well short of what it should reach, did not
+  // finish. What it should reach follows the in-process run's rule: the
+  // job's range, and the length the source's container announces from the
+  // range's start on (no more than the range, unless the range runs to the
+  // source's end), whichever is longer. A cut file whose probe measured
+  // only what is left of it is caught so, as it is in process.
   void JudgeOutput() {
     const std::string& source = context_.job.sourcePath;
-    if (expectsVideo_ && picturesWritten_ == 0) {
+    if (expectsVideo_ && feeder_.Written(true) == 0) {
       Fail("The output of \"" + source + "\" has no video: no picture of the source could be decoded.");
       return;
     }
-    if (expectsAudio_ && blocksWritten_ == 0) {
+    if (expectsAudio_ && feeder_.Written(false) == 0) {
       Fail("The output of \"" + source + "\" has no sound: none of the source's sound could be decoded.");
       return;
     }
-    const double length = context_.job.trimEnd - context_.job.trimStart;
+    const CONVERT_PARAM& job = context_.job;
+    const double range = job.trimEnd - job.trimStart;
+    const double announced = ExpectedSeconds(context_.announcedSeconds(source), job.trimStart,
+                                             job.RangeEndsAtSourceEnd() ? -1 : range);
+    const double expected = std::max(range, announced);
     const double reached = ReferenceTimeToSeconds(std::max(LastVideoStopTime(), LastAudioStopTime()));
-    if (FallsWellShort(reached, length)) Fail(ShortfallText(reached, length));
+    if (FallsWellShort(reached, expected)) Fail(ShortfallText(reached, expected));
   }
 
   void Post(int code, win::LParam argument) const {
@@ -301,14 +300,13 @@ class FeedLoop {
 
   const FeedThreadContext& context_;
   FeedWriter& writer_;
+  RingFeeder<RingEntry> feeder_;
   bool hasVideo_ = true;
   bool hasAudio_ = true;
   bool expectsVideo_ = true;
   bool expectsAudio_ = true;
-  int64_t picturesWritten_ = 0;
-  int64_t blocksWritten_ = 0;
   bool failed_ = false;
-  bool stalled_ = false;
+  bool ended_ = false;
 };
 
 int RunFeed(const FeedThreadContext& context, FeedWriter& writer) {
@@ -340,22 +338,78 @@ std::string FeedFailureText() {
   return FailureText;
 }
 
+namespace {
+
+// How long until the wall clock's next second that is a multiple of 20,
+// a little past its start so that the second reads as the new one.
+std::chrono::milliseconds UntilNextWallCheck() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t whole = system_clock::to_time_t(now);
+  std::tm local{};
+  if (whole == static_cast<std::time_t>(-1) || !localtime_r(&whole, &local)) return kWaitForever;
+  const auto intoSecond = duration_cast<milliseconds>(now - system_clock::from_time_t(whole));
+  const int secondsAhead = kStallCheckEvery - local.tm_sec % kStallCheckEvery;
+  return milliseconds(1000 * secondsAhead) - intoSecond + milliseconds(5);
+}
+
+}  // namespace
+
 FeedClock FeedClock::System() {
+  const SignalWaits waits = SignalWaits::System();
   FeedClock clock;
-  clock.sleep = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
+  clock.now = waits.now;
+  clock.wait = waits.wait;
   clock.wallSecond = []() -> std::optional<int> {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local)) return std::nullopt;
     return local.tm_sec % 60;
   };
+  clock.untilNextCheck = &UntilNextWallCheck;
+  return clock;
+}
+
+FeedClock FeedClock::Simulated() {
+  auto elapsed = std::make_shared<std::atomic<int64_t>>(0);  // milliseconds
+  FeedClock clock;
+  clock.now = [elapsed] {
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(elapsed->load()));
+  };
+  clock.wait = [elapsed](const WaitSignal& signal, uint64_t seen, std::chrono::milliseconds span) {
+    if (span == kWaitForever) {
+      signal.WaitChange(seen, kWaitForever);
+    } else {
+      *elapsed += span.count();
+    }
+  };
+  clock.wallSecond = []() -> std::optional<int> { return std::nullopt; };
+  clock.untilNextCheck = [] { return kWaitForever; };
+  return clock;
+}
+
+FeedClock FeedClock::QuickStallCheck(std::chrono::milliseconds every) {
+  using namespace std::chrono;
+  FeedClock clock = System();
+  const int64_t period = std::max<int64_t>(every.count(), 1);
+  const auto sinceStart = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
+  // A minute of three periods: every period starts with a "second" that is
+  // a multiple of 20 and lasts a twentieth of it, so that two checks are
+  // never much less than a period apart, as real ones are 19 s or more.
+  clock.wallSecond = [=]() -> std::optional<int> {
+    return static_cast<int>((sinceStart() * kStallCheckEvery / period) % 60);
+  };
+  clock.untilNextCheck = [=] { return milliseconds(period - sinceStart() % period + 1); };
   return clock;
 }
 
 FeedProgress ComputeFeedProgress(int64_t stopTime, double trimStart, double trimEnd) {
   FeedProgress progress;
   progress.position = static_cast<double>(stopTime / kUnitsPerSecond);
-  if (trimStart < trimEnd) progress.percent = progress.position * 100.0 / (trimEnd - trimStart) + 0.5;
+  // The half percent rounds the display up; a range run to its end shows
+  // 100, never more.
+  if (trimStart < trimEnd)
+    progress.percent = std::min(progress.position * 100.0 / (trimEnd - trimStart) + 0.5, 100.0);
   progress.remaining = (trimEnd - trimStart) - progress.position;
   return progress;
 }

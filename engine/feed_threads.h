@@ -8,7 +8,9 @@
 
 #include "engine/convert_dialog_ports.h"
 #include "engine/convert_param.h"
+#include "engine/range_shortfall.h"
 #include "engine/source_formats.h"
+#include "engine/wait_signal.h"
 #include "platform/win/windows/window.h"
 
 namespace outside {
@@ -48,12 +50,28 @@ extern std::atomic<double> FeedJobPosition;
 extern std::atomic<double> FeedJobRemaining;
 
 // The waits and the wall clock of a feed thread; tests shorten or drive them.
+// The thread waits on the rings' signal (sample_rings.h): a stored or taken
+// sample, a stop or a fault wakes it; otherwise it looks again only when a
+// limit it set runs out (the first wait's end, the next stall check).
 struct FeedClock {
-  std::function<void(std::chrono::milliseconds)> sleep;
+  std::function<std::chrono::steady_clock::time_point()> now;
+  // Blocks until signal moves on from seen or span has passed on this
+  // clock (kWaitForever: no limit).
+  std::function<void(const WaitSignal& signal, uint64_t seen, std::chrono::milliseconds span)> wait;
   // The second (0-59) of the local wall-clock time; nullopt when unknown.
   std::function<std::optional<int>()> wallSecond;
+  // How long until wallSecond next reads a second the stall check looks at
+  // (a multiple of 20); kWaitForever when it never will.
+  std::function<std::chrono::milliseconds()> untilNextCheck;
 
   static FeedClock System();
+  // For tests: a wait with a limit ends at once, as if its span had passed
+  // (this clock's time moves on by it); a wait without one lasts until the
+  // signal moves. No wall clock, so no stall check.
+  static FeedClock Simulated();
+  // For tests: real waits, with a wall clock that runs 20 s in `every`, so
+  // that the stall check looks every `every` instead of every 20 s.
+  static FeedClock QuickStallCheck(std::chrono::milliseconds every);
 };
 
 // Everything a feed thread reads, taken on the UI thread when it starts: the
@@ -69,7 +87,10 @@ struct FeedThreadContext {
   win::WindowHandle dialog = 0;
   outside::OutsideEncoders* writers = nullptr;
   FeedClock clock = FeedClock::System();
-  // Passes of 10 ms in the first wait (60 seconds).
+  // The length the source's container announces (0: none), read when the
+  // job has ended to judge its output; tests give their own.
+  std::function<double(const std::string& path)> announcedSeconds = &AnnouncedSourceSeconds;
+  // The first wait lasts this many 10 ms passes (60 seconds).
   int firstWaitPasses = 6000;
 };
 
@@ -79,7 +100,8 @@ int QuendleFeedThread(const FeedThreadContext& context);
 int MorvaneFeedThread(const FeedThreadContext& context);
 
 // The progress of one pass: position from the stop time (whole seconds),
-// percent, remaining seconds; posts CJ_PROGRESS when the text changed.
+// percent (never above 100: a range run to its end is done, not more),
+// remaining seconds; posts CJ_PROGRESS when the text changed.
 struct FeedProgress {
   double position = 0;
   double percent = 0;

@@ -31,7 +31,10 @@ std::string FormatProgressCaption(double percent, double remainingSeconds) {
   const std::string remainingText =
       FormatArgument("%02d:%02d:%02d", static_cast<int>(remaining / 3600), static_cast<int>(remaining / 60 % 60),
                      static_cast<int>(remaining % 60));
-  return FormatArgument("%.2f %%     Remain : %s", std::max(percent, 0.1), remainingText.c_str());
+  // A share of at least 0.1 shows that the job runs; more than the whole
+  // range is never shown.
+  const double shown = std::isfinite(percent) ? std::clamp(percent, 0.1, 100.0) : 0.1;
+  return FormatArgument("%.2f %%     Remain : %s", shown, remainingText.c_str());
 }
 
 bool UpdateProgressCaption(const std::string& text) {

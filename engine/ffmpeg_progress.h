@@ -16,8 +16,8 @@ extern char ProgressCaptionText[kProgressCaptionBytes];
 // The text as it stands, whole.
 std::string CopyProgressCaption();
 
-// The progress text: percent with two decimals (at least 0.1) and the
-// remaining whole seconds as hours:minutes:seconds.
+// The progress text: percent with two decimals (at least 0.1, at most 100)
+// and the remaining whole seconds as hours:minutes:seconds.
 std::string FormatProgressCaption(double percent, double remainingSeconds);
 
 // Copies text into ProgressCaptionText when it differs; true when it did.

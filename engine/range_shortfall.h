@@ -19,3 +19,14 @@ bool FallsWellShort(double reachedSeconds, double lengthSeconds);
 
 // "The source stopped at 12 s of 60 s." (whole seconds).
 std::string ShortfallText(double reachedSeconds, double lengthSeconds);
+
+// What a conversion from rangeStart on should reach: the source's own length
+// from there (sourceSeconds, 0 or less when unknown), no more than
+// rangeLength (below 0: the range runs to the source's end). 0 when
+// neither is known.
+double ExpectedSeconds(double sourceSeconds, double rangeStart, double rangeLength);
+
+// The length a source's container announces, as the in-process run reads
+// it (libavformat; not a guess from its bit rate); 0 when it announces none
+// or cannot be read. Reads the file: not for the UI thread.
+double AnnouncedSourceSeconds(const std::string& path);

@@ -1,21 +1,12 @@
 #include "engine/sample_rings.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <thread>
 
 #include "engine/conversion_flags.h"
 #include "engine/source_formats.h"
 #include "platform/com/reference_time.h"
 
 namespace {
-
-constexpr size_t kStoreAlignment = 32;
-
-size_t RoundUpToAlignment(size_t bytes) { return (bytes + kStoreAlignment - 1) / kStoreAlignment * kStoreAlignment; }
 
 // What the refused sample was, for the fault text.
 std::atomic<int64_t> FaultSampleBytes{0};
@@ -26,14 +17,17 @@ void RaiseFault(int code, int64_t sampleBytes, int64_t slotBytes) {
   FaultSlotBytes = slotBytes;
   int none = kRingFaultNone;
   SampleRingFault.compare_exchange_strong(none, code);
+  // The feed thread may be waiting for samples: it fails the job now.
+  RingSignal.Notify();
 }
 
 // Holds the streaming thread while the feed thread is behind, so decoding
-// runs exactly as fast as encoding; a stop releases it at once.
+// runs exactly as fast as encoding; a stop releases it at once. Both wake
+// through RingSignal: a taken entry and FeedStopFlag notify it.
 void WaitForRoom(const SampleRing& ring) {
-  while (ring.Count() > kRingWaitThreshold && FeedStopFlag.load() != 1) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ring.WaitForRoom(
+      kRingWaitThreshold, [] { return FeedStopFlag.load() != 0; },
+      [](const WaitSignal& signal, uint64_t seen) { signal.WaitChange(seen, kWaitForever); });
 }
 
 // Bytes of one planar 4:2:0 picture of the reported format; 0 when unknown.
@@ -53,127 +47,25 @@ int AudioFrameBytes() {
 
 }  // namespace
 
-void SampleRing::AlignedFree::operator()(uint8_t* p) const { std::free(p); }
-
-SampleRing::SampleRing(std::mutex& lock, int capacity, size_t slotBytes)
-    : lock_(lock), capacity_(capacity), slotBytes_(slotBytes) {}
-
-SampleRing::~SampleRing() = default;
-
-bool SampleRing::AllocateLocked(int capacity, size_t slotBytes) {
-  slotBytes = RoundUpToAlignment(slotBytes);
-  // Not cleared: a slot's bytes are written before its entry counts them.
-  auto* store = static_cast<uint8_t*>(std::aligned_alloc(kStoreAlignment, slotBytes * static_cast<size_t>(capacity)));
-  auto* slots = new (std::nothrow) Slot[static_cast<size_t>(capacity)];
-  if (!store || !slots) {
-    std::free(store);
-    delete[] slots;
-    return false;
-  }
-  store_.reset(store);
-  slots_.reset(slots);
-  capacity_ = capacity;
-  slotBytes_ = slotBytes;
-  readIndex_ = 0;
-  writeIndex_ = capacity - 1;
-  count_.store(0, std::memory_order_release);
-  return true;
-}
-
-bool SampleRing::Allocate() {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (store_) return true;
-  return AllocateLocked(capacity_, slotBytes_);
-}
-
 void SampleRing::Reset() {
-  std::lock_guard<std::mutex> hold(lock_);
-  count_.store(0, std::memory_order_release);
-  readIndex_ = 0;
-  writeIndex_ = capacity_ - 1;
-  lastAcceptedStart_ = -1;
+  Empty(false);
+  ForgetAccepted(-1);
   lastStopTime = 0;
 }
 
-bool SampleRing::GrowSlots(size_t bytes) {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (store_ && bytes <= slotBytes_) return true;
-  // The feed thread holds a slot only while the ring counts its entry.
-  if (count_.load(std::memory_order_acquire) != 0 || bytes > kLargestVideoSlotBytes) return false;
-  const size_t budget = slotBytes_ * static_cast<size_t>(capacity_);
-  const size_t rounded = RoundUpToAlignment(bytes);
-  const int capacity = std::max<int>(kMinimumVideoSlots, static_cast<int>(std::min<size_t>(budget / rounded, capacity_)));
-  return AllocateLocked(capacity, rounded);
-}
-
 bool SampleRing::Push(int32_t width, int32_t height, int64_t start, const uint8_t* data, int32_t size) {
-  int next;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (!store_ || count_.load(std::memory_order_relaxed) >= capacity_ || static_cast<size_t>(size) > slotBytes_) {
-      return false;
-    }
-    next = writeIndex_ + 1 == capacity_ ? 0 : writeIndex_ + 1;
-  }
-  // The slot is free: the reader never reaches past the counted entries, so
-  // the copy needs no lock.
-  std::memcpy(store_.get() + static_cast<size_t>(next) * slotBytes_, data, static_cast<size_t>(size));
-  Slot& slot = slots_[static_cast<size_t>(next)];
-  slot.width = width;
-  slot.height = height;
-  slot.startTime = start;
-  slot.size = size;
-  std::lock_guard<std::mutex> hold(lock_);
-  writeIndex_ = next;
-  count_.fetch_add(1, std::memory_order_acq_rel);
-  return true;
-}
-
-bool SampleRing::PeekHead(RingEntry& entry) const {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (count_.load(std::memory_order_relaxed) == 0) return false;
-  const Slot& slot = slots_[static_cast<size_t>(readIndex_)];
-  entry.width = slot.width;
-  entry.height = slot.height;
-  entry.startTime = slot.startTime;
-  entry.data = store_.get() + static_cast<size_t>(readIndex_) * slotBytes_;
-  entry.size = slot.size;
-  return true;
-}
-
-void SampleRing::PopHead() {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (count_.load(std::memory_order_relaxed) == 0) return;
-  readIndex_ = readIndex_ + 1 == capacity_ ? 0 : readIndex_ + 1;
-  count_.fetch_sub(1, std::memory_order_acq_rel);
-}
-
-int SampleRing::Capacity() const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return capacity_;
-}
-
-size_t SampleRing::SlotBytes() const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return slotBytes_;
-}
-
-bool SampleRing::IsAllocated() const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return store_ != nullptr;
-}
-
-bool SampleRing::AcceptStart(int64_t start) {
-  // Only the ring's streaming thread and the reset touch it.
-  if (start <= lastAcceptedStart_) return false;
-  lastAcceptedStart_ = start;
-  return true;
+  if (size < 0) return false;
+  RingEntry header;
+  header.width = width;
+  header.height = height;
+  header.startTime = start;
+  return SlotRing::Push(header, data, static_cast<size_t>(size));
 }
 
 std::mutex VideoRingLock;
 std::mutex AudioRingLock;
-SampleRing VideoRing(VideoRingLock, kVideoRingCapacity, kVideoSlotBytes);
-SampleRing AudioRing(AudioRingLock, kAudioRingCapacity, kAudioSlotBytes);
+SampleRing VideoRing(VideoRingLock, RingSignal, kVideoRingCapacity, kVideoSlotBytes);
+SampleRing AudioRing(AudioRingLock, RingSignal, kAudioRingCapacity, kAudioSlotBytes);
 
 std::atomic<int64_t> FirstVideoStart{-1};
 std::atomic<int64_t> FirstAudioStart{-1};

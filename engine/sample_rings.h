@@ -7,11 +7,17 @@
 #include <mutex>
 #include <string>
 
+#include "engine/slot_ring.h"
+#include "engine/wait_signal.h"
+
 // The two rings that carry decoded samples from the renderer filters'
 // streaming threads to the job's feed thread: one for planar YUV 4:2:0
 // pictures, one for PCM blocks. Each ring has one writer (its renderer's
 // streaming thread) and one reader (the feed thread). Slot stores are
 // preallocated: a sample is copied once and nothing is allocated per sample.
+// The callbacks push into the rings and, while more than five entries wait,
+// hold their streaming thread on RingSignal until the feed thread takes one
+// or the job is stopped.
 
 // The renderers' sample callback, at native width: the picture or PCM bytes
 // (valid only during the call) and the sample's start and stop times in
@@ -40,6 +46,7 @@ struct RingEntry {
   const uint8_t* data = nullptr;
   int32_t size = 0;        // bytes
 };
+inline int64_t RingItemTime(const RingEntry& entry) { return entry.startTime; }
 
 // Why a job's samples could not all be carried; the feed thread fails the job.
 enum SampleRingFaultCode : int {
@@ -49,64 +56,30 @@ enum SampleRingFaultCode : int {
   kRingFaultOutOfMemory = 3,
 };
 
-class SampleRing {
+// One of the two rings: the shared slot ring with the callbacks' time
+// filter and the stop time of the sample stored last.
+class SampleRing : public SlotRing<RingEntry> {
  public:
-  SampleRing(std::mutex& lock, int capacity, size_t slotBytes);
-  ~SampleRing();
-  SampleRing(const SampleRing&) = delete;
-  SampleRing& operator=(const SampleRing&) = delete;
+  SampleRing(std::mutex& lock, WaitSignal& signal, int capacity, size_t slotBytes)
+      : SlotRing(lock, signal, capacity, slotBytes) {}
 
-  // Allocates the store once; false when memory is short.
-  bool Allocate();
-  // Empties the ring; the store and its slot size stay.
+  // Empties the ring; the store and its slot size stay. The first sample
+  // after it is accepted whatever its (non-negative) start.
   void Reset();
 
   // Producer side (one streaming thread).
-  // Makes slots of at least bytes, only while the ring is empty; the slot
-  // count shrinks to keep the store's size. False when it cannot.
-  bool GrowSlots(size_t bytes);
-  // Copies one entry into the next free slot; false when the ring is full.
+  bool GrowSlots(size_t bytes) { return SlotRing::GrowSlots(bytes, kMinimumVideoSlots, kLargestVideoSlotBytes); }
   bool Push(int32_t width, int32_t height, int64_t start, const uint8_t* data, int32_t size);
-
-  // Consumer side (the feed thread).
-  bool PeekHead(RingEntry& entry) const;
-  void PopHead();
-
-  int Count() const { return count_.load(std::memory_order_acquire); }
-  int Capacity() const;
-  size_t SlotBytes() const;
-  bool IsAllocated() const;
-
-  // The time filter of the callbacks: the first sample after a reset is
-  // accepted whatever its (non-negative) start, later ones must start later.
-  bool AcceptStart(int64_t start);
+  // The time filter of the callbacks: later starts only.
+  bool AcceptStart(int64_t start) { return Accept(start); }
   std::atomic<int64_t> lastStopTime{0};
-
- private:
-  struct AlignedFree {
-    void operator()(uint8_t* p) const;
-  };
-  bool AllocateLocked(int capacity, size_t slotBytes);
-
-  std::mutex& lock_;
-  std::unique_ptr<uint8_t, AlignedFree> store_;
-  struct Slot {
-    int32_t width = 0;
-    int32_t height = 0;
-    int64_t startTime = 0;
-    int32_t size = 0;
-  };
-  std::unique_ptr<Slot[]> slots_;
-  int capacity_;
-  size_t slotBytes_;
-  std::atomic<int> count_{0};
-  int readIndex_ = 0;
-  int writeIndex_ = 0;
-  int64_t lastAcceptedStart_ = -1;
 };
 
 extern std::mutex VideoRingLock;
 extern std::mutex AudioRingLock;
+// What the callbacks' back-pressure and the feed thread wait on: every
+// sample stored or taken, FeedStopFlag and a ring fault notify it.
+extern WaitSignal RingSignal;
 extern SampleRing VideoRing;
 extern SampleRing AudioRing;
 

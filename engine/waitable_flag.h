@@ -2,20 +2,32 @@
 
 #include <atomic>
 
+#include "engine/wait_signal.h"
+
 // An int flag that one thread sets and another waits for without polling:
 // every store wakes the threads waiting on it (C++20 atomic wait/notify),
-// so no setter can forget to. Reads and stores are atomic and may come from
-// any thread.
+// so no setter can forget to. A flag may also belong to a feed's
+// WaitSignal: then every store notifies that signal too, and the threads
+// that wait there for a condition the flag is part of see it change.
+// Reads and stores are atomic and may come from any thread.
 class WaitableFlag {
  public:
-  constexpr explicit WaitableFlag(int value) : value_(value) {}
+  constexpr explicit WaitableFlag(int value, WaitSignal* signal = nullptr) : value_(value), signal_(signal) {}
   WaitableFlag(const WaitableFlag&) = delete;
   WaitableFlag& operator=(const WaitableFlag&) = delete;
 
   WaitableFlag& operator=(int value) {
-    value_.store(value);
-    value_.notify_all();
+    store(value);
     return *this;
+  }
+  void store(int value) {
+    value_.store(value);
+    Changed();
+  }
+  int exchange(int value) {
+    const int old = value_.exchange(value);
+    Changed();
+    return old;
   }
   int load() const { return value_.load(); }
   operator int() const { return value_.load(); }
@@ -26,5 +38,11 @@ class WaitableFlag {
   }
 
  private:
+  void Changed() {
+    value_.notify_all();
+    if (signal_) signal_->Notify();
+  }
+
   std::atomic<int> value_;
+  WaitSignal* const signal_;
 };

@@ -1,7 +1,5 @@
 #include "graph/renderer_audio.h"
 
-#include <chrono>
-#include <thread>
 
 #include "graph/renderer_pacing.h"
 
@@ -55,6 +53,7 @@ HRESULT CTruneAudioRenderer::SetCallback(RendererSampleCallback callback) {
 
 HRESULT CTruneAudioRenderer::SetStopWaiting(BOOL flag) {
   stopWaiting_ = flag != 0;
+  PacingSignal.Notify();
   return S_OK;
 }
 
@@ -70,6 +69,8 @@ HRESULT CTruneAudioRenderer::Pause() {
     LastAudioSampleTime = 0;
     AudioStreamLive = true;
   }
+  // Out of the running state: a pacing wait of this renderer ends.
+  PacingSignal.Notify();
   return hr;
 }
 
@@ -86,14 +87,23 @@ void CTruneAudioRenderer::OnEndOfStream() {
 }
 
 void CTruneAudioRenderer::WaitForVideo() {
-  while (LastAudioSampleTime.load() > LastVideoSampleTime.load() + kAudioLeadLimit && State() == State_Running) {
-    if (stopWaiting_ || !VideoStreamLive.load() || InputPin()->IsFlushing()) break;
-    // Raised while we wait, so the video, which waits for us, goes on.
-    AudioAheadFlag = 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  AudioAheadFlag = 0;
+  bool raised = false;
+  WaitWhilePaced([this, &raised] {
+    const bool ahead = LastAudioSampleTime.load() > LastVideoSampleTime.load() + kAudioLeadLimit &&
+                       State() == State_Running && !stopWaiting_ && VideoStreamLive.load() &&
+                       !InputPin()->IsFlushing();
+    if (ahead && !raised) {
+      // Raised while we wait, so the video, which waits for us, goes on.
+      // Raising it wakes this wait too: it looks once more, then sleeps.
+      AudioAheadFlag = 1;
+      raised = true;
+    }
+    return ahead;
+  });
+  if (raised || AudioAheadFlag.load() != 0) AudioAheadFlag = 0;
 }
+
+void CTruneAudioRenderer::OnReleaseStreaming() { PacingSignal.Notify(); }
 
 HRESULT CTruneAudioRenderer::DoRenderSample(IMediaSample* sample) {
   if (!sample) return E_POINTER;

@@ -27,6 +27,7 @@ class CTruneAudioRenderer final : public CTruneRenderer, public ITruneAudioRende
   HRESULT SetMediaType(const CMediaType& mt) override;
   HRESULT DoRenderSample(IMediaSample* sample) override;
   void OnEndOfStream() override;
+  void OnReleaseStreaming() override;
   HRESULT Pause() override;
   HRESULT Stop() override;
 

@@ -1,8 +1,6 @@
 #include "graph/renderer_video.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "graph/renderer_pacing.h"
 
@@ -113,6 +111,7 @@ HRESULT CTruneVideoRenderer::SetCallback(RendererSampleCallback callback) {
 
 HRESULT CTruneVideoRenderer::SetStopWaiting(BOOL flag) {
   stopWaiting_ = flag != 0;
+  PacingSignal.Notify();
   return S_OK;
 }
 
@@ -153,6 +152,8 @@ HRESULT CTruneVideoRenderer::Pause() {
     LastVideoSampleTime = 0;
     VideoStreamLive = true;
   }
+  // Out of the running state: a pacing wait of this renderer ends.
+  PacingSignal.Notify();
   return hr;
 }
 
@@ -170,11 +171,13 @@ void CTruneVideoRenderer::OnEndOfStream() {
 }
 
 void CTruneVideoRenderer::WaitForAudio() {
-  while (LastVideoSampleTime.load() > LastAudioSampleTime.load() && State() == State_Running) {
-    if (stopWaiting_ || AudioAheadFlag.load() || !AudioStreamLive.load() || InputPin()->IsFlushing()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  WaitWhilePaced([this] {
+    return LastVideoSampleTime.load() > LastAudioSampleTime.load() && State() == State_Running && !stopWaiting_ &&
+           !AudioAheadFlag.load() && AudioStreamLive.load() && !InputPin()->IsFlushing();
+  });
 }
+
+void CTruneVideoRenderer::OnReleaseStreaming() { PacingSignal.Notify(); }
 
 HRESULT CTruneVideoRenderer::DoRenderSample(IMediaSample* sample) {
   if (!sample) return E_POINTER;

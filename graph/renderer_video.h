@@ -29,6 +29,7 @@ class CTruneVideoRenderer final : public CTruneRenderer, public ITruneVideoRende
   HRESULT SetMediaType(const CMediaType& mt) override;
   HRESULT DoRenderSample(IMediaSample* sample) override;
   void OnEndOfStream() override;
+  void OnReleaseStreaming() override;
   HRESULT Pause() override;
   HRESULT Stop() override;
 

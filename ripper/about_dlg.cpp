@@ -40,6 +40,7 @@ std::string CAboutDlg::VersionText() const { return text_.IsCreated() ? text_.Te
 bool CAboutDlg::OnInitDialog() {
   icon_.SetIcon(win::LoadIconResource(430));
   text_.SetBoldStyle(false);
+  CenterWindow();
   return true;
 }
 

@@ -45,6 +45,8 @@ bool CDlgAbout::OnInitDialog() {
   close_.SetSkin(win::LoadBitmapResource(329), win::LoadBitmapResource(329), win::LoadBitmapResource(330),
                  win::LoadBitmapResource(338));
   background_ = win::LoadBitmapResource(415);
+  // Centred as dialogs are: on the window it was opened over.
+  CenterWindow();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/com/com_ptr.h"
+#include "platform/devices/drive_access.h"
 #include "platform/dshow/base/dvd_interfaces.h"
 #include "platform/dshow/base/interfaces.h"
 
@@ -27,6 +28,9 @@ struct DvdGraphInterfaces {
 class DvdGraphSource {
  public:
   virtual ~DvdGraphSource() = default;
-  // Builds a graph for the disc at `path` (UTF-8). False when none was built.
-  virtual bool CreateDvdGraph(const std::string& path, DvdGraphInterfaces& graph) = 0;
+  // Builds a graph for the disc at `path` (UTF-8). False when none was
+  // built. `drives`: where the graph finds the disc's drive and asks it
+  // whether it plays the disc's region (the core passes its own).
+  virtual bool CreateDvdGraph(const std::string& path, const devices::DriveAccess& drives,
+                              DvdGraphInterfaces& graph) = 0;
 };

@@ -46,7 +46,9 @@ bool CDvdMpcCore::BuildGraph() {
   if (!services_.graphs) return false;
   const std::string path = dvdPath_.empty() ? kDefaultDvdPath : dvdPath_;
   DvdGraphInterfaces graph;
-  if (!services_.graphs->CreateDvdGraph(path, graph) || !graph.Complete()) return false;
+  // The graph asks the disc's drive about regions as the region chooser reaches it.
+  const devices::DriveAccess drives{services_.drives, services_.openDrive};
+  if (!services_.graphs->CreateDvdGraph(path, drives, graph) || !graph.Complete()) return false;
   ComPtr<CVirtualClock> clock(new CVirtualClock(services_.clock));
   if (FAILED(graph.filter->SetSyncSource(clock.Get()))) return false;
   graph_ = std::move(graph);

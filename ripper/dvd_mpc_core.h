@@ -35,8 +35,8 @@ struct DvdCoreServices {
   DvdGraphSource* graphs = nullptr;     // required to build a graph
   DvdMessagePort* messages = nullptr;   // null: the system message box
   ReferenceClockSetup clock;            // how the clock is made (tests: fake time)
-  // Where a region change finds the disc's drive and reaches it: empty, the
-  // machine's drives and their device nodes (tests: fake drives).
+  // Where the graph and a region change find the disc's drive and reach it:
+  // empty, the machine's drives and their device nodes (tests: fake drives).
   devices::DriveLister drives;
   devices::DvdDriveOpener openDrive;
 };
@@ -145,6 +145,8 @@ class CDvdMpcCore : public IDvdMpcCallback {
 
  private:
   bool NavigationPrelude();
+  // After the prelude of a chapter skip: the disc plays (or scans on).
+  void MarkRunningAfterPrelude();
   bool Scan(bool forwards);
   bool AfterNavigation(HRESULT hr);
   void ReadSubpictureState();

@@ -128,12 +128,20 @@ bool CDvdMpcCore::FastBackward() { return Scan(false); }
 
 bool CDvdMpcCore::PrevChapter() {
   if (!NavigationPrelude()) return false;
+  MarkRunningAfterPrelude();
   return SUCCEEDED(graph_.dvdControl->PlayPrevChapter(DVD_CMD_FLAG_None));
 }
 
 bool CDvdMpcCore::NextChapter() {
   if (!NavigationPrelude()) return false;
+  MarkRunningAfterPrelude();
   return SUCCEEDED(graph_.dvdControl->PlayNextChapter(DVD_CMD_FLAG_None));
+}
+
+void CDvdMpcCore::MarkRunningAfterPrelude() {
+  // The prelude set a paused, stopped or stepping disc going, whatever the
+  // skip then does; a scan goes on scanning.
+  if (state_ != kStateScanning) state_ = kStatePlaying;
 }
 
 bool CDvdMpcCore::PlayTitle(int title, int chapter) {

@@ -19,8 +19,10 @@ app::DialogLayout ChooserLayout(const std::string& heading, std::vector<app::Dia
   layout.font = win::Font{"Tahoma", 11, win::FW_NORMAL};
   layout.items = {{CGoToDialog::kHeadingId, "Static", win::Rect::FromSize(5, 5, 200, 15), win::WS_VISIBLE, heading}};
   for (app::DialogItem& item : items) layout.items.push_back(std::move(item));
+  // Both plain push buttons, so both captions stand centred; Enter still
+  // means OK, the dialog's default answer.
   layout.items.push_back({app::IDOK, "Button", win::Rect::FromSize(65, 80, 92, 27),
-                          win::WS_VISIBLE | win::WS_TABSTOP | app::BS_DEFPUSHBUTTON, "OK"});
+                          win::WS_VISIBLE | win::WS_TABSTOP | app::BS_PUSHBUTTON, "OK"});
   layout.items.push_back({app::IDCANCEL, "Button", win::Rect::FromSize(185, 80, 92, 27),
                           win::WS_VISIBLE | win::WS_TABSTOP | app::BS_PUSHBUTTON, "Cancel"});
   return layout;

@@ -5,6 +5,11 @@
 // DISC, when given, is a DVD folder (the one holding VIDEO_TS), an ISO
 // image or an optical drive's device node, opened as soon as the window is
 // up, as the Open source command would open it.
+//
+// SIGTERM and SIGINT end the program in order: a rip that runs is stopped
+// as the Stop button stops it, its file closed and kept; the exit status is
+// then 128 plus the signal's number.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,20 +21,77 @@
 #include "companions/update_check.h"
 #include "companions/web_world.h"
 #include "engine/device_profiles.h"
+#include "platform/app/dialog.h"
 #include "platform/outside/outside_libraries.h"
 #include "platform/win/backend/display_backend.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/shell/desktop_shell.h"
+#include "platform/win/windows/window_tree.h"
 #include "ripper/dvd_message_port.h"
 #include "ripper/mirrendal_app.h"
 #include "ripper/mirrendal_dlg.h"
 #include "ripper/ripper_constants.h"
 #include "ripper/ripper_picker_setup.h"
+#include "ripper/termination_signals.h"
 #include "ripper/tolmire_rip_services.h"
 
 namespace {
 
 std::string StartDisc;
+
+// The window told when a termination signal came; 0 while there is none.
+std::atomic<win::WindowHandle> SignalWindow{0};
+std::atomic<int> SignalReceived{0};
+
+win::MessageId SignalMessage() {
+  static const win::MessageId message = win::RegisterWindowMessage("Zennard.TerminationSignal");
+  return message;
+}
+
+// Called on the signal watcher's thread: only posts.
+void OnTerminationSignal(int number) {
+  SignalReceived.store(number);
+  if (const win::WindowHandle window = SignalWindow.load()) win::PostMessage(window, SignalMessage(), 0, 0);
+}
+
+// Ends the main window in order once a termination signal came: the rip
+// that runs is stopped and its writer closed (its file kept, as a Stop
+// keeps it), every box the program waits on is answered Cancel, and the
+// main window's modal loop ends. Repeated on a short timer until the window
+// is gone, for a rip or a box that a handler still running starts after.
+class SignalShutdown final : public win::Window {
+ public:
+  explicit SignalShutdown(CmirrendalDlg& window) : window_(window) {
+    SignalWindow.store(Handle());
+    // A signal that came before this window was there.
+    if (SignalReceived.load() != 0) Post(SignalMessage(), 0, 0);
+  }
+  ~SignalShutdown() override { SignalWindow.store(0); }
+
+  win::LResult WindowProc(win::MessageId message, win::WParam wParam, win::LParam lParam) override {
+    if (message == SignalMessage() || (message == win::kTimerMessage && wParam == kTimer)) {
+      if (message == SignalMessage()) win::SetTimer(Handle(), kTimer, 100);
+      EndInOrder();
+      return 0;
+    }
+    return win::Window::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  static constexpr std::uintptr_t kTimer = 1;
+
+  void EndInOrder() {
+    RipDialogLogic& logic = window_.Logic();
+    if (logic.Ripping()) logic.StopEncoding();
+    for (win::WindowHandle top : win::GetTopLevelWindows()) {
+      auto* dialog = dynamic_cast<app::Dialog*>(app::Wnd::FromHandle(top));
+      if (dialog && dialog != &window_ && dialog->IsModal()) dialog->EndDialog(app::IDCANCEL);
+    }
+    if (window_.IsModal()) window_.EndDialog(app::IDCANCEL);
+  }
+
+  CmirrendalDlg& window_;
+};
 
 // The main window, run modally; the program ends when it closes.
 void RunMainDialog(CmirrendalApp& application) {
@@ -73,6 +135,7 @@ void RunMainDialog(CmirrendalApp& application) {
   };
   companions.powerOff = [] { PowerOffComputer(); };
   window.SetCompanions(std::move(companions));
+  SignalShutdown signalShutdown(window);
 
   application.SetMainWindow(&window);
   const int result = window.DoModal();
@@ -103,6 +166,8 @@ bool OpenDisplay() {
 CmirrendalApp theApp(RunMainDialog);
 
 int main(int argc, char** argv) {
+  // First: before SDL puts in handlers of its own.
+  TerminationSignals signals(OnTerminationSignal);
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
     std::fprintf(stderr, "usage: Zennard [DVD folder, ISO image or drive]\n");
     return 2;
@@ -117,5 +182,7 @@ int main(int argc, char** argv) {
     StartDisc = disc.string();
   }
   if (!OpenDisplay()) return 1;
-  return theApp.Run();
+  const int status = theApp.Run();
+  if (const int number = SignalReceived.load()) return ExitStatusForSignal(number);
+  return status;
 }

@@ -9,6 +9,7 @@
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/shell/desktop_shell.h"
 #include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/system_menu.h"
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
@@ -24,12 +25,13 @@ namespace {
 
 constexpr win::COLORREF kPureGreen = win::RGB(0, 255, 0);
 constexpr win::WParam kAboutSysCommand = 16;
+constexpr const char* kAboutMenuText = "&About mirrendal...";
 
 app::DialogLayout MainWindowLayout() {
   using win::WS_VISIBLE;
   app::DialogLayout layout;
   layout.rect = win::Rect::FromSize(0, 0, kWindow.cx, kWindow.cy);
-  layout.style = win::WS_POPUP;
+  layout.style = win::WS_POPUP | win::WS_SYSMENU | win::WS_MINIMIZEBOX;
   const std::uint32_t hidden = 0;
   const std::uint32_t combo = WS_VISIBLE | win::WS_TABSTOP | app::CBS_DROPDOWNLIST;
   const auto reach = [](win::Rect r) { return win::Rect{r.left, r.top, r.right, r.top + kComboReach}; };
@@ -177,6 +179,10 @@ bool CmirrendalDlg::ControlShown(int id) const {
 }
 
 bool CmirrendalDlg::OnInitDialog() {
+  if (win::Menu* system = win::GetSystemMenu(Handle()); system && *kAboutMenuText) {
+    system->AppendSeparator();
+    system->Append(static_cast<int>(kAboutSysCommand), kAboutMenuText);
+  }
   RipperMainDialog = this;
   icon_ = std::make_shared<const win::Bitmap>(win::LoadIconResource(kAppIcon));
   if (!icon_->IsEmpty()) win::SetWindowIcon(Handle(), icon_);
@@ -229,7 +235,8 @@ void CmirrendalDlg::CreateSkinControls() {
                    win::LoadBitmapResource(place.hoverBitmap));
     if (place.checkStyle) {
       button.SetCheckBoxMode(true);
-      if (place.id != kPickerButtonId) button.SetCheck(app::BST_CHECKED);
+      // The pause-rip button shows pressed only while a rip is held.
+      if (place.id != kPickerButtonId && place.id != kPauseRipId) button.SetCheck(app::BST_CHECKED);
     }
     if (*place.tip) button.SetTooltipText(place.tip);
   }
@@ -250,6 +257,9 @@ void CmirrendalDlg::CreateSkinControls() {
     edit.SetBackColor(kTimeEditBack);
     edit.SetTextColor(win::RGB(255, 255, 255));
     edit.SetLimitText(2);
+    // A click into a full two-digit field selects it, so the digits typed
+    // next replace it.
+    edit.SetSelectAllOnClick(true);
   }
   for (skin::SkStatic& text : status_texts_) text.SetBoldStyle(false);
 

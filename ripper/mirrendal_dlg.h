@@ -197,7 +197,8 @@ class CmirrendalDlg : public skin::CMagDialog,
   void PaintBackground(win::DeviceContext& dc);
   void OpenHelpOnFirstRun();
   bool PlaybackIgnored(bool evenWhenFast) const;
-  void ShowPlayButton(bool play);
+  // After a playback command: the status texts and the Play and Pause place.
+  void RefreshPlayback();
   // The close question while ripping; true when the window may close.
   bool ConfirmCloseDuringRip();
   void StopRipForClose();

@@ -2,15 +2,12 @@
 // start-up disc, the auto-load timer, a disc arriving in a drive), the
 // output folder, the rip buttons, Help and About, the picker and settings
 // panel buttons, and every way of closing the window.
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/app/control_messages.h"
 #include "platform/app/message_box.h"
 #include "platform/devices/drive_matching.h"
 #include "platform/devices/optical_drive_list.h"
-#include "platform/win/messages/message_loop.h"
 #include "platform/win/settings/settings_store.h"
 #include "platform/win/shell/desktop_shell.h"
 #include "platform/win/windows/window_placement.h"
@@ -29,8 +26,6 @@ constexpr const char* kOpenSourceTitle = "Please Select a DVD Drive or DVD Folde
 constexpr const char* kCloseQuestion = "It is converting now, do you really want to close the program ? ";
 constexpr const char* kNoDiscText = "Can't find dvd disc in this dvd-rom,Can't open it !";
 constexpr const char* kBusyText = "A title is being ripped now; open another disc when the rip has ended.";
-// The close path waits this long at most for the rip to let go.
-constexpr auto kCloseWaitLimit = std::chrono::seconds(30);
 
 }  // namespace
 
@@ -120,8 +115,9 @@ void CmirrendalDlg::OnPauseRip() {
     ShowControl(kStartRipId, true);
     ShowControl(kStopRipId, false);
   }
-  // The button shows checked while the rip runs, cleared while it is held.
-  SetChecked(kPauseRipId, control.value[DECODER_CONTROL::kPauseIndex].load() == 0);
+  // The click toggled the check; it shows pressed only while the rip is
+  // held, so without a rip it only comes back as it was.
+  logic_->ShowRipPauseButton();
 }
 
 void CmirrendalDlg::OnHelp() {
@@ -171,14 +167,10 @@ bool CmirrendalDlg::ConfirmCloseDuringRip() {
 }
 
 void CmirrendalDlg::StopRipForClose() {
-  if (logic_->Ripping()) logic_->StopEncoding();
+  // Waits for the title's end with the window still painted; the file is
+  // closed before the window goes.
+  logic_->StopQueueAndTitle();
   logic_->OnStatusUpdate();
-  // The feeder ends the rip through the task message: let it arrive.
-  const auto end = std::chrono::steady_clock::now() + kCloseWaitLimit;
-  while (logic_->Ripping() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    win::MessageLoop::ForCurrentThread().PumpWaiting();
-  }
 }
 
 void CmirrendalDlg::OnCloseButton() {

@@ -1,7 +1,9 @@
 // The playback buttons, the DVD popup menu and the go-to choosers: each
-// drives the navigation core and refreshes the status texts at once. They
-// do nothing without a disc, and nothing while a title is ripped, so the
-// rip's navigation is never disturbed.
+// drives the navigation core, then the status texts and the Play and Pause
+// place show at once what the disc does now (a chapter skip or a go-to on
+// a paused disc sets it playing). They do nothing without a disc, and
+// nothing while a title is ripped, so the rip's navigation is never
+// disturbed.
 #include "platform/win/windows/input_routing.h"
 #include "ripper/go_to_commands.h"
 #include "ripper/mirrendal_dlg.h"
@@ -14,9 +16,10 @@ bool CmirrendalDlg::PlaybackIgnored(bool evenWhenFast) const {
   return evenWhenFast && logic_->Engine().fastForward.load() != 0;
 }
 
-void CmirrendalDlg::ShowPlayButton(bool play) {
-  ShowControl(kPlayId, play);
-  ShowControl(kPauseId, !play);
+void CmirrendalDlg::RefreshPlayback() {
+  if (!logic_->Core()) return;
+  logic_->OnStatusUpdate();
+  logic_->ShowPlayOrPause();
 }
 
 void CmirrendalDlg::OnPlay() {
@@ -32,52 +35,51 @@ void CmirrendalDlg::OnPlay() {
     core->Play();
     logic_->SetClockMode(DECODER_CONTROL::kModePlay);
   }
-  ShowPlayButton(false);
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnPause() {
   if (PlaybackIgnored(true)) return;
   logic_->Core()->Pause();
-  logic_->OnStatusUpdate();
-  ShowPlayButton(true);
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnStop() {
   if (PlaybackIgnored(true)) return;
   logic_->Core()->Stop();
-  logic_->OnStatusUpdate();
-  ShowPlayButton(true);
+  // The row played is no longer playing.
+  logic_->ResetPlayStatuses();
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnFastForward() {
   if (PlaybackIgnored(true)) return;
   logic_->Core()->FastForward();
-  logic_->OnStatusUpdate();
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnFastBackward() {
   if (PlaybackIgnored(true)) return;
   logic_->Core()->FastBackward();
-  logic_->OnStatusUpdate();
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnFrameStep() {
   if (PlaybackIgnored(true)) return;
   logic_->Core()->FrameStep();
-  logic_->OnStatusUpdate();
-  ShowPlayButton(true);
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnPrevChapter() {
   if (PlaybackIgnored(false)) return;
   logic_->Core()->PrevChapter();
-  logic_->OnStatusUpdate();
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnNextChapter() {
   if (PlaybackIgnored(false)) return;
   logic_->Core()->NextChapter();
-  logic_->OnStatusUpdate();
+  RefreshPlayback();
 }
 
 // The choosers run a nested loop: while one is open no disc may be opened
@@ -87,7 +89,7 @@ void CmirrendalDlg::OnGoToTitle() {
   ++choosers_open_;
   GoToTitle(*logic_->Core(), Handle());
   --choosers_open_;
-  if (logic_->Core()) logic_->OnStatusUpdate();
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnGoToChapter() {
@@ -95,7 +97,7 @@ void CmirrendalDlg::OnGoToChapter() {
   ++choosers_open_;
   GoToChapter(*logic_->Core(), Handle());
   --choosers_open_;
-  if (logic_->Core()) logic_->OnStatusUpdate();
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnGoToTime() {
@@ -103,7 +105,7 @@ void CmirrendalDlg::OnGoToTime() {
   ++choosers_open_;
   GoToTime(*logic_->Core(), Handle());
   --choosers_open_;
-  if (logic_->Core()) logic_->OnStatusUpdate();
+  RefreshPlayback();
 }
 
 void CmirrendalDlg::OnDvdMenuCommand(int id) {
@@ -125,16 +127,15 @@ void CmirrendalDlg::OnDvdMenuCommand(int id) {
       // The disc's title menu is reached through its root menu, as the
       // root menu command does.
       case kMenuTitleMenu:
-      case kMenuRootMenu:
-        core->ShowRootMenu();
-        logic_->OnStatusUpdate();
-        break;
+      case kMenuRootMenu: core->ShowRootMenu(); break;
       case kMenuSubtitleMenu: core->ShowSubpictureMenu(); break;
       case kMenuAudioMenu: core->ShowAudioMenu(); break;
       case kMenuAngleMenu: core->ShowAngleMenu(); break;
       case kMenuChapterMenu: core->ShowChapterMenu(); break;
       default: break;
     }
+    // A menu shown on a paused disc plays.
+    RefreshPlayback();
     return;
   }
   if (id == kMenuHideSubtitle) {

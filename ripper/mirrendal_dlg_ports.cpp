@@ -1,5 +1,6 @@
 // The logic's ports on the real controls: what RipDialogLogic shows and asks
 // goes through here.
+#include <algorithm>
 #include <cstdio>
 
 #include "companions/show_message_box.h"
@@ -8,6 +9,7 @@
 #include "platform/app/control_messages.h"
 #include "platform/app/message_box.h"
 #include "platform/win/windows/window_placement.h"
+
 #include "ripper/mirrendal_dlg.h"
 #include "ripper/mirrendal_dlg_layout.h"
 
@@ -43,7 +45,13 @@ void CmirrendalDlg::ShowRange(int lengthSeconds, int startSeconds, int endSecond
 }
 
 void CmirrendalDlg::SetSliderLimits(double minimum, double maximum) { range_slider_.SetMinMax(minimum, maximum); }
-void CmirrendalDlg::SetSliderSelection(double left, double right) { range_slider_.SetRange(left, right); }
+void CmirrendalDlg::SetSliderSelection(double left, double right) {
+  // The slider keeps its handles within its limits (a typed start of 0 on a
+  // scale from 1 shows at the left end); the row keeps what was typed.
+  const double low = range_slider_.Min();
+  const double high = std::max(low, range_slider_.Max());
+  range_slider_.SetRange(std::clamp(left, low, high), std::clamp(right, low, high));
+}
 double CmirrendalDlg::SliderLeft() const { return range_slider_.Left(); }
 double CmirrendalDlg::SliderRight() const { return range_slider_.Right(); }
 

@@ -5,6 +5,7 @@
 #include "engine/product_values.h"
 #include "platform/app/message_box.h"
 #include "platform/win/settings/settings_store.h"
+#include "ripper/ui_thread_wait.h"
 
 RipDialogLogic::RipDialogLogic(win::WindowHandle dialog, RipDialogPorts ports, RipDialogServices services,
                                RipSettings settings)
@@ -30,10 +31,11 @@ RipDialogLogic::~RipDialogLogic() {
   if (deliveryStarted_ && services_.startDelivery) services_.startDelivery(nullptr, nullptr, nullptr, nullptr, nullptr);
   deliveryStarted_ = false;
   engine_.StopFeeder();
-  // A rip cut off by the end of the program still leaves a closed file.
+  // A rip cut off by the end of the program still leaves a closed file;
+  // one that had failed leaves none.
   if (std::unique_ptr<RipWriter> writer = engine_.TakeWriter()) {
-    std::string error;
-    writer->Close(error);
+    std::string kept, error;
+    writer->Finish(engine_.Outcome() != RipOutcome::kFailed, kept, error);
   }
   engine_.SetDiscOpen(false);
   engine_.SetClock(nullptr);
@@ -70,7 +72,33 @@ bool RipDialogLogic::SetClockMode(int flags) {
 }
 
 void RipDialogLogic::SetRipPaused(bool paused) {
-  engine_.Control().value[DECODER_CONTROL::kPauseIndex] = paused ? 1 : 0;
+  engine_.SetPaused(paused);
+  ShowRipPauseButton();
+}
+
+void RipDialogLogic::ShowRipPauseButton() {
+  // Drawn pressed only while a rip is held: pressed beside an idle Rip
+  // button it would tell of a pause that is not there.
+  const DECODER_CONTROL& control = engine_.Control();
+  ports_.controls.SetChecked(rip_ids::kPauseRipButton,
+                             control.value[DECODER_CONTROL::kModeIndex].load() == DECODER_CONTROL::kModeRipping &&
+                                 control.value[DECODER_CONTROL::kPauseIndex].load() != 0);
+}
+
+void RipDialogLogic::StopQueueAndTitle() {
+  // The queue ends first, so that a title ending on its own meanwhile does
+  // not start the next one.
+  queueRunning_ = false;
+  powerOffPending_ = false;
+  screenSaverGuard_.reset();
+  if (engine_.ripping.load() == 0 || stopWaiting_) return;
+  // The feeder sees the request at its next item; its end is awaited with
+  // the window's messages handled, as in a modal loop.
+  stopWaiting_ = true;
+  engine_.stopRequest = 1;
+  RunLoopUntilSet(engine_.feederDone);
+  stopWaiting_ = false;
+  StopEncoding();
 }
 
 void RipDialogLogic::ShowRipping(bool ripping) {
@@ -83,23 +111,28 @@ void RipDialogLogic::StopEncoding() {
   engine_.StopFeeder();
   SetClockMode(DECODER_CONTROL::kModePlay);
   ShowRipping(false);
-  ports_.controls.ShowControl(rip_ids::kPauseButton, true);
-  ports_.controls.ShowControl(rip_ids::kPlayButton, false);
 
-  // The writer that was started for this title, closed once.
-  std::unique_ptr<RipWriter> writer = engine_.TakeWriter();
-  std::string closeError;
-  const bool closed = !writer || writer->Close(closeError);
-  engine_.ripping = 0;
-  SetRipPaused(false);
-
+  // The writer that was started for this title, closed once: its file is
+  // kept under the title's name unless the title failed.
   RipOutcome outcome = engine_.Outcome();
   std::string reason = engine_.FailureText();
-  if (!closed && outcome != RipOutcome::kFailed) {
+  std::unique_ptr<RipWriter> writer = engine_.TakeWriter();
+  std::string keptPath = runningOutputPath_, finishError;
+  const bool kept = !writer || writer->Finish(outcome != RipOutcome::kFailed, keptPath, finishError);
+  writer.reset();
+  engine_.ripping = 0;
+  SetRipPaused(false);
+  // The disc plays on in real time: the state line and the Play and Pause
+  // place say so now, not "[Converting]" until a time event that a disc
+  // resting in a menu never sends.
+  OnStatusUpdate();
+  ShowPlayOrPause();
+
+  if (!kept && outcome != RipOutcome::kFailed) {
     outcome = RipOutcome::kFailed;
-    reason = closeError;
+    reason = finishError;
   }
-  RecordTitleEnd(outcome, reason, runningOutputPath_);
+  RecordTitleEnd(outcome, reason, outcome == RipOutcome::kFailed ? std::string() : keptPath);
   if (outcome != RipOutcome::kComplete) return;
   // A long rip may end the session, but only once the whole queue is done.
   if (state_.ripDuration.load() > 1800 && settings_.shutDown == 1) powerOffPending_ = true;

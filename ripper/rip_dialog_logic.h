@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,9 @@ class RipDialogLogic : public IDvdMpcCallback {
     kTaskReloadProfile = 4,
     kTaskUncheckPicker = 5,
     kTaskDiscReady = 7,
+    // This program's own: a disc opened without the fast start (argument:
+    // which opening) takes its pending action.
+    kTaskDiscOpened = 8,
   };
   // StartTitleConversion's answers; 5 (the output could not be prepared) is
   // this program's own.
@@ -122,11 +126,20 @@ class RipDialogLogic : public IDvdMpcCallback {
   bool SetClockMode(int flags);
   // The pause-rip button (1223): holds or releases the running rip.
   void SetRipPaused(bool paused);
+  // 1223 drawn pressed exactly while the running rip is held.
+  void ShowRipPauseButton();
+  // The user's stop (the stop button's Yes, closing the window): the queue
+  // ends here and the running title is asked to stop; its feeder's end is
+  // awaited with the thread's messages handled, so the window keeps
+  // painting, and the title is then closed as StopEncoding closes it.
+  void StopQueueAndTitle();
 
   // The disc (rip_disc_session.cpp).
   bool LoadDvdSource(const std::string& path);
   void ReloadDvdSource(int action);
   void FillTitleList();
+  // Rows whose status reads "Play" (any case) read "-" again.
+  void ResetPlayStatuses();
   StreamMenus BuildStreamMenus() const;
 
   // The navigation core's notifications (rip_status_display.cpp).
@@ -137,6 +150,9 @@ class RipDialogLogic : public IDvdMpcCallback {
   void OnChapterChange(int chapter) override;
   void OnButtonChange() override;
   void OnDvdError() override;
+  // Play (1026) or Pause (1002) in their shared place, by what the disc
+  // does now: Pause while it plays or scans, Play otherwise.
+  void ShowPlayOrPause();
 
   // Row selection and the row values the title list edits.
   void SelectRow(int row);
@@ -179,18 +195,30 @@ class RipDialogLogic : public IDvdMpcCallback {
  private:
   void Post(int code, int argument);
   void ShowRipping(bool ripping);
-  void ResetPlayStatuses();
   void EndQueue();
   // A title that could not start or be ripped: the row fails, the queue goes on.
   void GiveUpRow(int row, const std::string& reason);
   void RecordTitleEnd(RipOutcome outcome, const std::string& reason, const std::string& outputPath);
   void MarkLastFinishedRow();
-  bool WaitForTitle(int title, int checks);
+  // Runs the thread's loop until the core reports `title`, at most `limit`;
+  // false when it did not or the disc was closed meanwhile.
+  bool WaitForTitle(int title, std::chrono::milliseconds limit);
   void RunFastStart();
+  // WM_TASK 8: the start of a disc opened without the fast start.
+  void RunPlayStart(int openSerial);
+  // What the fast start (or the start without it) does once the disc is
+  // ready: list the titles, play or rip the current row. `fromDiscStart`:
+  // the disc rests where it started, not in the row's title.
+  void TakePendingAction(bool fromDiscStart);
+  // Plays the title and runs the loop until the core reports it in the
+  // Title domain; false when it does not come up or the disc was closed.
+  bool GoToRowTitle(int title);
   bool FastStartReached(const DVD_HMSF_TIMECODE& length);
   static std::string TitleText(int title, int titles, int chapter, int chapters);
   void UpdateTitleText();
   void ShowStatusTexts();
+  // How many titles the open disc has.
+  int DiscTitleCount() const;
   // After the list is built: the title and state texts of the stopped disc.
   void ShowListedStatus();
   std::string StartRefusalText(int code, int title) const;
@@ -225,6 +253,10 @@ class RipDialogLogic : public IDvdMpcCallback {
   bool listBuilding_ = false;
   bool listBuilt_ = false;
   bool queueRunning_ = false;
+  // A user's stop waits for the feeder to end.
+  bool stopWaiting_ = false;
+  // Counts the openings, so that a start posted for one is not taken by another.
+  int openSerial_ = 0;
   // The fast start gives up on a disc with no main title once the first
   // title that played has ended and another one plays.
   int firstPlayedTitle_ = 0;

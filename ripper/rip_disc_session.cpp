@@ -10,12 +10,14 @@
 #include "ripper/rip_dialog_logic.h"
 #include "ripper/rip_output_files.h"
 #include "ripper/rip_time.h"
+#include "ripper/ui_thread_wait.h"
 
 namespace {
 
 // The small preview beside the title list.
 constexpr win::Rect kSmallPreview{585, 301, 585 + 180, 301 + 133};
-constexpr int kTitleWaitChecks = 200;  // x 10 ms
+// How long a title visited for the list may take to come up.
+constexpr std::chrono::milliseconds kTitleWaitLimit{2000};
 
 std::string FormatText(const char* format, int value) {
   char text[64];
@@ -35,6 +37,8 @@ void RipDialogLogic::ReleaseCore() {
 
 bool RipDialogLogic::LoadDvdSource(const std::string& path) {
   ReleaseCore();
+  // What was posted for an earlier open is no longer for this one.
+  ++openSerial_;
   dvdPath_ = path;
   firstPlayedTitle_ = 0;
   firstPlayedTitleEnded_ = false;
@@ -77,6 +81,10 @@ bool RipDialogLogic::LoadDvdSource(const std::string& path) {
 
   const std::string label = services_.volumeLabel ? services_.volumeLabel(path) : ReadDiscVolumeLabel(path);
   outputSubdirectory_ = MakeSubdirectoryName(label);
+  // Without the fast start no main title is waited for: the pending action
+  // (the list, playing or ripping a row) is taken once this open has
+  // returned and the disc runs.
+  if (!settings_.needFast) Post(kTaskDiscOpened, openSerial_);
   return true;
 }
 
@@ -115,13 +123,11 @@ void RipDialogLogic::ReloadDvdSource(int action) {
   }
 }
 
-bool RipDialogLogic::WaitForTitle(int title, int checks) {
-  for (int i = 0; i < checks; ++i) {
-    if (!core_) return false;
-    if (core_->CurrentTitle() == title) return true;
-    PumpMessages();
-    services_.waits.sleep(std::chrono::milliseconds(10));
-  }
+bool RipDialogLogic::WaitForTitle(int title, std::chrono::milliseconds limit) {
+  // The core learns of the new title from the graph's event, which comes as
+  // a message: the loop runs until it has been handled. A handler may close
+  // the disc meanwhile; that ends the wait too.
+  RunLoopUntil([&] { return !core_ || core_->CurrentTitle() == title; }, limit);
   return core_ && core_->CurrentTitle() == title;
 }
 
@@ -150,19 +156,55 @@ void RipDialogLogic::RunFastStart() {
   }
 
   SetClockMode(DECODER_CONTROL::kModePlay);
+  TakePendingAction(false);
+}
+
+void RipDialogLogic::RunPlayStart(int openSerial) {
+  // Only for the disc this message was posted for, and only once.
+  if (openSerial != openSerial_ || !core_ || modeFlags_ != DECODER_CONTROL::kModePlay ||
+      engine_.fastForward.load() != 0 || engine_.ripping.load() != 0)
+    return;
+  ++openSerial_;
+  TakePendingAction(true);
+}
+
+bool RipDialogLogic::GoToRowTitle(int title) {
+  if (!core_ || title < 1) return false;
+  if (core_->Domain() == kDvdDomainTitle && core_->CurrentTitle() == title) return true;
+  if (!core_->PlayTitle(title, 1)) return false;
+  // Both the domain and the title event have to be handled: playing and
+  // ripping a row start only in the Title domain.
+  RunLoopUntil([&] { return !core_ || (core_->Domain() == kDvdDomainTitle && core_->CurrentTitle() == title); },
+               kTitleWaitLimit);
+  return core_ && core_->Domain() == kDvdDomainTitle && core_->CurrentTitle() == title;
+}
+
+void RipDialogLogic::TakePendingAction(bool fromDiscStart) {
   Post(kTaskDiscReady, 1);
   core_->ShowSubpicture(true);
   const int action = state_.pendingReloadAction.load();
   const int row = state_.currentRow.load();
   const int rowTitle = row >= 0 && row < RowCount() ? Row(row).dvdTitle : 0;
   if (action == kReloadPlayRow) {
+    // A disc that was not run to its main title rests at its start: the
+    // row's title is sought first, or playing it would reopen the disc
+    // again and again.
+    if (fromDiscStart && !GoToRowTitle(rowTitle)) {
+      if (row >= 0 && row < ports_.titles.RowCount()) ports_.titles.SetStatusText(row, "-");
+      ShowPlayOrPause();
+      return;
+    }
     PlayTitleRow(rowTitle);
     return;
   }
   if (action == kReloadRipRow) {
     if (queueRunning_) {
       std::string reason;
-      const int result = StartTitleConversionFor(row, rowTitle, reason);
+      int result = kNotInTitle;
+      if (fromDiscStart && !GoToRowTitle(rowTitle))
+        reason = StartRefusalText(kNotInTitle, rowTitle);
+      else
+        result = StartTitleConversionFor(row, rowTitle, reason);
       if (result != kStarted && result != kAlreadyRipping) GiveUpRow(row, reason);
     } else if (row >= 0 && row < ports_.titles.RowCount()) {
       // The queue was stopped while the disc was reopened.
@@ -188,13 +230,13 @@ void RipDialogLogic::FillTitleList() {
   rows_.clear();
   ports_.titles.RemoveAllRows();
 
-  const int count = core_->TitleCount();
+  const int count = DiscTitleCount();
   for (int i = 0; i < count && core_; ++i) {
     const int title = i + 1;
     if (!(i == 0 && core_->CurrentTitle() == 1)) {
       if (!core_->PlayTitle(title, 1)) continue;
     }
-    if (!WaitForTitle(title, kTitleWaitChecks)) continue;
+    if (!WaitForTitle(title, kTitleWaitLimit)) continue;
     const DVD_HMSF_TIMECODE length = core_->TitleLength();
     if (TimecodeSeconds(length) < kListedSeconds) continue;
 
@@ -250,6 +292,16 @@ void RipDialogLogic::FillTitleList() {
   if (core_) core_->Stop();
   listBuilding_ = false;
   ShowListedStatus();
+}
+
+int RipDialogLogic::DiscTitleCount() const {
+  // Read from the disc: the core learns the count only with the first title
+  // that plays, and a disc opened without the fast start rests in its menu.
+  ULONG volumes = 0, volume = 0, titles = 0;
+  DVD_DISC_SIDE side = DVD_SIDE_A;
+  IDvdInfo2* info = core_->DvdInfo();
+  if (info && SUCCEEDED(info->GetDVDVolumeInfo(&volumes, &volume, &side, &titles))) return static_cast<int>(titles);
+  return core_->TitleCount();
 }
 
 void RipDialogLogic::ShowListedStatus() {

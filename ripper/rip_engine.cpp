@@ -7,10 +7,6 @@ namespace {
 
 std::atomic<RipEngine*> InstalledEngine{nullptr};
 
-constexpr int kPauseSleepVideoMs = 50;
-constexpr int kPauseSleepAudioMs = 1;
-constexpr int kBackPressureSleepMs = 1;
-
 char* ZeroedWorkBuffer(std::size_t bytes) {
   char* buffer = static_cast<char*>(std::aligned_alloc(FrameRing::kAlignment, bytes));
   if (buffer) std::memset(buffer, 0, bytes);
@@ -20,8 +16,8 @@ char* ZeroedWorkBuffer(std::size_t bytes) {
 }  // namespace
 
 RipWaits RipWaits::System() {
-  return {[](std::chrono::milliseconds span) { std::this_thread::sleep_for(span); },
-          [] { return std::chrono::steady_clock::now(); }};
+  const SignalWaits waits = SignalWaits::System();
+  return {[](std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }, waits.now, waits.wait};
 }
 
 void RipEngine::FreeBuffer::operator()(char* p) const { std::free(p); }
@@ -33,6 +29,8 @@ RipEngine::RipEngine(RIP_STATE& state, RipWaits waits) : state_(state), waits_(s
 RipEngine::~RipEngine() {
   StopFeeder();
   UninstallForCallbacks();
+  // The graph may keep its clock longer than this engine lives.
+  SetClock(nullptr);
 }
 
 bool RipEngine::AllocFrameRings() {
@@ -74,8 +72,21 @@ int RipEngine::AudioCallback(int channels, int sampleRate, int samples, std::int
 }
 
 void RipEngine::SetClock(ComPtr<CVirtualClock> clock) {
-  std::lock_guard lock(clockLock_);
-  clock_ = std::move(clock);
+  // The feeder pushes the clock to an advise while its rings are empty, so
+  // a new advise wakes it like an item does.
+  if (clock) clock->SetAdviseSignal(&signal_);
+  ComPtr<CVirtualClock> previous;
+  {
+    std::lock_guard lock(clockLock_);
+    previous = std::move(clock_);
+    clock_ = std::move(clock);
+  }
+  if (previous && previous != clock_) previous->SetAdviseSignal(nullptr);
+}
+
+void RipEngine::SetPaused(bool paused) {
+  control_.value[DECODER_CONTROL::kPauseIndex].store(paused ? 1 : 0);
+  signal_.Notify();
 }
 
 ComPtr<CVirtualClock> RipEngine::Clock() const {
@@ -88,15 +99,29 @@ bool RipEngine::InRippedTitle() const {
          state_.ripPosition.load() < state_.ripEnd.load();
 }
 
+bool RipEngine::WaitWhilePaused() const {
+  for (;;) {
+    const std::uint64_t seen = signal_.Generation();
+    if (!Paused()) return true;
+    if (Stopping()) return false;
+    WaitForChange(seen);
+  }
+}
+
+bool RipEngine::RefuseOutsideTitle() {
+  if (InRippedTitle()) return false;
+  // The rip's title is over: the feeder, waiting for items, ends it once
+  // its rings are drained.
+  if (stopRequest.load() == 0) signal_.Notify();
+  return true;
+}
+
 int RipEngine::OnVideoFrame(int width, int height, std::int64_t first, std::int64_t second, const char* picture) {
   if (width == 0 || height == 0 || second == 0 || picture == nullptr || !discOpen_.load()) return 1;
-  if (stopRequest.load() != 0 || !InRippedTitle()) return 1;
+  if (stopRequest.load() != 0 || RefuseOutsideTitle()) return 1;
   if (Paused()) {
-    while (Paused()) {
-      Sleep(kPauseSleepVideoMs);
-      if (Stopping()) return 1;
-    }
-    if (!InRippedTitle()) return 1;
+    if (!WaitWhilePaused()) return 1;
+    if (RefuseOutsideTitle()) return 1;
   }
   if (!video_.Accept(second)) return 1;
   const std::int64_t bytes = static_cast<std::int64_t>(width) * height * 3 / 2;
@@ -108,7 +133,9 @@ int RipEngine::OnVideoFrame(int width, int height, std::int64_t first, std::int6
   }
   // A full ring drops the newest picture.
   if (!video_.Push(width, height, second, picture, static_cast<std::size_t>(bytes))) return 1;
-  while (video_.Count() > kVideoBackPressure && !Stopping()) Sleep(kBackPressureSleepMs);
+  video_.WaitForRoom(
+      kVideoBackPressure, [this] { return Stopping(); },
+      [this](const WaitSignal&, std::uint64_t seen) { WaitForChange(seen); });
   if (ComPtr<CVirtualClock> clock = Clock()) clock->OnFrameTime(first, second);
   return 1;
 }
@@ -116,11 +143,8 @@ int RipEngine::OnVideoFrame(int width, int height, std::int64_t first, std::int6
 int RipEngine::OnAudioSamples(int channels, int sampleRate, int samples, std::int64_t time, const char* data) {
   if (channels == 0 || sampleRate == 0 || samples == 0 || time == 0 || data == nullptr || !discOpen_.load()) return 1;
   if (ripping.load() == 0) return fastForward.load() != 0 ? -1 : 0;
-  while (Paused()) {
-    Sleep(kPauseSleepAudioMs);
-    if (Stopping()) return 1;
-  }
-  if (stopRequest.load() != 0 || !InRippedTitle()) return 1;
+  if (!WaitWhilePaused()) return 1;
+  if (stopRequest.load() != 0 || RefuseOutsideTitle()) return 1;
   if (!audio_.Accept(time)) return 1;
   const std::int64_t bytes = static_cast<std::int64_t>(channels) * samples * 2;
   if (channels < 0 || samples < 0 || bytes > static_cast<std::int64_t>(kAudioSlotBytes)) {
@@ -130,7 +154,9 @@ int RipEngine::OnAudioSamples(int channels, int sampleRate, int samples, std::in
     return 1;
   }
   if (!audio_.Push(channels, sampleRate, time, data, static_cast<std::size_t>(bytes))) return 1;
-  while (audio_.Count() > kAudioBackPressure && !Stopping()) Sleep(kBackPressureSleepMs);
+  audio_.WaitForRoom(
+      kAudioBackPressure, [this] { return Stopping(); },
+      [this](const WaitSignal&, std::uint64_t seen) { WaitForChange(seen); });
   return 1;
 }
 
@@ -141,6 +167,7 @@ void RipEngine::FailTitle(const std::string& reason) {
   }
   RipOutcome running = RipOutcome::kRunning;
   outcome_.compare_exchange_strong(running, RipOutcome::kFailed);
+  signal_.Notify();
 }
 
 std::string RipEngine::FailureText() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/wait_signal.h"
 #include "engine/waitable_flag.h"
 #include "platform/com/com_ptr.h"
 #include "platform/outside/tolmire/tolmire.h"
@@ -24,8 +25,11 @@
 //
 // Threads: the callbacks run on tolmire's delivery threads for as long as a
 // disc is open and copy only while a rip runs; the feeder runs on its own
-// thread; everything else is called on the UI thread. Every flag polled
-// across threads is an atomic; nothing throws across a thread.
+// thread; everything else is called on the UI thread. Every flag read
+// across threads is an atomic. Nothing polls: the callbacks' back-pressure
+// and pause waits and the feeder's waits block on one signal of the
+// engine, notified by whatever changes what they wait for. Nothing throws
+// across a thread.
 //
 // A title ends one of three ways, kept as its outcome: complete (the rip
 // reached its end), failed (no data, a stall, a cut-short title, a DVD
@@ -34,10 +38,16 @@
 // a complete or failed end, nothing at a stop; the UI thread closes the
 // writer (StopEncoding) in either case.
 
-// How the engine waits; tests drive the waits without real time.
+// How the engine waits; tests drive the waits without real time. The
+// callbacks and the feeder wait on the engine's signal (wait), which every
+// item put or taken and every change of what they wait for notifies; sleep
+// is for the main dialog's own short waits.
 struct RipWaits {
   std::function<void(std::chrono::milliseconds)> sleep;
   std::function<std::chrono::steady_clock::time_point()> now;
+  // Blocks until signal moves on from seen or span has passed on this clock
+  // (kWaitForever: no limit). May return early; callers test again.
+  std::function<void(const WaitSignal& signal, std::uint64_t seen, std::chrono::milliseconds span)> wait;
   static RipWaits System();
 };
 
@@ -100,8 +110,14 @@ class RipEngine {
   // reported, the graph's clock.
   void SetDiscOpen(bool open) { discOpen_.store(open); }
   bool DiscOpen() const { return discOpen_.load(); }
-  void SetShownTitle(int title) { shownTitle_.store(title); }
-  void SetShownDomain(int domain) { shownDomain_.store(domain); }
+  void SetShownTitle(int title) {
+    shownTitle_.store(title);
+    signal_.Notify();
+  }
+  void SetShownDomain(int domain) {
+    shownDomain_.store(domain);
+    signal_.Notify();
+  }
   int ShownTitle() const { return shownTitle_.load(); }
   int ShownDomain() const { return shownDomain_.load(); }
   void SetClock(ComPtr<CVirtualClock> clock);
@@ -109,15 +125,26 @@ class RipEngine {
 
   DECODER_CONTROL& Control() { return control_; }
   bool Paused() const { return control_.value[DECODER_CONTROL::kPauseIndex].load() != 0; }
+  // UI thread: pauses or resumes the rip (the control block's pause flag);
+  // the blocked callbacks and the feeder see it at once.
+  void SetPaused(bool paused);
   char* WorkBuffer1() { return work1_.get(); }
   char* WorkBuffer2() { return work2_.get(); }
   FrameRing& VideoRing() { return video_; }
   FrameRing& AudioRing() { return audio_; }
 
-  std::atomic<int> stopRequest{1};  // set: the callbacks copy nothing, the feeder ends
-  std::atomic<int> ripping{0};      // a feeder runs (until StopEncoding)
-  std::atomic<int> fastForward{0};  // the fast start to the main title runs
-  WaitableFlag feederDone{1};
+  // What the callbacks and the feeder wait on: an item put or taken, a
+  // stop, the feeder's end, a pause or resume, a title or domain change, a
+  // failure, an advise on the graph's clock. Made before the flags that
+  // notify it.
+ private:
+  WaitSignal signal_;
+
+ public:
+  WaitableFlag stopRequest{1, &signal_};  // set: the callbacks copy nothing, the feeder ends
+  std::atomic<int> ripping{0};            // a feeder runs (until StopEncoding)
+  std::atomic<int> fastForward{0};        // the fast start to the main title runs
+  WaitableFlag feederDone{1, &signal_};
 
   // UI thread, after ResetFrameRings: starts the title's feeder, which
   // uses job.writer until it ends. The done flag is cleared first.
@@ -140,12 +167,18 @@ class RipEngine {
   friend class RipFeeder;
   bool Stopping() const { return stopRequest.load() != 0 || feederDone.load() != 0; }
   bool InRippedTitle() const;
-  void Sleep(int milliseconds) const { waits_.sleep(std::chrono::milliseconds(milliseconds)); }
+  // The callbacks' pause: holds the delivery thread while paused; false
+  // when a stop or the feeder's end came meanwhile.
+  bool WaitWhilePaused() const;
+  // True (and the feeder told) when no item of the ripped title can come.
+  bool RefuseOutsideTitle();
+  // Holds the calling thread until the signal moves on from seen.
+  void WaitForChange(std::uint64_t seen) const { waits_.wait(signal_, seen, kWaitForever); }
 
   RIP_STATE& state_;
   RipWaits waits_;
-  FrameRing video_{kVideoSlots, kVideoSlotBytes};
-  FrameRing audio_{kAudioSlots, kAudioSlotBytes};
+  FrameRing video_{signal_, kVideoSlots, kVideoSlotBytes};
+  FrameRing audio_{signal_, kAudioSlots, kAudioSlotBytes};
   struct FreeBuffer {
     void operator()(char* p) const;
   };

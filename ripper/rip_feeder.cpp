@@ -1,9 +1,11 @@
-// The title's feeder: waits for the first data, opens the writer, merges
-// the two rings by time into it and ends the title.
+// The title's feeder: the engine's shared feeder over the two rings, with
+// the ripper's hooks: the first-data wait, the writer's open, the merge by
+// time into the writer, the virtual clock pushed while the rings are empty,
+// and the title's end.
 #include <algorithm>
 #include <limits>
-#include <thread>
 
+#include "engine/ring_feeder.h"
 #include "ripper/rip_engine.h"
 #include "ripper/rip_time.h"
 
@@ -11,12 +13,40 @@ namespace {
 
 constexpr int kPassMs = 10;
 
+// The title's writer behind the feeder's writer interface: items go on
+// with their time counted from the gate.
+class RipRingWriter : public RingWriter<RING_SLOT> {
+ public:
+  explicit RipRingWriter(RipWriter& writer) : writer_(writer) {}
+  bool Open(const RING_SLOT* video, const RING_SLOT* audio, std::string& error) override {
+    return writer_.Open(video, audio, error);
+  }
+  bool Write(const RING_SLOT& item, bool video, std::int64_t gate, std::string& error) override {
+    return video ? writer_.Video(item, item.time - gate, error) : writer_.Audio(item, item.time - gate, error);
+  }
+
+ private:
+  RipWriter& writer_;
+};
+
+SignalWaits WaitsOf(const RipWaits& waits) {
+  SignalWaits signalWaits;
+  signalWaits.now = waits.now;
+  signalWaits.wait = waits.wait;
+  return signalWaits;
+}
+
 }  // namespace
 
-class RipFeeder {
+class RipFeeder : public FeedHooks {
  public:
   RipFeeder(RipEngine& engine, RipFeedJob& job)
-      : e_(engine), job_(job), writer_(*engine.writer_), clock_(engine.Clock()) {}
+      : e_(engine),
+        job_(job),
+        writer_(*engine.writer_),
+        ringWriter_(writer_),
+        clock_(engine.Clock()),
+        feeder_(engine.VideoRing(), engine.AudioRing(), ringWriter_, *this, WaitsOf(engine.waits_)) {}
 
   int Run() {
     if (!e_.DiscOpen()) {
@@ -25,120 +55,78 @@ class RipFeeder {
       return 1;
     }
     bool natural = false;
-    if (WaitForFirstData() && Open()) natural = Merge();
+    if (WaitForFirstData() && Open()) natural = feeder_.Merge() == RingFeeder<RING_SLOT>::End::kEnded;
     End(natural);
     return 0;
   }
 
- private:
-  bool Stopped() const { return e_.stopRequest.load() != 0; }
-  bool Failed() const { return e_.Outcome() == RipOutcome::kFailed; }
-  bool Over() const { return Stopped() || Failed(); }
-  void CatchUp() {
+  // FeedHooks
+  bool StopAsked() const override { return e_.stopRequest.load() != 0; }
+  bool DrainsOnStop() const override { return false; }
+  bool Failed() const override { return e_.Outcome() == RipOutcome::kFailed; }
+  void Fail(const std::string& reason) override { e_.FailTitle(reason); }
+  bool Paused() const override { return e_.Paused(); }
+  // No sleep while the rings are empty: pushing the clock to its next
+  // advise is what lets the graph deliver the next items at once, and a
+  // new advise wakes the feeder to push again.
+  void Idle() override {
     if (clock_) clock_->CatchUpToAdvise();
   }
-  // One pass of a wait: drive the clock, sleep; paused passes do not count.
-  void WaitPass(int& passes) {
-    CatchUp();
-    e_.Sleep(kPassMs);
-    if (!e_.Paused()) ++passes;
+  IdleVerdict WhenEmpty(TimePoint& lastItem) override {
+    RIP_STATE& state = e_.state_;
+    if (Paused()) {
+      // Nothing comes while paused, and that is no stall.
+      lastItem = e_.waits_.now();
+      return IdleVerdict::WaitForEvent();
+    }
+    if (e_.ShownTitle() != state.rippedTitle.load() || e_.ShownDomain() != state.rippedDomain.load() ||
+        state.ripPosition.load() >= state.ripEnd.load()) {
+      const int position = state.ripPosition.load();
+      const int end = state.ripEnd.load();
+      if (position < end - RipEngine::kEarlyEndSeconds) {
+        Fail("The title ended at " + FormatHms(position) + ", before the rip's end at " + FormatHms(end) + ".");
+        return IdleVerdict::Failed();
+      }
+      return IdleVerdict::End();
+    }
+    const TimePoint stalledAt = lastItem + job_.stallLimit;
+    if (e_.waits_.now() > stalledAt) {
+      Fail("The disc stopped delivering pictures and sound at " + FormatHms(state.ripPosition.load()) + ".");
+      return IdleVerdict::Failed();
+    }
+    return IdleVerdict::WaitUntil(stalledAt + std::chrono::milliseconds(1));
   }
 
+ private:
   bool WaitForFirstData() {
     FrameRing& video = e_.VideoRing();
     FrameRing& audio = e_.AudioRing();
-    for (int passes = 0; !Over() && video.Count() == 0 && audio.Count() == 0;) {
-      if (passes >= job_.firstWaitPasses) {
-        e_.FailTitle("No picture or sound came from the disc within " +
-                     std::to_string(job_.firstWaitPasses * kPassMs / 1000) + " seconds.");
-        return false;
-      }
-      WaitPass(passes);
+    using FirstData = RingFeeder<RING_SLOT>::FirstData;
+    const auto first = feeder_.WaitForFirstData([&] { return video.Count() > 0 || audio.Count() > 0; },
+                                                std::chrono::milliseconds(int64_t{job_.firstWaitPasses} * kPassMs));
+    if (first == FirstData::kTimedOut) {
+      e_.FailTitle("No picture or sound came from the disc within " +
+                   std::to_string(job_.firstWaitPasses * kPassMs / 1000) + " seconds.");
+      return false;
     }
+    if (first == FirstData::kStopped) return false;
     // The record writers open from both formats: give the later stream a moment.
     if (writer_.OpensWithBothStreams()) {
-      for (int passes = 0; !Over() && (video.Count() == 0 || audio.Count() == 0) && passes < job_.bothStreamsPasses;)
-        WaitPass(passes);
-    }
-    return !Over();
-  }
-
-  bool Open() {
-    FrameRing& video = e_.VideoRing();
-    FrameRing& audio = e_.AudioRing();
-    const RING_SLOT* v = video.Count() > 0 ? &video.Head() : nullptr;
-    const RING_SLOT* a = audio.Count() > 0 ? &audio.Head() : nullptr;
-    video.firstTime.store(v ? v->time : -1);
-    audio.firstTime.store(a ? a->time : -1);
-    // An empty ring has no time to give: the gate is the other ring's head.
-    gate_ = std::max(v ? v->time : std::numeric_limits<std::int64_t>::min(),
-                     a ? a->time : std::numeric_limits<std::int64_t>::min());
-    e_.startGate_.store(gate_);
-    std::string error;
-    if (!writer_.Open(v, a, error)) {
-      e_.FailTitle(error);
-      return false;
+      const auto both = feeder_.WaitForFirstData([&] { return video.Count() > 0 && audio.Count() > 0; },
+                                                 std::chrono::milliseconds(int64_t{job_.bothStreamsPasses} * kPassMs));
+      if (both == FirstData::kStopped) return false;
     }
     return true;
   }
 
-  // Hands the head of `ring` to the writer when it lies in the rip, then
-  // removes it. False when the writer refused it.
-  bool Take(FrameRing& ring, bool video) {
-    const RING_SLOT& item = ring.Head();
-    bool written = true;
-    if (item.time >= gate_) {
-      std::string error;
-      written = video ? writer_.Video(item, item.time - gate_, error) : writer_.Audio(item, item.time - gate_, error);
-      if (!written) e_.FailTitle(error);
-    }
-    ring.PopHead();
-    lastItem_ = e_.waits_.now();
-    return written;
-  }
-
-  // True when the title reached its end; false on a stop or a failure.
-  bool Merge() {
-    FrameRing& video = e_.VideoRing();
-    FrameRing& audio = e_.AudioRing();
-    RIP_STATE& state = e_.state_;
-    lastItem_ = e_.waits_.now();
-    while (!Over()) {
-      const bool hasVideo = video.Count() > 0;
-      const bool hasAudio = audio.Count() > 0;
-      if (hasVideo && hasAudio) {
-        // Sound goes first only when it is earlier; on equal times the picture does.
-        const bool soundFirst = audio.Head().time < video.Head().time;
-        if (!Take(soundFirst ? audio : video, !soundFirst)) return false;
-      } else if (hasAudio || hasVideo) {
-        if (!Take(hasAudio ? audio : video, hasVideo)) return false;
-      } else if (e_.Paused()) {
-        // Nothing comes while paused, and that is no stall.
-        lastItem_ = e_.waits_.now();
-        CatchUp();
-        std::this_thread::yield();
-      } else if (e_.ShownTitle() != state.rippedTitle.load() || e_.ShownDomain() != state.rippedDomain.load() ||
-                 state.ripPosition.load() >= state.ripEnd.load()) {
-        const int position = state.ripPosition.load();
-        const int end = state.ripEnd.load();
-        if (position < end - RipEngine::kEarlyEndSeconds) {
-          e_.FailTitle("The title ended at " + FormatHms(position) + ", before the rip's end at " + FormatHms(end) +
-                       ".");
-          return false;
-        }
-        return true;
-      } else if (e_.waits_.now() - lastItem_ > job_.stallLimit) {
-        e_.FailTitle("The disc stopped delivering pictures and sound at " + FormatHms(state.ripPosition.load()) +
-                     ".");
-        return false;
-      } else {
-        // No sleep: pushing the clock to its next advise is what lets the
-        // graph deliver the next items at once.
-        CatchUp();
-        std::this_thread::yield();
-      }
-    }
-    return false;
+  bool Open() {
+    const RING_SLOT* v = nullptr;
+    const RING_SLOT* a = nullptr;
+    const bool opened = feeder_.OpenAtGate(v, a);
+    e_.VideoRing().firstTime.store(v ? v->time : -1);
+    e_.AudioRing().firstTime.store(a ? a->time : -1);
+    e_.startGate_.store(feeder_.Gate());
+    return opened;
   }
 
   void End(bool natural) {
@@ -158,9 +146,9 @@ class RipFeeder {
   RipEngine& e_;
   RipFeedJob& job_;
   RipWriter& writer_;
+  RipRingWriter ringWriter_;
   ComPtr<CVirtualClock> clock_;
-  std::int64_t gate_ = 0;
-  std::chrono::steady_clock::time_point lastItem_;
+  RingFeeder<RING_SLOT> feeder_;
 };
 
 namespace {

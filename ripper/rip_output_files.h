@@ -11,7 +11,13 @@
 //
 // Every name made here stays inside the output folder: the subdirectory
 // comes from the disc (its volume label, or the folder it was opened from)
-// and is made safe first. UI thread.
+// and is made safe first.
+//
+// While a title is ripped its file is written under a temporary name beside
+// the final one (RipTemporaryPath), and only a closed file is moved to the
+// title's name (KeepRipOutput): a rip that failed, or a program that was
+// killed, leaves nothing under the title's name. UI thread, but for the
+// registry of temporaries in use, which any thread may ask.
 
 // The longest output path a writer is given, in bytes: it must fit one
 // argument slot of sarvex's vector.
@@ -43,8 +49,9 @@ std::string RipOutputFolder(const RipOutputPlace& place);
 bool MakeRipOutputFolder(const RipOutputPlace& place, std::string& error);
 
 // "Title01.mp4", or "Title01_2.mp4", "_3", ... when taken: a name no file
-// has. False with a reason when the path would be longer than
-// kMaxRipOutputPathBytes or no free name is found; `path` is then left alone.
+// has. False with a reason when the path (or the temporary name it is
+// written under) would be longer than kMaxRipOutputPathBytes or no free name
+// is found; `path` is then left alone.
 bool MakeOutputFileName(const RipOutputPlace& place, const std::string& ext, std::string& path, std::string& error);
 
 // The extension for the current format and container (and the audio codec
@@ -55,6 +62,30 @@ bool ChooseRipExtension(COutputProfile& profile, std::string& ext, std::string& 
 
 // Chooses the extension and name of the title's file (into the settings'
 // output path) and, but for RealMedia, builds the sarvex arguments into
-// `args`. False with a reason when no file can be made.
+// `args`; they name the temporary file the title is written under. False
+// with a reason when no file can be made.
 bool PrepareOutput(COutputProfile& profile, const RipOutputPlace& place, int aspectX, int aspectY,
                    CParamContainer& args, std::string& error);
+
+// The name a title's file is written under until it is closed:
+// ".Title01.mp4.part-PID.mp4" beside "Title01.mp4". It ends in the final
+// extension, as the writers tell the container by it; the process id tells
+// a file of a rip still running from one a killed program left.
+std::string RipTemporaryPath(const std::string& finalPath);
+
+// Marks a temporary as being written by this process (or no longer):
+// RemoveStaleRipTemporaries leaves it alone while marked.
+void MarkRipTemporaryInUse(const std::string& temporaryPath, bool inUse);
+
+// Removes the temporaries in `folder` that no running rip writes: ours from
+// this process when not marked in use, and those of processes that are
+// gone. Names that are not such temporaries are never touched. The number
+// removed.
+int RemoveStaleRipTemporaries(const std::string& folder);
+
+// Moves the closed file at `temporaryPath` to `finalPath`, never over a
+// file: when that name was taken meanwhile the next free number is used
+// ("Title01_2.mp4"). `keptPath` gets the name it has now. False with a
+// reason; the temporary is then left for the caller to discard.
+bool KeepRipOutput(const std::string& temporaryPath, const std::string& finalPath, std::string& keptPath,
+                   std::string& error);

@@ -91,6 +91,13 @@ void RipDialogLogic::ShowStatusTexts() {
   ports_.controls.SetControlText(rip_ids::kStateText, text);
 }
 
+void RipDialogLogic::ShowPlayOrPause() {
+  const int state = core_ ? core_->State() : CDvdMpcCore::kStateNone;
+  const bool running = state == CDvdMpcCore::kStatePlaying || state == CDvdMpcCore::kStateScanning;
+  ports_.controls.ShowControl(rip_ids::kPlayButton, !running);
+  ports_.controls.ShowControl(rip_ids::kPauseButton, running);
+}
+
 void RipDialogLogic::OnContextMenu() { ports_.controls.ShowDvdMenu(BuildStreamMenus()); }
 
 void RipDialogLogic::OnDomainChange(int domain) {

@@ -1,5 +1,6 @@
 // The rip queue: the start and stop buttons, WM_TASK, and the start of one
 // title (its streams, range, output and writer).
+#include <chrono>
 #include <cstdio>
 
 #include "engine/ascii_text.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr int kTitleNavigationChecks = 400;  // x 10 ms
+// How long the title to be ripped may take to come up.
+constexpr std::chrono::milliseconds kTitleNavigationLimit{4000};
 constexpr int kShutDownFlag = 1;
 constexpr int kIdYes = 6;
 // Picker captions of this many characters or more are cut.
@@ -34,14 +36,16 @@ void ShutDownWindows(PromptsPort& prompts, int flags) {
 
 void RipDialogLogic::OnStartRip() {
   RipControlsPort& controls = ports_.controls;
-  if (listBuilding_ || state_.discReady.load() == 0) {
+  // Nothing starts while the list is built, before the disc is ready, or
+  // while a stop waits for its title to end.
+  if (listBuilding_ || state_.discReady.load() == 0 || stopWaiting_) {
     controls.SetChecked(rip_ids::kStartRipButton, false);
     return;
   }
   const bool empty = ports_.titles.RowCount() == 0;
   controls.SetChecked(rip_ids::kStopRipButton, empty);
   controls.SetChecked(rip_ids::kStartRipButton, empty);
-  controls.SetChecked(rip_ids::kPauseRipButton, empty);
+  ShowRipPauseButton();
   DECODER_CONTROL& control = engine_.Control();
   if (control.value[DECODER_CONTROL::kModeIndex].load() == DECODER_CONTROL::kModeRipping &&
       control.value[DECODER_CONTROL::kPauseIndex].load() == 1) {
@@ -73,16 +77,13 @@ void RipDialogLogic::OnStopRip() {
                                                    "It is convering now, do you really want to stop ripping ?",
                                                    app::MB_YESNO | app::MB_ICONQUESTION);
   if (answer == kIdYes) {
-    StopEncoding();
-    queueRunning_ = false;
-    powerOffPending_ = false;
-    screenSaverGuard_.reset();
+    StopQueueAndTitle();
     ShowRipping(false);
     OnStatusUpdate();
     if (ports_.titles.RowCount() > 0) {
       controls.SetChecked(rip_ids::kStopRipButton, false);
       controls.SetChecked(rip_ids::kStartRipButton, false);
-      controls.SetChecked(rip_ids::kPauseRipButton, true);
+      ShowRipPauseButton();
     }
   } else {
     controls.SetChecked(rip_ids::kStopRipButton, false);
@@ -145,6 +146,9 @@ win::LResult RipDialogLogic::OnTaskMessage(win::WParam code, win::LParam argumen
     case kTaskDiscReady:
       state_.discReady = value;
       break;
+    case kTaskDiscOpened:
+      RunPlayStart(value);
+      break;
     default:
       break;
   }
@@ -152,9 +156,8 @@ win::LResult RipDialogLogic::OnTaskMessage(win::WParam code, win::LParam argumen
 }
 
 void RipDialogLogic::EndQueue() {
-  RipControlsPort& controls = ports_.controls;
   ShowRipping(false);
-  controls.SetChecked(rip_ids::kPauseRipButton, true);
+  ShowRipPauseButton();
   const bool wasRunning = queueRunning_;
   queueRunning_ = false;
   screenSaverGuard_.reset();
@@ -252,7 +255,7 @@ int RipDialogLogic::StartTitleConversionFor(int row, int title, std::string& rea
   }
   if (title != core_->CurrentTitle()) {
     core_->PlayTitle(title, 1);
-    if (!WaitForTitle(title, kTitleNavigationChecks)) {
+    if (!WaitForTitle(title, kTitleNavigationLimit)) {
       reason = StartRefusalText(kNotInTitle, title);
       return kNotInTitle;
     }
@@ -282,6 +285,8 @@ int RipDialogLogic::StartTitleConversionFor(int row, int title, std::string& rea
 
   RipOutputPlace place{settings_.outPath, RipSubdirectory(outputSubdirectory_, dvdPath_), record.output.name};
   if (!MakeRipOutputFolder(place, reason)) return kOutputRefused;
+  // What a killed rip left there is no one's any more.
+  RemoveStaleRipTemporaries(RipOutputFolder(place));
   ShowRipping(true);
   PrepareRipRange();
   if (state_.ripDuration.load() <= 0) {
@@ -299,11 +304,14 @@ int RipDialogLogic::StartTitleConversionFor(int row, int title, std::string& rea
 
   RipWriterSetup setup;
   setup.settings = profile_.Settings();
+  // Written under a temporary name, named as the title once closed.
+  setup.finalPath = setup.settings.outputPath;
+  setup.settings.outputPath = RipTemporaryPath(setup.finalPath);
   setup.dvdFrameRate = core_->FrameRate();
   setup.titleName = record.output.name;
   setup.programFolder = services_.programFolder;
   runningWriter_ = ChooseRipWriter(profile_.FormatIndex(), setup.settings);
-  runningOutputPath_ = setup.settings.outputPath;
+  runningOutputPath_ = setup.finalPath;
   std::unique_ptr<RipWriter> writer =
       RipWriter::Make(runningWriter_, {services_.writers, services_.writerError}, std::move(setup));
   engine_.ResetFrameRings();
@@ -380,4 +388,6 @@ void RipDialogLogic::PlayTitleRow(int title) {
   }
   const int row = state_.currentRow.load();
   if (row >= 0 && row < ports_.titles.RowCount()) ports_.titles.SetStatusText(row, "Play");
+  // The disc was reopened with Play in the shared place; the row now plays.
+  ShowPlayOrPause();
 }

@@ -1,10 +1,13 @@
 #include "ripper/rip_writers.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "platform/com/reference_time.h"
 #include "ripper/rip_formats.h"
+#include "ripper/rip_output_files.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ class SarvexRipWriter final : public RipWriter {
   bool Start(CParamContainer& args, int aspectX, int aspectY, std::int64_t durationSeconds,
              std::string& error) override {
     if (Calls().fnStartSarvex(args.Argc(), args.Argv(), aspectX, aspectY, durationSeconds) != 0)
-      return Refused("sarvex could not start \"" + Setup().settings.outputPath + "\"", error);
+      return Refused("sarvex could not start \"" + FinalPath() + "\"", error);
     return true;
   }
   bool Video(const RING_SLOT& item, std::int64_t time, std::string& error) override {
@@ -57,8 +60,7 @@ class RecordRipWriter final : public RipWriter {
   bool Open(const RING_SLOT* video, const RING_SLOT* audio, std::string& error) override {
     Fill(record_, Setup(), video, audio);
     if (Send(outside::kWriterOpen) != 0)
-      return Refused(std::string(RipWriterName(Kind())) + " could not open \"" + Setup().settings.outputPath + "\"",
-                     error);
+      return Refused(std::string(RipWriterName(Kind())) + " could not open \"" + FinalPath() + "\"", error);
     return true;
   }
   bool Video(const RING_SLOT& item, std::int64_t time, std::string& error) override {
@@ -117,6 +119,40 @@ std::unique_ptr<RipWriter> RipWriter::Make(RipWriterKind kind, RipWriterLibrarie
     default:
       return std::make_unique<SarvexRipWriter>(kind, std::move(libraries), std::move(setup));
   }
+}
+
+RipWriter::RipWriter(RipWriterKind kind, RipWriterLibraries libraries, RipWriterSetup setup)
+    : kind_(kind), libraries_(std::move(libraries)), setup_(std::move(setup)) {
+  if (!setup_.finalPath.empty()) MarkRipTemporaryInUse(setup_.settings.outputPath, true);
+}
+
+RipWriter::~RipWriter() {
+  if (setup_.finalPath.empty()) return;
+  // A temporary of a writer dropped without Finish is nothing anyone asked to keep.
+  if (!settled_) ::unlink(setup_.settings.outputPath.c_str());
+  MarkRipTemporaryInUse(setup_.settings.outputPath, false);
+}
+
+const std::string& RipWriter::FinalPath() const {
+  return setup_.finalPath.empty() ? setup_.settings.outputPath : setup_.finalPath;
+}
+
+bool RipWriter::Finish(bool keep, std::string& keptPath, std::string& error) {
+  const bool closed = Close(error);
+  const std::string& written = setup_.settings.outputPath;
+  settled_ = true;
+  if (closed && keep) {
+    if (setup_.finalPath.empty()) {
+      keptPath = written;
+      return true;
+    }
+    if (KeepRipOutput(written, setup_.finalPath, keptPath, error)) return true;
+  }
+  // A file that failed is no file: it would claim a length it does not
+  // have, or play nothing at all.
+  if (!written.empty()) ::unlink(written.c_str());
+  if (closed && !keep) error.clear();
+  return false;
 }
 
 bool RipWriter::Refused(const std::string& what, std::string& error) const {

@@ -15,10 +15,15 @@
 // its library through the library's own calls and knows how its output is
 // started and closed.
 //
-// Threads: Start and Close run on the UI thread (Start before the feeder,
-// Close once after it ended), Open and the items on the feeder thread. A
-// library's non-zero answer is a refusal: the call returns false with a
-// text naming what was refused and why.
+// The library writes the title's file under the path in the settings; when
+// a final path is given as well, that is a temporary name (rip_output_files.h)
+// and Finish moves the closed file to the final name; a temporary that was
+// not kept is removed when the writer goes. A failed title leaves nothing.
+//
+// Threads: Start and Finish (or Close) run on the UI thread (Start before
+// the feeder, Finish once after it ended), Open and the items on the feeder
+// thread. A library's non-zero answer is a refusal: the call returns false
+// with a text naming what was refused and why.
 
 enum class RipWriterKind { kSarvex, kQuendle, kMorvane };
 const char* RipWriterName(RipWriterKind kind);
@@ -35,7 +40,8 @@ struct RipWriterLibraries {
 
 // What a writer is given for its title, copied when the title starts.
 struct RipWriterSetup {
-  OUTPUT_SETTINGS settings;
+  OUTPUT_SETTINGS settings;  // outputPath: where the library writes
+  std::string finalPath;     // the title's name for the closed file; empty: outputPath
   double dvdFrameRate = 0;   // the disc's, as the navigation core reports it
   std::string titleName;     // "Title%02d": the RealMedia base name
   std::string programFolder;
@@ -44,9 +50,12 @@ struct RipWriterSetup {
 class RipWriter {
  public:
   static std::unique_ptr<RipWriter> Make(RipWriterKind kind, RipWriterLibraries libraries, RipWriterSetup setup);
-  virtual ~RipWriter() = default;
+  // A temporary that was not kept is removed.
+  virtual ~RipWriter();
 
   RipWriterKind Kind() const { return kind_; }
+  // The name the title's file gets when kept.
+  const std::string& FinalPath() const;
 
   // UI thread, before the feeder starts. Sarvex begins its encode from the
   // argument vector; the record writers open from the first items instead.
@@ -66,9 +75,14 @@ class RipWriter {
   // UI thread, once, after the feeder ended: finishes the file.
   virtual bool Close(std::string& error) = 0;
 
+  // UI thread, once, after the feeder ended: closes the file, then keeps it
+  // under its final name (`keptPath`) when `keep` is true and it closed, or
+  // removes it. False with a reason when it was not kept (none when `keep`
+  // was false).
+  bool Finish(bool keep, std::string& keptPath, std::string& error);
+
  protected:
-  RipWriter(RipWriterKind kind, RipWriterLibraries libraries, RipWriterSetup setup)
-      : kind_(kind), libraries_(std::move(libraries)), setup_(std::move(setup)) {}
+  RipWriter(RipWriterKind kind, RipWriterLibraries libraries, RipWriterSetup setup);
   // The refusal text: what, and the library's own words when it has any.
   bool Refused(const std::string& what, std::string& error) const;
 
@@ -79,6 +93,7 @@ class RipWriter {
   RipWriterKind kind_;
   RipWriterLibraries libraries_;
   RipWriterSetup setup_;
+  bool settled_ = false;  // kept, or removed
 };
 
 // The open records as the ripper fills them (zeroed first), exposed for tests.

@@ -9,8 +9,9 @@ TolmireGraphSource& TolmireGraphSource::Instance() {
   return source;
 }
 
-bool TolmireGraphSource::CreateDvdGraph(const std::string& path, DvdGraphInterfaces& graph) {
-  const int built = fpCreateDVDGraph(path.c_str());
+bool TolmireGraphSource::CreateDvdGraph(const std::string& path, const devices::DriveAccess& drives,
+                                        DvdGraphInterfaces& graph) {
+  const int built = CreateDvdGraphWithDrives(path.c_str(), drives);
   graph.control.Attach(std::exchange(gpIMCptr, nullptr));
   graph.events.Attach(std::exchange(gpIMEptr, nullptr));
   graph.window.Attach(std::exchange(gpIVWptr, nullptr));

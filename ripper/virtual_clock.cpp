@@ -100,6 +100,28 @@ void CVirtualClock::CatchUpToAdvise() {
   }
 }
 
+void CVirtualClock::SetAdviseSignal(WaitSignal* signal) {
+  std::lock_guard guard(lock_);
+  adviseSignal_ = signal;
+}
+
+void CVirtualClock::TellAdvised() {
+  std::lock_guard guard(lock_);
+  if (adviseSignal_) adviseSignal_->Notify();
+}
+
+HRESULT CVirtualClock::AdviseTime(REFERENCE_TIME base, REFERENCE_TIME offset, HEVENT event, DWORD* cookie) {
+  const HRESULT hr = CBaseReferenceClock::AdviseTime(base, offset, event, cookie);
+  if (SUCCEEDED(hr)) TellAdvised();
+  return hr;
+}
+
+HRESULT CVirtualClock::AdvisePeriodic(REFERENCE_TIME start, REFERENCE_TIME period, HEVENT semaphore, DWORD* cookie) {
+  const HRESULT hr = CBaseReferenceClock::AdvisePeriodic(start, period, semaphore, cookie);
+  if (SUCCEEDED(hr)) TellAdvised();
+  return hr;
+}
+
 REFERENCE_TIME CVirtualClock::PeekTime() const {
   std::lock_guard guard(lock_);
   return time_;

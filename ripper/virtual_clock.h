@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/wait_signal.h"
 #include "platform/dshow/runtime/base_reference_clock.h"
 
 // The reference clock the navigation core gives the DVD graph. Mode 0 runs
@@ -15,7 +16,9 @@
 // OnFrameTime comes from the graph's delivery thread, CatchUpToAdvise from a
 // rip feeder, SetMode from the UI thread. One lock guards every field; the
 // base clock's advises are raised by its thread, which this clock wakes
-// whenever its time jumps.
+// whenever its time jumps. A rip feeder that waits for items with its rings
+// empty is the one that pushes the clock: every new advise notifies the
+// signal it named, so it wakes and pushes instead of polling.
 class CVirtualClock final : public CBaseReferenceClock {
  public:
   static constexpr int kRealTime = 0;
@@ -34,6 +37,12 @@ class CVirtualClock final : public CBaseReferenceClock {
   void OnFrameTime(LONGLONG first, LONGLONG second);
   // Moves the clock to a pending advise that lies within a second of it.
   void CatchUpToAdvise();
+  // The signal every new advise notifies (null: none); the previous one is
+  // never notified after this returns.
+  void SetAdviseSignal(WaitSignal* signal);
+
+  HRESULT AdviseTime(REFERENCE_TIME base, REFERENCE_TIME offset, HEVENT event, DWORD* cookie) override;
+  HRESULT AdvisePeriodic(REFERENCE_TIME start, REFERENCE_TIME period, HEVENT semaphore, DWORD* cookie) override;
 
   // The time as it stands, without moving it (reading it through
   // GetPrivateTime moves a virtual clock).
@@ -45,6 +54,7 @@ class CVirtualClock final : public CBaseReferenceClock {
  private:
   // Real time since the last tick, times `factor`.
   void AddRealTime(int factor);
+  void TellAdvised();
 
   mutable std::mutex lock_;
   int mode_ = kRealTime;
@@ -53,4 +63,5 @@ class CVirtualClock final : public CBaseReferenceClock {
   bool waitingForFrame_ = false;
   REFERENCE_TIME addedSinceFrame_ = 0;
   bool farFrame_ = false;
+  WaitSignal* adviseSignal_ = nullptr;
 };

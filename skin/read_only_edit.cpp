@@ -7,10 +7,7 @@ namespace skin {
 
 bool CReadOnlyEdit::Create(const ControlSetup& setup) { return CreateControl(*this, app::kEditClass, setup); }
 
-void CReadOnlyEdit::PreSubclassWindow() {
-  win::SetWindowStyle(Handle(), Style() | app::ES_READONLY);
-  MakeSeeThrough(Handle());
-}
+void CReadOnlyEdit::PreSubclassWindow() { MakeSeeThrough(Handle()); }
 
 void CReadOnlyEdit::SetTextColor(win::COLORREF color) {
   text_color_ = color;

@@ -8,10 +8,12 @@
 #include "platform/win/drawing/drawing_tools.h"
 #include "skin/control_window.h"
 
-// An edit control, read-only whatever its layout said, showing its text in
-// its own colours. Until a
-// background colour is set, the parent's colours stay in force, and where
-// the parent gives no background its picture shows through. UI thread.
+// An edit control that shows its text in its own colours. It edits as any
+// edit does (its style decides: ES_READONLY keeps it for display, ES_NUMBER
+// takes digits only); the name is the kit's. Until a background colour is
+// set, the parent's colours stay in force, and where the parent gives no
+// background its picture shows through. The caret and typed text take the
+// text colour. UI thread.
 
 namespace skin {
 

@@ -175,6 +175,14 @@ LResult ComboBox::OnMessage(MessageId message, WParam wParam, LParam lParam) {
     case win::WM_KEYDOWN:
       KeyDown(static_cast<unsigned>(wParam));
       return 0;
+    case win::WM_SYSKEYDOWN:
+      // Alt+Down opens the list and Alt+Up closes it; other Alt keys are
+      // the window's (its system menu).
+      if (wParam == win::VK_DOWN || wParam == win::VK_UP) {
+        KeyDown(static_cast<unsigned>(wParam));
+        return 0;
+      }
+      return Control::OnMessage(message, wParam, lParam);
     case win::WM_MOUSEWHEEL:
       if (!IsDropped() && win::GetFocus() == self) {
         KeyDown(static_cast<std::int16_t>(win::HighWord(wParam)) > 0 ? win::VK_UP : win::VK_DOWN);

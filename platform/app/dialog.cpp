@@ -95,6 +95,19 @@ void Dialog::EndDialog(int result) {
   if (IsCreated()) win::ShowWindow(Handle(), win::SW_HIDE);
 }
 
+void Dialog::CenterWindow() {
+  if (!IsCreated()) return;
+  const WindowHandle owner = win::GetOwner(Handle());
+  const win::Rect screen = win::GetScreenRect();
+  const win::Rect over = owner && win::IsWindowVisible(owner) && !win::IsIconic(owner) ? win::GetWindowRect(owner) : screen;
+  const win::Rect self = win::GetWindowRect(Handle());
+  const int x = std::clamp(over.left + (over.Width() - self.Width()) / 2, screen.left,
+                           std::max(screen.left, screen.right - self.Width()));
+  const int y = std::clamp(over.top + (over.Height() - self.Height()) / 2, screen.top,
+                           std::max(screen.top, screen.bottom - self.Height()));
+  win::SetWindowPos(Handle(), 0, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
 Wnd* Dialog::Control(int id) const { return Wnd::FromHandle(Item(id)); }
 
 std::vector<WindowHandle> Dialog::Controls() const {

@@ -84,6 +84,11 @@ class Dialog : public Wnd {
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
 
+  // Puts the dialog's centre on its owner's (on the screen's when it has
+  // none or the owner is out of sight), kept within the screen; as dialogs
+  // are placed that their layout does not place. Size and z-order stay.
+  void CenterWindow();
+
   Wnd* Control(int id) const;
   WindowHandle Item(int id) const { return win::GetDlgItem(Handle(), id); }
   int DefaultId() const { return default_id_; }

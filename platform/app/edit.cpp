@@ -104,9 +104,24 @@ std::vector<int> Edit::Boundaries() {
   return xs;
 }
 
+std::optional<int> Edit::AlignedLeft(int width) {
+  const std::uint32_t align = Style() & (ES_CENTER | ES_RIGHT);
+  if (!align || !IsCreated()) return std::nullopt;
+  const int client = ClientRect().Width();
+  // A text wider than the inside of the control scrolls from the left.
+  if (width > client - 2) return std::nullopt;
+  if (align & ES_CENTER) return (client - width) / 2;
+  return std::max(1, client - kMargin - width);
+}
+
+int Edit::TextLeft() {
+  if (const auto left = AlignedLeft(Boundaries().back())) return *left;
+  return kMargin - scroll_;
+}
+
 int Edit::HitTest(int x) {
   const std::vector<int> xs = Boundaries();
-  const int textX = x - kMargin + scroll_;
+  const int textX = x - TextLeft();
   for (std::size_t i = 0; i + 1 < xs.size(); ++i)
     if (textX < (xs[i] + xs[i + 1]) / 2) return static_cast<int>(i);
   return static_cast<int>(xs.size()) - 1;
@@ -114,6 +129,10 @@ int Edit::HitTest(int x) {
 
 void Edit::ScrollToCaret() {
   if (!IsCreated()) return;
+  if (AlignedLeft(Boundaries().back())) {
+    scroll_ = 0;
+    return;
+  }
   const int width = std::max(1, ClientRect().Width() - 2 * kMargin);
   const int x = Boundaries()[static_cast<std::size_t>(caret_)];
   if (x - scroll_ > width) scroll_ = x - width;
@@ -215,8 +234,13 @@ LResult Edit::OnMessage(MessageId message, WParam wParam, LParam lParam) {
       Char(static_cast<char32_t>(wParam));
       return 0;
     case win::WM_LBUTTONDOWN: {
-      if (win::GetFocus() != self) win::SetFocus(self);
+      const bool hadFocus = win::GetFocus() == self;
+      if (!hadFocus) win::SetFocus(self);
       if (!win::IsWindow(self)) return 0;
+      if (!hadFocus && select_all_on_click_ && win::GetFocus() == self) {
+        SetSel(0, -1);
+        return 0;
+      }
       MoveCaret(HitTest(win::PointFromParam(lParam).x), (wParam & win::MK_SHIFT) != 0);
       selecting_ = true;
       win::SetCapture(self);
@@ -302,12 +326,14 @@ void Edit::PaintText(win::DeviceContext& dc) {
   const std::vector<int> xs = Boundaries();
   const int height = dc.GetTextMetrics().height;
   const int y = (client.Height() - height) / 2;
-  const int x0 = kMargin - scroll_;
+  const int x0 = TextLeft();
   auto saved = dc.Save();
   dc.IntersectClipRect(client.Inflate(-1, -1));
   const std::string shown = EncodeUtf8(Shown());
   dc.TextOut({x0, y}, shown);
   const bool focused = win::GetFocus() == Handle();
+  // The caret in the text's own colour, so it shows on any background.
+  const win::COLORREF caretColor = dc.TextColor();
   if (SelStart() != SelEnd() && focused) {
     const win::Rect sel{x0 + xs[static_cast<std::size_t>(SelStart())], y, x0 + xs[static_cast<std::size_t>(SelEnd())],
                         y + height};
@@ -318,7 +344,7 @@ void Edit::PaintText(win::DeviceContext& dc) {
     dc.TextOut({x0, y}, shown);
     dc.Restore(inner);
   }
-  if (focused) dc.FillRect(win::Rect::FromSize(x0 + xs[static_cast<std::size_t>(caret_)], y, 1, height), colors::kWindowText);
+  if (focused) dc.FillRect(win::Rect::FromSize(x0 + xs[static_cast<std::size_t>(caret_)], y, 1, height), caretColor);
   dc.Restore(saved);
 }
 

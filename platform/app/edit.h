@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/app/control.h"
@@ -10,8 +11,13 @@
 // selects, double click selects all), EM_LIMITTEXT (typing and pasting stop
 // at the limit and send EN_MAXTEXT), ES_NUMBER (typed characters other than
 // digits are refused; pasting is not filtered, as with the system's
-// control), ES_READONLY, ES_PASSWORD. Changes by the user and WM_SETTEXT
-// send EN_UPDATE and EN_CHANGE; focus sends EN_SETFOCUS / EN_KILLFOCUS.
+// control), ES_READONLY, ES_PASSWORD, ES_CENTER and ES_RIGHT (a text that
+// fits the control stands centred or at the right; a longer one scrolls as
+// a left-aligned one does). Changes by the user and WM_SETTEXT send
+// EN_UPDATE and EN_CHANGE; focus sends EN_SETFOCUS / EN_KILLFOCUS. An edit
+// told to select all on a click (SetSelectAllOnClick) selects its whole
+// text when a click gives it the focus, so that typing replaces a short
+// field at once; once it has the focus, clicks place the caret as usual.
 // Background from WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC when read-only or
 // disabled). Positions are in characters (code points).
 //
@@ -36,6 +42,8 @@ class Edit : public Control {
   void SetLimitText(int limit);
   int LimitText() const { return limit_; }
   bool IsReadOnly() const { return (Style() & ES_READONLY) != 0; }
+  void SetSelectAllOnClick(bool on) { select_all_on_click_ = on; }
+  bool SelectsAllOnClick() const { return select_all_on_click_; }
 
  protected:
   LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
@@ -43,6 +51,9 @@ class Edit : public Control {
   // The text, the selection and the caret, over a background painted
   // already; the dc's text colour is the text's.
   void PaintText(win::DeviceContext& dc);
+  // Where the text's first character starts, client x: the margin less
+  // what is scrolled out, or the place the alignment gives a text that fits.
+  int TextLeft();
 
   const std::u32string& Chars() const { return text_; }
   // Replaces the characters [from, to) (clamped) by `piece`; the caret and
@@ -61,6 +72,9 @@ class Edit : public Control {
   void Changed();
   int HitTest(int x);
   std::vector<int> Boundaries();  // x of each caret position, text coordinates
+  // The left of a text of `width` pixels that fits and is centred or
+  // right-aligned; none for a left-aligned or a scrolled text.
+  std::optional<int> AlignedLeft(int width);
   void ScrollToCaret();
   std::u32string Shown() const;
 
@@ -70,6 +84,7 @@ class Edit : public Control {
   int limit_ = 30000;
   int scroll_ = 0;  // pixels of text scrolled out at the left
   bool selecting_ = false;
+  bool select_all_on_click_ = false;
 };
 
 }  // namespace app

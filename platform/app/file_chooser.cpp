@@ -46,7 +46,7 @@ FileChooserDialog::FileChooserDialog(std::string title, std::vector<FileFilter> 
   layout.caption = std::move(title);
   const win::Rect screen = win::GetScreenRect();
   layout.rect = win::Rect::FromSize(screen.left + (screen.Width() - 480) / 2, screen.top + (screen.Height() - 360) / 2, 480, 360);
-  layout.style = win::WS_POPUP | win::WS_BORDER;
+  layout.style = win::WS_POPUP | win::WS_BORDER | win::WS_SYSMENU;
   const std::uint32_t stop = win::WS_VISIBLE | win::WS_TABSTOP;
   layout.items = {
       {0, "Static", {10, 8, 470, 24}, win::WS_VISIBLE, layout.caption},
@@ -70,7 +70,15 @@ bool FileChooserDialog::OnInitDialog() {
     filter->SetCurSel(0);
   }
   Navigate(folder_);
+  CenterWindow();
   return true;
+}
+
+LResult FileChooserDialog::OnMessage(MessageId message, WParam wParam, LParam lParam) {
+  // Its body is its caption (the title above the folder field lets the
+  // mouse through to it).
+  if (message == win::WM_NCHITTEST) return win::HTCAPTION;
+  return Dialog::OnMessage(message, wParam, lParam);
 }
 
 void FileChooserDialog::Navigate(const fs::path& folder) {

@@ -12,7 +12,10 @@
 // files that match the chosen filter), a filter list, OK and Cancel.
 // Double-clicking a folder (or ".." for the one above) enters it; OK with
 // files selected returns them, OK in the folder chooser returns the folder
-// shown. Typing a folder into the field and pressing Enter goes there.
+// shown. Typing a folder into the field and pressing Enter goes there. It
+// opens centred on its owner and has no caption of its own: it is dragged
+// by any point of its body that no control takes, like the programs'
+// skinned windows, and a right-click there opens its system menu (Close).
 // Stable API.
 
 namespace app {
@@ -58,6 +61,7 @@ class FileChooserDialog : public Dialog {
   void OnOK() override;
   bool OnCommand(int id, int code, WindowHandle control) override;
   bool OnNotify(const NotifyHeader& header, LResult& result) override;
+  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   void Fill();

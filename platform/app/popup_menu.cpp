@@ -11,64 +11,14 @@
 
 namespace app {
 
-void Menu::Append(int id, const std::string& text, unsigned flags) { items_.push_back(Item{id, text, flags, nullptr}); }
-void Menu::AppendSeparator() { items_.push_back(Item{0, "", MF_SEPARATOR, nullptr}); }
-void Menu::AppendSubmenu(const std::string& text, std::shared_ptr<Menu> submenu) {
-  items_.push_back(Item{0, text, MF_POPUP, std::move(submenu)});
-}
-
-Menu::Item* Menu::Find(int id) {
-  for (Item& item : items_) {
-    if (!(item.flags & (MF_POPUP | MF_SEPARATOR)) && item.id == id) return &item;
-    if (item.submenu)
-      if (Item* inner = item.submenu->Find(id)) return inner;
-  }
-  return nullptr;
-}
-
-bool Menu::CheckItem(int id, bool checked) {
-  Item* item = Find(id);
-  if (!item) return false;
-  item->flags = checked ? item->flags | MF_CHECKED : item->flags & ~MF_CHECKED;
-  return true;
-}
-
-bool Menu::EnableItem(int id, bool enabled) {
-  Item* item = Find(id);
-  if (!item) return false;
-  item->flags = enabled ? item->flags & ~(MF_GRAYED | MF_DISABLED) : item->flags | MF_GRAYED;
-  return true;
-}
-
-std::shared_ptr<Menu> Menu::SubmenuAt(int index) const {
-  return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)].submenu : nullptr;
-}
-
-win::Rect Menu::ItemRect(int index, int width) const {
-  int top = 2;
-  for (int i = 0; i < index && i < static_cast<int>(items_.size()); ++i)
-    top += (items_[static_cast<std::size_t>(i)].flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
-  const bool separator = index < static_cast<int>(items_.size()) && (items_[static_cast<std::size_t>(index)].flags & MF_SEPARATOR);
-  return win::Rect{2, top, width - 2, top + (separator ? kSeparatorHeight : kItemHeight)};
-}
-
-win::Size Menu::PopupSize() const {
-  win::DeviceContext measure;
-  measure.SelectFont(win::Font{});
-  int width = 80;
-  for (const Item& item : items_) width = std::max(width, measure.GetTextExtent(item.text).cx + 60);
-  const win::Rect last = ItemRect(static_cast<int>(items_.size()), width);
-  return {width, last.top + 2};
-}
-
 namespace {
 
-bool Selectable(const Menu::Item& item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+bool Selectable(const Menu::Item& item) { return win::IsSelectableMenuItem(item); }
 
 // One open level of a tracked menu.
 class MenuLevel : public Wnd {
  public:
-  MenuLevel(const Menu& menu, win::Point at) : menu_(menu) {
+  MenuLevel(const Menu& menu, win::Point at, WindowHandle owner) : menu_(menu) {
     static const bool registered = win::RegisterWindowClass(win::WindowClass{kMenuClass, 0, colors::kFace});
     (void)registered;
     const win::Size size = menu.PopupSize();
@@ -76,7 +26,7 @@ class MenuLevel : public Wnd {
     at.x = std::clamp(at.x, screen.left, std::max(screen.left, screen.right - size.cx));
     at.y = std::clamp(at.y, screen.top, std::max(screen.top, screen.bottom - size.cy));
     CreateEx(kMenuClass, "", win::WS_POPUP | win::WS_BORDER, win::WS_EX_TOPMOST | win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE,
-             win::Rect::FromSize(at.x, at.y, size.cx, size.cy), 0);
+             win::Rect::FromSize(at.x, at.y, size.cx, size.cy), owner);
     win::ShowWindow(Handle(), win::SW_SHOWNA);
   }
   const Menu& Source() const { return menu_; }
@@ -133,9 +83,10 @@ class MenuLevel : public Wnd {
 // The levels, the mouse capture and the keys while a menu is tracked.
 class MenuTracker {
  public:
-  MenuTracker(const Menu& menu, win::Point at)
-      : hook_([this](const win::PostedMessage& m) { return Handle(m); }) {
+  MenuTracker(const Menu& menu, win::Point at, WindowHandle owner, bool firstItemHot)
+      : hook_([this](const win::PostedMessage& m) { return Handle(m); }), owner_(owner) {
     Open(menu, at);
+    if (firstItemHot) MoveHot(*levels_.back(), 0, 1);
   }
   ~MenuTracker() {
     if (win::GetCapture() && !levels_.empty() && win::GetCapture() == levels_.front()->Handle()) win::ReleaseCapture();
@@ -144,7 +95,9 @@ class MenuTracker {
 
  private:
   void Open(const Menu& menu, win::Point at) {
-    levels_.push_back(std::make_unique<MenuLevel>(menu, at));
+    // Owned by the window it was opened for: a popup of that window to the
+    // desktop, that goes with it.
+    levels_.push_back(std::make_unique<MenuLevel>(menu, at, owner_ ? win::GetTopLevel(owner_) : 0));
     if (levels_.size() == 1) win::SetCapture(levels_.front()->Handle());
   }
   void CloseAbove(std::size_t count) {
@@ -177,9 +130,12 @@ class MenuTracker {
         Mouse(m);
         return true;
       case win::WM_KEYDOWN:
-        KeyDown(static_cast<unsigned>(m.wParam));
+      case win::WM_SYSKEYDOWN:
+        // Alt may still be held from the Alt+Space that opened the menu.
+        if (static_cast<unsigned>(m.wParam) != win::VK_MENU) KeyDown(static_cast<unsigned>(m.wParam));
         return true;
       case win::WM_KEYUP:
+      case win::WM_SYSKEYUP:
       case win::WM_CHAR:
         return true;
       default:
@@ -213,16 +169,16 @@ class MenuTracker {
     const int count = static_cast<int>(items.size());
     switch (key) {
       case win::VK_UP:
-      case win::VK_DOWN: {
-        const int step = key == win::VK_DOWN ? 1 : -1;
-        int index = top.hot;
-        for (int tries = 0; tries < count; ++tries) {
-          index = index < 0 ? (step > 0 ? 0 : count - 1) : (index + step + count) % count;
-          if (!(items[static_cast<std::size_t>(index)].flags & MF_SEPARATOR)) break;
-        }
-        top.SetHot(index);
+      case win::VK_DOWN:
+        MoveHot(top, top.hot < 0 ? (key == win::VK_DOWN ? 0 : count - 1) : top.hot + (key == win::VK_DOWN ? 1 : -1),
+                key == win::VK_DOWN ? 1 : -1);
         return;
-      }
+      case win::VK_HOME:
+        MoveHot(top, 0, 1);
+        return;
+      case win::VK_END:
+        MoveHot(top, count - 1, -1);
+        return;
       case win::VK_RIGHT:
         if (top.hot >= 0 && top.Source().SubmenuAt(top.hot)) {
           OpenSubmenu(levels_.size() - 1, top.hot);
@@ -244,13 +200,49 @@ class MenuTracker {
         }
         return;
       default:
+        PickByKey(top, key);
         return;
     }
+  }
+  // Highlights the first item from `index` on, going `step` and wrapping
+  // round, that is not a separator.
+  void MoveHot(MenuLevel& level, int index, int step) {
+    const auto& items = level.Source().Items();
+    const int count = static_cast<int>(items.size());
+    if (count == 0) return;
+    for (int tries = 0; tries < count; ++tries, index += step) {
+      index = (index % count + count) % count;
+      if (!(items[static_cast<std::size_t>(index)].flags & MF_SEPARATOR)) {
+        level.SetHot(index);
+        return;
+      }
+    }
+  }
+  // A letter or digit picks the item it marks ("&About"): at once when one
+  // item has it, else the next of those is highlighted.
+  void PickByKey(MenuLevel& level, unsigned key) {
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return;
+    const auto& items = level.Source().Items();
+    const int count = static_cast<int>(items.size());
+    std::vector<int> marked;
+    for (int i = 0; i < count; ++i)
+      if (Selectable(items[static_cast<std::size_t>(i)]) &&
+          win::MenuItemKey(items[static_cast<std::size_t>(i)].text) == static_cast<char>(key))
+        marked.push_back(i);
+    if (marked.empty()) return;
+    if (marked.size() == 1) {
+      level.SetHot(marked.front());
+      KeyDown(win::VK_RETURN);
+      return;
+    }
+    auto next = std::upper_bound(marked.begin(), marked.end(), level.hot);
+    level.SetHot(next == marked.end() ? marked.front() : *next);
   }
 
   InputHook hook_;
   win::ModalLoop loop_;
   std::vector<std::unique_ptr<MenuLevel>> levels_;
+  WindowHandle owner_ = 0;
   bool done_ = false;
 };
 
@@ -260,7 +252,7 @@ int TrackPopupMenu(const Menu& menu, unsigned flags, win::Point screen, WindowHa
   if (menu.Items().empty()) return 0;
   int id = 0;
   {
-    MenuTracker tracker(menu, screen);
+    MenuTracker tracker(menu, screen, owner, (flags & TPM_FIRSTITEMHOT) != 0);
     id = tracker.Run();
   }
   if (flags & TPM_RETURNCMD) return id;

@@ -89,7 +89,58 @@ void RangeSlider::PreSubclassWindow() {
   win::SetWindowExStyle(Handle(), win::GetWindowExStyle(Handle()) | win::WS_EX_TRANSPARENT);
 }
 
+bool RangeSlider::HasPictures() const {
+  return !track_.IsEmpty() || !left_handle_.IsEmpty() || !right_handle_.IsEmpty() || !span_.IsEmpty();
+}
+
 void RangeSlider::Paint(win::DeviceContext& dc) {
+  if (HasPictures()) PaintPictures(dc);
+  else PaintOwnLook(dc);
+  PaintMark(dc);
+}
+
+namespace {
+
+// A raised face: light top and left, dark bottom and right, two pixels deep.
+void DrawRaisedFace(win::DeviceContext& dc, const win::Rect& r, win::COLORREF face) {
+  dc.FillRect(r, face);
+  DrawEdge(dc, r, colors::kLight, colors::kDarkShadow);
+  DrawEdge(dc, r.Inflate(-1, -1), face, colors::kShadow);
+}
+
+// A small solid arrow of `size` columns whose tip points right (or left)
+// at `tipX`, centred on `midY`.
+void DrawArrow(win::DeviceContext& dc, int tipX, int midY, int size, bool pointsRight, win::COLORREF color) {
+  for (int i = 0; i < size; ++i) {
+    const int x = pointsRight ? tipX - i : tipX + i;
+    dc.FillRect(win::Rect{x, midY - i, x + 1, midY + i + 1}, color);
+  }
+}
+
+}  // namespace
+
+void RangeSlider::PaintOwnLook(win::DeviceContext& dc) {
+  const win::Rect client = ClientRect();
+  const int h = client.Height();
+  const int top = std::max(0, (h - kGrooveHeight) / 2);
+  const win::Rect groove{kHandleWidth / 2, top, std::max(kHandleWidth / 2, client.Width() - kHandleWidth / 2),
+                         std::min(h, top + kGrooveHeight)};
+  DrawSunkenBox(dc, groove, colors::kFace);
+  if (!InOrder()) return;
+  const win::Rect left = LeftHandleRect();
+  const win::Rect right = RightHandleRect();
+  // The span fills the groove's inside between the handles.
+  const win::Rect span{left.right, groove.top + 2, right.left, groove.bottom - 2};
+  if (span.Width() > 0 && span.Height() > 0) dc.FillRect(span, kSpanColor);
+  DrawRaisedFace(dc, left, kHandleFace);
+  DrawRaisedFace(dc, right, kHandleFace);
+  const int mid = h / 2;
+  const int arrow = std::max(1, std::min(4, (h - 4) / 2));
+  DrawArrow(dc, left.right - 6, mid, arrow, true, kArrowColor);
+  DrawArrow(dc, right.left + 5, mid, arrow, false, kArrowColor);
+}
+
+void RangeSlider::PaintPictures(win::DeviceContext& dc) {
   const win::Rect client = ClientRect();
   if (!track_.IsEmpty())
     dc.StretchBlt(win::Rect{0, 0, client.Width(), kTrackHeight}, track_, win::Rect{0, 0, track_.Width(), track_.Height()});
@@ -104,12 +155,15 @@ void RangeSlider::Paint(win::DeviceContext& dc) {
     if (!left_handle_.IsEmpty()) dc.DrawBitmap(left_handle_, {x, 0});
     if (!right_handle_.IsEmpty()) dc.DrawBitmap(right_handle_, {g + 17, 0});
   }
+}
+
+void RangeSlider::PaintMark(win::DeviceContext& dc) {
   const int mark = MarkX();
-  if (mark >= 0) {
-    // White with dark edges: it shows over the track and the handles alike.
-    dc.FillRect(win::Rect{mark - 1, 0, mark + 2, client.Height()}, win::RGB(32, 32, 32));
-    dc.FillRect(win::Rect{mark, 0, mark + 1, client.Height()}, win::RGB(255, 255, 255));
-  }
+  if (mark < 0) return;
+  // White with dark edges: it shows over the track and the handles alike.
+  const int height = ClientRect().Height();
+  dc.FillRect(win::Rect{mark - 1, 0, mark + 2, height}, win::RGB(32, 32, 32));
+  dc.FillRect(win::Rect{mark, 0, mark + 1, height}, win::RGB(255, 255, 255));
 }
 
 void RangeSlider::Report(int part, bool final) {

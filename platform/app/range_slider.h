@@ -19,11 +19,16 @@
 //   (g + 16, 0)-(g + 32, height).
 // Values out of order (or an empty range) draw the track alone and cannot be
 // dragged.
+// Without pictures the kit draws its own look in the same places: a sunken
+// groove across the middle of the control between the handles' outer
+// halves, the span between the handles filled in the selection colour
+// (kSpanColor), and each handle a raised face the control's height, with a
+// small arrow pointing into the span.
 //
 // A mark (a play-head) may stand over the track at one value, at the pixel
 // where a handle edge for that value would meet the span: x = 16 +
 // trunc(W (mark - min) / (max - min) + 0.5), the value held within min..max.
-// It is drawn over everything else, 3 pixels wide, and is never dragged
+// It is drawn over everything else, in either look, 3 pixels wide, and is never dragged
 // or reported.
 //
 // A drag reports to the parent with the registered message
@@ -44,6 +49,11 @@ class RangeSlider : public Control {
   enum Part : int { kLeftHandle = 0, kRightHandle = 1, kSpan = 2, kNothing = -1 };
   static constexpr int kTrackHeight = 11;
   static constexpr int kHandleWidth = 16;
+  // The kit's own look.
+  static constexpr int kGrooveHeight = 8;
+  static constexpr win::COLORREF kSpanColor = win::RGB(0, 120, 215);
+  static constexpr win::COLORREF kHandleFace = win::RGB(240, 240, 240);
+  static constexpr win::COLORREF kArrowColor = win::RGB(0, 0, 0);
 
   // The registered message's number.
   static MessageId ChangedMessage();
@@ -87,6 +97,10 @@ class RangeSlider : public Control {
   void DragTo(win::Point p);
   void EndDrag(win::Point p);
   void Report(int part, bool final);
+  bool HasPictures() const;
+  void PaintPictures(win::DeviceContext& dc);
+  void PaintOwnLook(win::DeviceContext& dc);
+  void PaintMark(win::DeviceContext& dc);
 
   win::Bitmap track_;
   win::Bitmap left_handle_;

@@ -46,18 +46,21 @@ void ToolTip::Activate(bool active) {
   if (!active) Pop();
 }
 
-bool ToolTip::EnsureWindow() {
-  if (IsCreated()) return true;
+bool ToolTip::EnsureWindow(WindowHandle tool) {
+  const WindowHandle owner = win::GetTopLevel(tool);
+  if (IsCreated() && win::GetOwner(Handle()) == owner) return true;
+  // A tool of another window: the tip's popup changes hands.
+  if (IsCreated()) win::DestroyWindow(Handle());
   static const bool registered =
       win::RegisterWindowClass(win::WindowClass{kToolTipClass, 0, win::RGB(255, 255, 225)});
   (void)registered;
   return CreateEx(kToolTipClass, "", win::WS_POPUP | win::WS_BORDER,
-                  win::WS_EX_TOPMOST | win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE, {0, 0, 10, 10}, 0);
+                  win::WS_EX_TOPMOST | win::WS_EX_TOOLWINDOW | win::WS_EX_NOACTIVATE, {0, 0, 10, 10}, owner);
 }
 
 void ToolTip::Show(WindowHandle tool, win::Point screen) {
   const std::string text = TextFor(tool);
-  if (text.empty() || !active_ || !EnsureWindow()) return;
+  if (text.empty() || !active_ || !EnsureWindow(tool)) return;
   win::DeviceContext measure;
   measure.SelectFont(win::Font{});
   const win::Size size = measure.GetTextExtent(text);
@@ -94,7 +97,7 @@ bool ToolTip::Watch(const win::PostedMessage& m) {
   if (!tool || tool == pending_) return false;
   pending_ = tool;
   pending_at_ = win::GetCursorPos();
-  if (EnsureWindow()) win::SetTimer(Handle(), kShowTimer, delay_);
+  if (EnsureWindow(tool)) win::SetTimer(Handle(), kShowTimer, delay_);
   return false;
 }
 

@@ -10,7 +10,8 @@
 // (no relaying needed), it shows the tool's text in a small top-most popup
 // below the pointer after the pointer has rested over the tool for the
 // delay, and hides it when the pointer moves to another window, a button
-// is pressed, or the tool goes. Stable API.
+// is pressed, or the tool goes. The popup is owned by the tool's top-level
+// window, so it goes out of sight and comes back with it. Stable API.
 
 namespace app {
 
@@ -39,7 +40,8 @@ class ToolTip : public Wnd {
 
  private:
   bool Watch(const win::PostedMessage& message);
-  bool EnsureWindow();
+  // The tip's popup, owned by the tool's top-level window.
+  bool EnsureWindow(WindowHandle tool);
 
   std::map<WindowHandle, std::string> tools_;
   std::unique_ptr<InputHook> hook_;

@@ -5,9 +5,11 @@
 
 #include "platform/app/application.h"
 #include "platform/app/control_factory.h"
+#include "platform/app/popup_menu.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/windows/window_node.h"
 #include "platform/win/drawing/paint.h"
+#include "platform/win/windows/system_menu.h"
 #include "platform/win/windows/window_placement.h"
 
 namespace app {
@@ -164,6 +166,14 @@ bool PreTranslateChain(const win::PostedMessage& message) {
 }
 
 void InstallPreTranslateFilter() {
+  // The window layer's system menus show as the framework's popup menus.
+  static const bool tracker = [] {
+    win::SetMenuTracker([](const win::Menu& menu, win::Point at, WindowHandle owner, bool fromKeyboard) {
+      return TrackPopupMenu(menu, TPM_RETURNCMD | (fromKeyboard ? TPM_FIRSTITEMHOT : 0u), at, owner);
+    });
+    return true;
+  }();
+  (void)tracker;
   // Set again on every window made: cheap, and it comes back after a test
   // or a tool has taken the thread's filter away.
   win::MessageLoop::ForCurrentThread().SetMessageFilter(PreTranslateChain);

@@ -19,6 +19,10 @@ namespace {
 // one that comes out larger again, coarser, until it fits.
 constexpr int kRealMediaPictureBits = 60'000 * 8;
 
+// A gap longer than this is a broken time stamp, not a slow source: it is
+// not filled with repeated pictures.
+constexpr double kLongestFilledGapSeconds = 10.0;
+
 }  // namespace
 
 void VideoStream::ConfigureEncoder(const AVCodec& codec, const std::string& muxer, const EncodeOptions& options) {
@@ -65,6 +69,11 @@ bool VideoStream::Open(AVFormatContext& output, const AVCodec& codec, const std:
   const AVPixelFormat pixelFormat = ChoosePixelFormat(codec);
   fitter_.Configure(layout, pixelFormat, options.padColor);
   frameRate_ = ChooseFrameRate(codec, frameRate);
+  // The RealMedia muxer stamps each picture by its number at the stream's
+  // rate, whatever its time: a source slower than that rate would play
+  // short and fast unless its pictures fill every tick.
+  fillsGaps_ = muxer == "rm";
+  lastSent_.reset();
 
   encoder_.reset(avcodec_alloc_context3(&codec));
   AVStream* stream = avformat_new_stream(&output, nullptr);
@@ -131,9 +140,26 @@ bool VideoStream::Encode(const AVFrame& picture, int64_t start, PacketSink& sink
   }
   av::FramePtr fitted = fitter_.Fit(picture, error);
   if (!fitted) return false;
-  fitted->pts = pts;
-  fitted->pict_type = AV_PICTURE_TYPE_NONE;
-  const int result = avcodec_send_frame(encoder_.get(), fitted.get());
+  if (fillsGaps_ && lastSent_ && lastPts_ != INT64_MIN) {
+    const int64_t longest = int64_t(kLongestFilledGapSeconds * av_q2d(frameRate_));
+    if (pts - lastPts_ - 1 <= longest) {
+      for (int64_t tick = lastPts_ + 1; tick < pts; ++tick) {
+        if (!Send(*lastSent_, tick, sink, error)) return false;
+        ++repeated_;
+      }
+    }
+  }
+  if (!Send(*fitted, pts, sink, error)) return false;
+  if (fillsGaps_) lastSent_ = std::move(fitted);
+  return true;
+}
+
+bool VideoStream::Send(AVFrame& frame, int64_t pts, PacketSink& sink, std::string& error) {
+  // The encoder keeps its own reference to the frame's buffers: the same
+  // picture may go again with another time.
+  frame.pts = pts;
+  frame.pict_type = AV_PICTURE_TYPE_NONE;
+  const int result = avcodec_send_frame(encoder_.get(), &frame);
   if (result < 0) {
     error = "video encoding failed: " + av::ErrorText(result);
     return false;

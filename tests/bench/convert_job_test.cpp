@@ -1,19 +1,25 @@
 // The convert-job bench program as a user runs it: whatever becomes of the
 // files it is given, it leaves no private settings folder behind; in its
 // window it pictures the main window and each companion it opens.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter/main_window_layout.h"
+#include "tests/support/limited_folders.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -21,9 +27,12 @@ extern char** environ;
 
 namespace {
 
-// Runs convert-job with the arguments, its temporary folder set to tmp;
-// the exit code, or -1 when it could not be run.
-int RunConvertJob(const std::vector<std::string>& arguments, const std::string& tmp) {
+// Runs convert-job with the arguments, its temporary folder set to tmp,
+// its standard output written to outputFile and its messages to errorsFile
+// when they are given; the exit code, or -1 when it could not be run or a
+// signal ended it.
+int RunConvertJob(const std::vector<std::string>& arguments, const std::string& tmp,
+                  const std::string& outputFile = "", const std::string& errorsFile = "") {
   std::vector<std::string> environment = {"TMPDIR=" + tmp};
   for (char** entry = environ; *entry; ++entry) {
     if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
@@ -38,8 +47,16 @@ int RunConvertJob(const std::vector<std::string>& arguments, const std::string& 
   for (std::string& argument : all) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errorsFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!outputFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -73,6 +90,69 @@ TEST(ConvertJobBenchTest, LeavesNoSettingsFolderBehindWhateverBecomesOfItsFiles)
     arguments.insert(arguments.end(), c.files.begin(), c.files.end());
     EXPECT_EQ(RunConvertJob(arguments, tmp.Path().string()), c.exitCode);
     EXPECT_TRUE(IsEmptyFolder(tmp.Path()));
+  }
+}
+
+TEST(ConvertJobBenchTest, AnOutputFolderThatCannotBeMadeIsSaidAndNothingIsLeft) {
+  TempFolder media, out, logs;
+  const std::string clip = MakeMediaClip(media.Path(), "clip.avi", ClipKind::kVideoAudio, 1, 160, 120);
+  ASSERT_FALSE(clip.empty());
+  const std::string blocker = out.Write("file", "not a folder");
+  ReadOnlyFolder readOnly;
+  struct Case {
+    std::string name;
+    std::string folder;
+    std::string reason;
+  };
+  std::vector<Case> cases = {{"under a file", blocker + "/converted", "Not a directory"}};
+  if (!readOnly.Path().empty())
+    cases.push_back({"read-only", (readOnly.Path() / "converted").string(), "Read-only file system"});
+  for (const Case& c : cases) {
+    for (const char* form : {"--out", "--window", "--shots"}) {
+      SCOPED_TRACE(c.name + " " + form);
+      TempFolder tmp;
+      const std::string form_ = form;
+      std::vector<std::string> arguments = {"--category", "0", "--profile", "2", "--out",
+                                            form_ == "--shots" ? out.Path().string() : c.folder};
+      if (form_ == "--window") arguments.insert(arguments.begin(), "--window");
+      if (form_ == "--shots") arguments.insert(arguments.begin(), {"--window", "--shots", c.folder});
+      arguments.push_back(clip);
+      const std::string errorsFile = logs.File("errors.txt");
+      EXPECT_EQ(RunConvertJob(arguments, tmp.Path().string(), "", errorsFile), 1) << "ended by a signal?";
+      std::stringstream errors;
+      errors << std::ifstream(errorsFile).rdbuf();
+      const std::string what = form_ == "--shots" ? "the folder for the pictures " : "the output folder ";
+      EXPECT_NE(errors.str().find("convert-job: " + what + c.folder + " cannot be made: " + c.reason),
+                std::string::npos)
+          << errors.str();
+      EXPECT_TRUE(IsEmptyFolder(tmp.Path())) << "no settings folder is left";
+    }
+  }
+  if (readOnly.Path().empty()) GTEST_SKIP() << "read-only case not run: this process may not mount a folder";
+}
+
+// A file refused at the Add step is named with its cause: a readable clip
+// without sound, for a target that goes through the media graph, is not
+// "a file this program cannot read".
+TEST(ConvertJobBenchTest, ARefusedFileIsNamedWithItsCause) {
+  TempFolder media, out, tmp;
+  const std::string silent = MakeMediaClip(media.Path(), "silent.avi", ClipKind::kVideoOnly, 1, 160, 120);
+  const std::string text = media.Write("notes.avi", "These are not frames.\n");
+  ASSERT_FALSE(silent.empty());
+  struct Case {
+    std::string file;
+    const char* cause;
+  };
+  for (const Case& c : {Case{silent, "it has no sound"}, Case{text, "not a media file this program can read"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string lines = (tmp.Path() / "lines.txt").string();
+    // RealMedia (category 11) is converted through the media graph.
+    EXPECT_EQ(RunConvertJob({"--category", "11", "--profile", "0", "--out", out.Path().string(), c.file},
+                            tmp.Path().string(), lines),
+              1);
+    std::ifstream read(lines);
+    const std::string printed((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find(c.file + "\t-\tfailed: " + c.cause), std::string::npos) << printed;
   }
 }
 

@@ -92,6 +92,7 @@ TEST_F(MainWindowTest, OpensCentredShapedAndNamedWithTheProduct) {
   EXPECT_EQ(win::GetWindowText(window_->Item(kTitleId)), "Velk Video Converter Version 5.4.2");
   EXPECT_EQ(win::GetWindowText(window_->Item(kTrimTextId)), "00:00:00 / 00:00:00");
   EXPECT_EQ(win::GetWindowText(window_->Item(kOutputFolderId)), SavePathInUse);
+  EXPECT_TRUE(window_->OutputFolderField().IsReadOnly()) << "the folder is chosen with Browse, not typed";
   EXPECT_EQ(MainDialogPointer, window_.get());
   // The profile-change path at start-up named the chosen profile.
   EXPECT_FALSE(window_->SkinButtonOf(kPickerButtonId).Text().empty());

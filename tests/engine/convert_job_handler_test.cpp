@@ -674,9 +674,7 @@ TEST_F(ConvertJobHandlerTest, ARangeThatEndsWithTheSourceIsNotCutToWholeSeconds)
 // The real rings and feed thread behind the queue, with a clock whose
 // waits take no time: a source that gives no samples is given up at once.
 TEST_F(ConvertJobHandlerTest, AGraphJobThatGetsNoSamplesReadsFailedWithTheReason) {
-  FeedClock instant;
-  instant.sleep = [](std::chrono::milliseconds) {};
-  instant.wallSecond = []() -> std::optional<int> { return std::nullopt; };
+  FeedClock instant = FeedClock::Simulated();
   RingFeedPipeline rings(dialog.Handle(), writers, instant);
   ConvertJobHandler queue(dialog, ConvertDialogPorts{jobList, controls, prompts},
                           ConversionBackends{graph, rings, writers, encoder});

@@ -111,22 +111,43 @@ FakeJobList ThreeRowList() {
 }
 
 // A wall clock the test moves: -1 reads as "the time cannot be had".
+// Setting it wakes the feed thread as the next second would. Waits with a
+// limit (the first wait) pass at once unless realSleep: slept counts their
+// milliseconds, as if they had passed.
 struct TestClock {
-  std::atomic<int> second{-1};
+  struct WallSecond {
+    std::atomic<int> value{-1};
+    WallSecond& operator=(int now) {
+      value = now;
+      RingSignal.Notify();
+      return *this;
+    }
+    int load() const { return value.load(); }
+  };
+  WallSecond second;
   std::atomic<int64_t> slept{0};  // milliseconds asked of the first wait
   bool realSleep = false;
 
   FeedClock Clock() {
     FeedClock clock;
-    clock.sleep = [this](std::chrono::milliseconds wait) {
-      slept += wait.count();
-      if (realSleep) std::this_thread::sleep_for(wait);
+    clock.now = [this] {
+      if (realSleep) return std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::time_point(std::chrono::milliseconds(slept.load()));
+    };
+    clock.wait = [this](const WaitSignal& signal, uint64_t seen, std::chrono::milliseconds span) {
+      if (realSleep || span == kWaitForever) {
+        signal.WaitChange(seen, span);
+      } else {
+        slept += span.count();
+      }
     };
     clock.wallSecond = [this]() -> std::optional<int> {
       const int now = second.load();
       if (now < 0) return std::nullopt;
       return now;
     };
+    // The test moves the wall clock itself.
+    clock.untilNextCheck = [] { return kWaitForever; };
     return clock;
   }
 };
@@ -532,6 +553,41 @@ TEST(FeedProgressTest, PositionPercentAndCaption) {
     EXPECT_EQ(progress.position, c.position) << c.caption;
     EXPECT_NEAR(progress.percent, c.percent, 1e-9) << c.caption;
     EXPECT_EQ(FormatProgressCaption(progress.percent, progress.remaining), c.caption);
+  }
+}
+
+// The half percent that rounds the display up must not carry a finished
+// range past 100 %, nor a source that runs a little past its range.
+TEST(FeedProgressTest, NeverShowsMoreThanTheWholeRange) {
+  const std::vector<ProgressCase> cases = {
+      {0, 10, 10 * kSecond, 10, 100, "100.00 %     Remain : 00:00:00"},
+      {0, 10, 12 * kSecond, 12, 100, "100.00 %     Remain : 00:00:00"},
+      {60, 120, 60 * kSecond + 9'999'999, 60, 100, "100.00 %     Remain : 00:00:00"},
+      {0, 200, 199 * kSecond, 199, 100, "100.00 %     Remain : 00:00:01"},
+      {0, 400, 398 * kSecond, 398, 100, "100.00 %     Remain : 00:00:02"},
+  };
+  for (const ProgressCase& c : cases) {
+    const FeedProgress progress = ComputeFeedProgress(c.stopTime, c.trimStart, c.trimEnd);
+    EXPECT_EQ(progress.position, c.position) << c.caption;
+    EXPECT_NEAR(progress.percent, c.percent, 1e-9) << c.caption;
+    EXPECT_EQ(FormatProgressCaption(progress.percent, progress.remaining), c.caption);
+  }
+  EXPECT_EQ(FormatProgressCaption(100.5, 0), "100.00 %     Remain : 00:00:00");
+}
+
+TEST_F(FeedThreadsTest, AJobRunToTheEndOfItsRangeShowsOneHundredPercent) {
+  Job().trimEnd = 4;
+  PushPicture(kSecond, 2 * kSecond);
+  PushPicture(2 * kSecond, 4 * kSecond);
+  Start(JobWriter::kGeneral);
+  while (VideoRing.Count() > 0) std::this_thread::yield();
+  StopAndJoin();
+  EXPECT_EQ(dialog.LastArgument(CJ_PROGRESS), 100);
+  EXPECT_STREQ(ProgressCaptionText, "100.00 %     Remain : 00:00:00");
+  for (const auto& [code, argument] : dialog.messages) {
+    if (code == CJ_PROGRESS) {
+      EXPECT_LE(argument, 100);
+    }
   }
 }
 

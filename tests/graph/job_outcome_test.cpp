@@ -11,6 +11,7 @@
 
 #include "converter/product_constants.h"
 #include "engine/conversion_flags.h"
+#include "engine/device_profiles.h"
 #include "engine/feed_threads.h"
 #include "graph/renderer_selection.h"
 #include "platform/dshow/filter_kit.h"
@@ -128,9 +129,7 @@ TEST_F(JobOutcomeTest, AJobThatGetsNoSamplesReadsFailedWithTheReason) {
   const std::string clip = MakeMediaClip(media.Path(), "clip.mp4", ClipKind::kVideoAudio, 2.0);
   ASSERT_FALSE(clip.empty());
   // The first wait's 60 seconds pass at once.
-  FeedClock instant;
-  instant.sleep = [](std::chrono::milliseconds) {};
-  instant.wallSecond = []() -> std::optional<int> { return std::nullopt; };
+  FeedClock instant = FeedClock::Simulated();
   QueueHarness queue(instant);
   queue.ChooseProfile(kCategory, kProfile);
   ASSERT_TRUE(AddJob(queue, clip, kConversionGraph));
@@ -273,6 +272,40 @@ TEST_F(JobOutcomeTest, ASourceCutShortOfWhatItsHeadPromisesFailsInBothModes) {
     ASSERT_EQ(queue.Messages().size(), 1u);
     EXPECT_NE(queue.Messages()[0].find("The source stopped at 3 s of 8 s."), std::string::npos) << queue.Messages()[0];
     EXPECT_FALSE(Exists(GetJobAt(0).outputPath));
+  }
+}
+
+// The same judgement for every writer of graph mode, wherever the source
+// was cut: what the graph could read of an FLV cut to a share of its size
+// falls well short of the six seconds its head announces, even where the
+// probe measured only what is left of the file and gave the job that range.
+TEST_F(JobOutcomeTest, AnFlvCutShortFailsInGraphModeWithEveryWriter) {
+  const std::string whole = MakeMediaClip(media.Path(), "whole.flv", ClipKind::kVideoAudio, 6.0);
+  ASSERT_FALSE(whole.empty());
+  struct Target {
+    const char* name;
+    int category, profile;
+  };
+  const Target targets[] = {{"general encoder", kCategory, kProfile},
+                            {"RealMedia writer", kRealMediaCategory, 0}};
+  for (int percent : {20, 35, 50}) {
+    const std::string cut = (media.Path() / ("cut" + std::to_string(percent) + ".flv")).string();
+    std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(whole) * percent / 100);
+    for (const Target& target : targets) {
+      SCOPED_TRACE(std::to_string(percent) + " %, " + target.name);
+      JobList.RemoveAll();
+      SourceInfoList.RemoveAll();
+      QueueHarness queue;
+      queue.ChooseProfile(target.category, target.profile);
+      ASSERT_TRUE(AddJob(queue, cut, kConversionGraph));
+      ASSERT_TRUE(queue.RunQueue());
+      EXPECT_EQ(queue.Status(0), kFailedText);
+      ASSERT_EQ(queue.Messages().size(), 1u);
+      EXPECT_NE(queue.Messages()[0].find("The source stopped at "), std::string::npos) << queue.Messages()[0];
+      EXPECT_NE(queue.Messages()[0].find(" s of 6 s."), std::string::npos) << queue.Messages()[0];
+      EXPECT_FALSE(Exists(GetJobAt(0).outputPath));
+    }
   }
 }
 

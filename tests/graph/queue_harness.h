@@ -33,10 +33,22 @@ class QueuePrompts : public FakePrompts {
   }
 };
 
+// The stall check compares the position every 20 wall-clock seconds; here
+// every few seconds, so that a finished job ends soon after its source
+// instead of 20 to 40 seconds later. What a job writes and how it is judged
+// stay. Sanitized builds decode large pictures several times slower: a gap
+// of a few seconds between two of them must not read as a stalled source.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::seconds kQuickStallPeriod{10};
+#else
+inline constexpr std::chrono::seconds kQuickStallPeriod{3};
+#endif
+inline FeedClock QuickStallClock() { return FeedClock::QuickStallCheck(kQuickStallPeriod); }
+
 class QueueHarness : public win::Window, public MediaSessionHost {
  public:
   // clock: the feed threads' waits and wall clock (the stall check's seconds).
-  explicit QueueHarness(FeedClock clock = FeedClock::System())
+  explicit QueueHarness(FeedClock clock = QuickStallClock())
       : session(*this),
         feeds(Handle(), writers, std::move(clock)),
         handler(*this, ConvertDialogPorts{jobList, controls, prompts},

@@ -15,6 +15,7 @@
 #include "graph/renderer_selection.h"
 #include "platform/dshow/filter_kit.h"
 #include "tests/graph/queue_harness.h"
+#include "tests/support/damaged_media.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -25,18 +26,6 @@ using namespace encoded_media;
 
 // "RealMedia 176x132 34 kbps 56K Modem": small pictures, quick to encode.
 constexpr int kRealMediaProfile = 0;
-
-// The stall check compares the position every 20 wall-clock seconds; here
-// every 3 s, so that a finished job ends soon after its source.
-FeedClock QuickStallClock() {
-  FeedClock clock = FeedClock::System();
-  clock.wallSecond = []() -> std::optional<int> {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<int>((ms / 3000) % 3) * 20;
-  };
-  return clock;
-}
 
 class RealMediaQueueTest : public ::testing::Test {
  protected:
@@ -105,5 +94,50 @@ TEST_F(RealMediaQueueTest, SeveralJobsInARowAllWriteTheirPictures) {
     EXPECT_EQ(FfmpegDecodeErrors(job.outputPath), std::vector<std::string>{});
   }
 }
+
+// The RealMedia muxer times its pictures by their count at the profile's 25
+// a second. Sources of other rates must come out as long as they are: their
+// pictures repeated (below 25) or dropped (above) to fill each 1/25 s, as
+// the in-process run does, beside sound of the same length.
+struct RateCase {
+  const char* name;
+  const char* frameRate;
+};
+
+class RealMediaRateTest : public RealMediaQueueTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RealMediaRateTest, OutputLastsAsLongAsItsSource) {
+  constexpr double kSeconds = 6.0;
+  ClipShape shape;
+  shape.width = 176;
+  shape.height = 144;
+  shape.frameRate = GetParam().frameRate;
+  shape.channels = 1;
+  shape.seconds = kSeconds;
+  shape.options = {"-c:v", "mpeg4", "-c:a", "libmp3lame"};
+  const std::string clip = MakeShapedClip(media.Path(), "clip.avi", shape);
+  ASSERT_FALSE(clip.empty());
+
+  QueueHarness queue;
+  queue.ChooseProfile(kRealMediaCategory, kRealMediaProfile);
+  ASSERT_TRUE(queue.AddGraphJob(clip, "clip"));
+  ASSERT_TRUE(queue.RunQueue());
+  ASSERT_EQ(queue.Status(0), kCompleteText) << ::testing::PrintToString(queue.Messages());
+
+  const std::string& out = GetJobAt(0).outputPath;
+  const FileFacts facts = Inspect(out);
+  ASSERT_TRUE(facts.opened) << out;
+  EXPECT_NEAR(facts.seconds, kSeconds, 0.3);
+  const DecodedStream pictures = DecodeStream(out, AVMEDIA_TYPE_VIDEO);
+  ASSERT_TRUE(pictures.opened);
+  // 25 a second over the source's length, give or take the last tick.
+  EXPECT_NEAR(pictures.frames, kSeconds * 25, 3);
+  EXPECT_EQ(pictures.errors, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RealMediaRateTest,
+                         ::testing::Values(RateCase{"fps10", "10"}, RateCase{"fps15", "15"}, RateCase{"fps24", "24"},
+                                           RateCase{"fps29_97", "30000/1001"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

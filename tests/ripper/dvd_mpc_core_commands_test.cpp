@@ -198,13 +198,15 @@ TEST_F(DvdCoreTest, NavigationCommandsLeaveStillsPausesAndStepsFirst) {
     const char* name;
     std::function<bool(CDvdMpcCore&)> run;
     std::string call;
-    bool playing;  // the core is playing afterwards
+    bool keepsScan;  // a scanning disc scans on; otherwise it plays afterwards
   } commands[] = {
-      {"title", [](CDvdMpcCore& c) { return c.PlayTitle(2, 1); }, "PlayChapterInTitle(2,1,4)", true},
-      {"chapter", [](CDvdMpcCore& c) { return c.PlayChapter(3); }, "PlayChapter(3,4)", true},
-      {"time", [](CDvdMpcCore& c) { return c.PlayAtTime({0, 12, 30, 0}); }, "PlayAtTime(0,12,30,0,4)", true},
-      {"previous", [](CDvdMpcCore& c) { return c.PrevChapter(); }, "PlayPrevChapter(0)", false},
-      {"next", [](CDvdMpcCore& c) { return c.NextChapter(); }, "PlayNextChapter(0)", false},
+      {"title", [](CDvdMpcCore& c) { return c.PlayTitle(2, 1); }, "PlayChapterInTitle(2,1,4)", false},
+      {"chapter", [](CDvdMpcCore& c) { return c.PlayChapter(3); }, "PlayChapter(3,4)", false},
+      {"time", [](CDvdMpcCore& c) { return c.PlayAtTime({0, 12, 30, 0}); }, "PlayAtTime(0,12,30,0,4)", false},
+      // A skip on a paused disc sets it playing (the prelude let it go):
+      // the core says so, not "paused" while the picture moves.
+      {"previous", [](CDvdMpcCore& c) { return c.PrevChapter(); }, "PlayPrevChapter(0)", true},
+      {"next", [](CDvdMpcCore& c) { return c.NextChapter(); }, "PlayNextChapter(0)", true},
   };
   for (const Command& command : commands) {
     for (const Prelude& p : preludes) {
@@ -215,7 +217,7 @@ TEST_F(DvdCoreTest, NavigationCommandsLeaveStillsPausesAndStepsFirst) {
       Calls expected = p.calls;
       expected.push_back(command.call);
       EXPECT_EQ(Log(), expected);
-      EXPECT_EQ(core->State(), command.playing ? kPlaying : p.from);
+      EXPECT_EQ(core->State(), command.keepsScan && p.from == kScanning ? kScanning : kPlaying);
     }
   }
   Make(&owner);  // no graph: refused

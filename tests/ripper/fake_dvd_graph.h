@@ -359,8 +359,11 @@ class FakeDvdGraphSource final : public DvdGraphSource {
   bool withoutDvdControl = false;
   std::string lastPath;
 
-  bool CreateDvdGraph(const std::string& path, DvdGraphInterfaces& graph) override {
+  devices::DriveAccess lastDrives;
+
+  bool CreateDvdGraph(const std::string& path, const devices::DriveAccess& drives, DvdGraphInterfaces& graph) override {
     lastPath = path;
+    lastDrives = drives;
     if (!build) return false;
     graph.control = new FakeMediaControl(state);
     graph.events = new FakeMediaEvent(state);

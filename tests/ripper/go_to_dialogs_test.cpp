@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "companions/message_box_look.h"
 #include "platform/app/control_messages.h"
 #include "platform/win/backend/screenshot.h"
+#include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/windows/activation.h"
 #include "platform/win/windows/input_routing.h"
@@ -83,6 +85,21 @@ void Click(win::WindowHandle window) {
 void Key(unsigned key) {
   win::RouteKey(key, true);
   win::RouteKey(key, false);
+}
+
+// What a user does to change a field: a click into it, Ctrl+A, then the
+// new text typed key by key (Backspace for none).
+void Retype(app::Edit& edit, const std::string& text) {
+  Click(edit.Handle());
+  win::RouteKey(win::VK_CONTROL, true);
+  Key('A');
+  win::RouteKey(win::VK_CONTROL, false);
+  if (text.empty()) Key(win::VK_BACK);
+  for (const char c : text) {
+    win::RouteKey(static_cast<unsigned char>(c), true);
+    win::RouteChar(static_cast<char32_t>(c));
+    win::RouteKey(static_cast<unsigned char>(c), false);
+  }
 }
 
 // When the dialog was not found: fails, and ends whatever modal dialog runs.
@@ -252,7 +269,8 @@ TEST_F(GoToTest, TheTimeChooserOpensAtThePlayingTimeAndSeeksToTheChoice) {
     if (!dialog) return Escape();
     shown = dialog->Hours().GetText() + ":" + dialog->Minutes().GetText() + ":" + dialog->Seconds().GetText();
     win::SaveWindowPng(dialog->Handle(), ShotPath("go-to-time"));
-    dialog->Minutes().SetText("05");
+    Retype(dialog->Minutes(), "05");
+    EXPECT_EQ(dialog->Minutes().GetText(), "05");
     Click(dialog->Item(app::IDOK));
   });
   EXPECT_TRUE(GoToTime(*core, host->Handle()));
@@ -294,9 +312,10 @@ TEST_F(GoToTest, TheTimeChooserRefusesFieldsOutOfRange) {
     CTimeDlg dialog(core.get(), [&](CTimeDlg&, const std::string& text) { messages.push_back(text); });
     ASSERT_TRUE(dialog.CreateModeless(host->Handle()));
     win::ShowWindow(dialog.Handle(), win::SW_SHOW);
-    dialog.Hours().SetText(c.hours);
-    dialog.Minutes().SetText(c.minutes);
-    dialog.Seconds().SetText(c.seconds);
+    Retype(dialog.Hours(), c.hours);
+    Retype(dialog.Minutes(), c.minutes);
+    Retype(dialog.Seconds(), c.seconds);
+    ASSERT_EQ(dialog.Minutes().GetText(), c.minutes) << "typed as given";
     Click(dialog.Item(app::IDOK));
     Pump();
     if (c.message) {
@@ -309,6 +328,44 @@ TEST_F(GoToTest, TheTimeChooserRefusesFieldsOutOfRange) {
       EXPECT_EQ(dialog.Result(), app::IDOK);
     }
   }
+}
+
+// OK and Cancel write their captions by the skinned buttons' rules: in
+// "Tahoma" 13, centred in the button (neither is made a default push
+// button, whose caption would stand at the left), and Enter still means OK.
+TEST_F(GoToTest, TheChoosersButtonsWriteTheirCaptionsCentredAndEnterMeansOk) {
+  CTimeDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.CreateModeless(host->Handle()));
+  win::ShowWindow(dialog.Handle(), win::SW_SHOW);
+  const win::Bitmap picture = win::CaptureWindow(dialog.Handle());
+  EXPECT_TRUE(picture.SavePng(ShotPath("go-to-buttons")));
+  win::DeviceContext measure;
+  measure.SelectFont(win::Font{"Tahoma", 13, win::FW_NORMAL});
+  for (skin::CaptionedButton* button : {&dialog.OkButton(), &dialog.CancelButton()}) {
+    const std::string caption = button->Text();
+    SCOPED_TRACE(caption);
+    EXPECT_FALSE(button->CaptionState().defaultPushStyle);
+    const win::Rect place = win::GetWindowRectInParent(button->Handle());
+    const win::COLORREF face = button->GetColor(app::ImageButton::kBackOut);
+    // The caption's pixels: what differs from the face inside the button.
+    win::Rect ink{place.right, place.bottom, place.left, place.top};
+    for (int y = place.top + 2; y < place.bottom - 2; ++y)
+      for (int x = place.left + 2; x < place.right - 2; ++x)
+        if (picture.PixelColor(x, y) != face) {
+          ink.left = std::min(ink.left, x);
+          ink.top = std::min(ink.top, y);
+          ink.right = std::max(ink.right, x + 1);
+          ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    ASSERT_LT(ink.left, ink.right) << "no caption drawn";
+    EXPECT_LE(std::abs((ink.left - place.left) - (place.right - ink.right)), 2);
+    EXPECT_LE(std::abs((ink.top - place.top) - (place.bottom - ink.bottom)), 3);
+    EXPECT_LE(std::abs(ink.Width() - measure.GetTextExtent(caption).cx), 3);
+  }
+  win::SetFocus(dialog.Seconds().Handle());
+  Key(win::VK_RETURN);
+  EXPECT_FALSE(win::IsWindowVisible(dialog.Handle())) << "Enter ends the chooser";
+  EXPECT_EQ(dialog.Result(), app::IDOK);
 }
 
 TEST_F(GoToTest, TheAboutBoxShowsTheProgramTitleAndEndsByOkOrClose) {

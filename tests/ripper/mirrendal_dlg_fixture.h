@@ -210,6 +210,17 @@ class MirrendalDlgTest : public RipProfileTest {
     win::RouteKey(key, false);
     Pump();
   }
+  // A click into the control, then the digits typed one key at a time
+  // (key down, its character, key up), as a keyboard gives them.
+  void TypeInto(int id, const std::string& digits) {
+    Click(id);
+    for (const char digit : digits) {
+      win::RouteKey(static_cast<unsigned char>(digit), true);
+      win::RouteChar(static_cast<char32_t>(digit));
+      win::RouteKey(static_cast<unsigned char>(digit), false);
+      Pump();
+    }
+  }
   RipDialogLogic& Logic() { return window->Logic(); }
   // Opens the fixture through Open source and waits for the title list.
   void OpenFixture() {

@@ -24,8 +24,9 @@ class MirrendalRipTest : public MirrendalDlgTest {
     ASSERT_TRUE(Logic().SetRowRange(row, TimecodeFromSeconds(from), TimecodeFromSeconds(to)));
   }
   // What a user does: a click on the row, a click on its check box (the
-  // others' cleared), and the range typed into the time edits in an order
-  // that never passes through a range the window refuses.
+  // others' cleared), and the range typed into the time edits, a click into
+  // each and its two digits, in an order that never passes through a range
+  // the window refuses.
   void ChooseThroughTheControls(int title, int from, int to) {
     const int row = RowOfTitle(title);
     ASSERT_GE(row, 0) << "title " << title << " is not listed";
@@ -42,9 +43,8 @@ class MirrendalRipTest : public MirrendalDlgTest {
     const auto type = [&](int id, int value) {
       char text[8];
       std::snprintf(text, sizeof text, "%02d", value);
-      window->TimeEdit(id).SetText(text);
-      window->Send(win::WM_COMMAND, app::CommandParam(id, app::EN_CHANGE),
-                   static_cast<win::LParam>(window->Item(id)));
+      TypeInto(id, text);
+      EXPECT_EQ(window->ControlText(id), text) << "edit " << id;
     };
     const std::size_t boxesBefore = boxes->seen.size();
     type(kEndHoursId, to / 3600);
@@ -68,13 +68,13 @@ class MirrendalRipTest : public MirrendalDlgTest {
 TEST_F(MirrendalRipTest, StartRipsTheCheckedRowsRangeIntoAPlayableFileAndSaysComplete) {
   OpenWindow();
   OpenFixture();
-  ChooseThroughTheControls(dvd_fixture::kSoundTitle, 20, 32);
+  ChooseThroughTheControls(dvd_fixture::kSoundTitle, 10, 20);
   const int row = RowOfTitle(dvd_fixture::kSoundTitle);
   // The row took the range and shows it.
-  EXPECT_EQ(TimecodeSeconds(Logic().Row(row).output.start), 20);
-  EXPECT_EQ(TimecodeSeconds(Logic().Row(row).output.end), 32);
-  EXPECT_EQ(window->TitleList().GetItemText(row, 3), "00:00:20");
-  EXPECT_EQ(window->TitleList().GetItemText(row, 4), "00:00:32");
+  EXPECT_EQ(TimecodeSeconds(Logic().Row(row).output.start), 10);
+  EXPECT_EQ(TimecodeSeconds(Logic().Row(row).output.end), 20);
+  EXPECT_EQ(window->TitleList().GetItemText(row, 3), "00:00:10");
+  EXPECT_EQ(window->TitleList().GetItemText(row, 4), "00:00:20");
   Click(kStartRipId);
   ASSERT_TRUE(Logic().QueueRunning());
   ASSERT_TRUE(PumpUntil([&] { return !Logic().QueueRunning(); })) << "the queue did not end";
@@ -89,7 +89,7 @@ TEST_F(MirrendalRipTest, StartRipsTheCheckedRowsRangeIntoAPlayableFileAndSaysCom
   const std::string folder = std::filesystem::path(result.outputPath).parent_path().filename().string();
   EXPECT_NE(window->ControlText(kSaveAsTextId).find("Subdirectory: " + folder + "/"), std::string::npos)
       << window->ControlText(kSaveAsTextId);
-  EXPECT_NEAR(DurationOf(result.outputPath), 12.0, 1.0);
+  EXPECT_NEAR(DurationOf(result.outputPath), 10.0, 1.0);
   EXPECT_TRUE(Plays(result.outputPath));
   // The buttons are back for the next rip.
   EXPECT_TRUE(window->ControlShown(kStartRipId));
@@ -157,13 +157,15 @@ TEST_F(MirrendalRipTest, DuringARipTheRowsAndTheDiscStayAndPlaybackWaits) {
   EXPECT_FALSE(win::IsWindowVisible(window->ProfilePicker()->Handle()));
   EXPECT_EQ(window->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
 
-  // Pause holds the rip and brings Start back; Start lets it go on.
+  // Pause holds the rip (and shows pressed) and brings Start back; Start
+  // lets it go on.
   Click(kPauseRipId);
   EXPECT_EQ(Logic().Engine().Control().value[DECODER_CONTROL::kPauseIndex].load(), 1);
   EXPECT_TRUE(window->ControlShown(kStartRipId));
-  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_UNCHECKED);
+  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_CHECKED);
   Click(kStartRipId);
   EXPECT_EQ(Logic().Engine().Control().value[DECODER_CONTROL::kPauseIndex].load(), 0);
+  EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_UNCHECKED);
   EXPECT_TRUE(window->ControlShown(kStopRipId));
   EXPECT_TRUE(Logic().Ripping());
 }

@@ -6,12 +6,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win/settings/settings_store.h"
+#include "ripper/ripper_constants.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
@@ -175,6 +178,142 @@ TEST(ZennardProgram, MapsItsWindowOpensTheDiscItIsGivenAndPlaysTheMainTitle) {
   if (!mainTitleShown) SaveWindow(x, window, "main-title");
   EXPECT_TRUE(mainTitleShown) << "the picture box never showed the main title";
   EXPECT_FALSE(zennard.Wait(std::chrono::milliseconds(1)).has_value()) << "the program ended";
+  XCloseDisplay(x);
+}
+
+// The settings store of a program started with XDG_CONFIG_HOME=`config`:
+// one value of the ripper's key there, written or read.
+class RipperSettingsOf {
+ public:
+  explicit RipperSettingsOf(const std::string& config) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) kept_ = old;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  }
+  ~RipperSettingsOf() {
+    if (kept_) setenv("XDG_CONFIG_HOME", kept_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+  bool Write(const std::string& name, const std::string& value) {
+    return win::WriteRegistryString(kRipperSettingsKey, value, name) == 1;
+  }
+  std::string Read(const std::string& name) {
+    std::string value;
+    return win::ReadRegistryString(kRipperSettingsKey, name, value) ? value : "(missing)";
+  }
+
+ private:
+  std::optional<std::string> kept_;
+};
+
+std::string RunAndRead(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+// With "FastMode" 0 the disc is not run to a main title; it gets its list
+// all the same, Play then plays the listed main title, and a ticked title
+// rips whole.
+TEST(ZennardProgram, WithFastModeOffTheDiscItIsGivenIsListedPlaysAndRipsATickedTitleWhole) {
+  const auto xvfb = FindXvfb();
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  const auto openbox = FindProgram("openbox");
+  if (!openbox) GTEST_SKIP() << "openbox is not installed";
+  const auto xdotool = FindProgram("xdotool");
+  if (!xdotool) GTEST_SKIP() << "xdotool is not installed";
+  const std::filesystem::path disc = dvd_fixture::Folder();
+  ASSERT_FALSE(disc.empty());
+  XvfbServer screen;
+  std::string error;
+  ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
+  ASSERT_TRUE(screen.StartWindowManager(*openbox, error)) << error;
+  TempFolder home;
+  ASSERT_TRUE(RipperSettingsOf(home.File("config")).Write("FastMode", "0"));
+  SpawnedProgram zennard(ZennardProgram(), {disc.string()},
+                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
+                          "XDG_VIDEOS_DIR=" + home.File("videos")},
+                         home.File("errors.txt"));
+  ASSERT_TRUE(zennard.Started());
+
+  ::Display* x = XOpenDisplay(screen.Name().c_str());
+  ASSERT_NE(x, nullptr);
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  const auto start = std::chrono::steady_clock::now();
+  ::Window window = 0;
+  // A loaded machine starts programs late; the limit only ends a test that would hang.
+  while (!window && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
+    window = FindViewable(x, DefaultRootWindow(x), "Velk DVD Ripper");
+    if (!window) {
+      ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(50)).has_value()) << "the program ended early";
+    }
+  }
+  ASSERT_NE(window, 0u) << "no mapped window named \"Velk DVD Ripper\"";
+
+  // The list takes the big area with its first row selected.
+  bool listed = false;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!listed && std::chrono::steady_clock::now() < limit) {
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(100)).has_value()) << "the program ended early";
+    const auto firstRow = Pixels(x, window, 330, 99, 200, 10);
+    listed = !firstRow.empty() && !MostlyNear(firstRow, 0xFFFFFF, 24) && MostlyNear(firstRow, firstRow[0]) &&
+             MostlyNear(Pixels(x, window, 20, 140, 500, 200), 0xFFFFFF, 24);
+  }
+  if (!listed) SaveWindow(x, window, "fast-mode-off-listed");
+  ASSERT_TRUE(listed) << "the title list never showed with FastMode 0";
+  // The program took the stored value as it was (a value it could not
+  // read would have been written back as "1").
+  EXPECT_EQ(RipperSettingsOf(home.File("config")).Read("FastMode"), "0");
+  EXPECT_EQ(RipperSettingsOf(home.File("config")).Read("LoadMode"), "0") << "the program wrote its defaults";
+
+  // Play, clicked by xdotool, gives its place to Pause.
+  const auto playButton = Pixels(x, window, 590, 483, 27, 25, 1);
+  const std::string display = "DISPLAY=" + screen.Name() + " ";
+  const std::string id = std::to_string(window);
+  RunAndRead(display + *xdotool + " mousemove --window " + id + " 603 495 click 1");
+  bool pauseShown = false;
+  const auto playLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!pauseShown && std::chrono::steady_clock::now() < playLimit) {
+    RunAndRead(display + *xdotool + " mousemove --window " + id + " 300 300");  // off the button
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(300)).has_value()) << "the program ended";
+    pauseShown = Differ(playButton, Pixels(x, window, 590, 483, 27, 25, 1));
+  }
+  if (!pauseShown) SaveWindow(x, window, "fast-mode-off-play");
+  EXPECT_TRUE(pauseShown) << "Play did not give its place to Pause";
+  bool mainTitleShown = false;
+  while (!mainTitleShown && std::chrono::steady_clock::now() < playLimit) {
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(100)).has_value()) << "the program ended";
+    mainTitleShown = MostlyNear(Pixels(x, window, 585, 301, 180, 133), 0x000000);
+  }
+  if (!mainTitleShown) SaveWindow(x, window, "fast-mode-off-main-title");
+  EXPECT_TRUE(mainTitleShown) << "the picture box never showed the main title";
+
+  // The first row's tick off, the second's (the 3:10 sound title) on, then
+  // Rip: the title is ripped whole and the end is told in a message box.
+  for (const char* at : {" 24 104", " 24 121", " 465 433"}) {
+    RunAndRead(display + *xdotool + " mousemove --window " + id + at + " click 1");
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(300)).has_value()) << "the program ended";
+  }
+  ::Window told = 0;
+  const auto ripLimit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (!told && std::chrono::steady_clock::now() < ripLimit) {
+    ASSERT_FALSE(zennard.Wait(std::chrono::milliseconds(200)).has_value()) << "the program ended";
+    told = FindViewable(x, DefaultRootWindow(x), "information");
+  }
+  if (!told) SaveWindow(x, window, "fast-mode-off-rip");
+  ASSERT_NE(told, 0u) << "no message box told the rip's end";
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.File("videos")))
+    if (entry.path().extension() == ".mp4") made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u) << "only the ticked title is ripped";
+  EXPECT_EQ(made[0].filename(), "Title02.mp4");
+  // From 0:01 to the second before the title's end.
+  const std::string duration =
+      RunAndRead("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + made[0].string() + "'");
+  EXPECT_NEAR(std::atof(duration.c_str()), 188.0, 1.5) << duration;
   XCloseDisplay(x);
 }
 

@@ -23,79 +23,20 @@
 #include "ripper/region_dlg.h"
 #include "ripper/ripper_skin.h"
 #include "tests/ripper/dvd_core_fixture.h"
+#include "tests/ripper/region_chooser_driver.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-std::filesystem::path RipperSkin() { return std::filesystem::path(VELK_RESOURCES_DIR) / "skin" / "ripper"; }
-
-// Pictures for people to look at: build/screenshots/ripper/NAME.png.
-std::filesystem::path ShotPath(const std::string& name) {
-  const auto folder = win::ProgramFolder().parent_path() / "screenshots" / "ripper";
-  std::filesystem::create_directories(folder);
-  return folder / (name + ".png");
-}
-
-// Runs an action from inside the next modal loop (or the next pump).
-class Later : public app::Wnd {
- public:
-  Later() { EXPECT_TRUE(CreateEx("Later", "", win::WS_POPUP, 0, {0, 0, 1, 1}, 0)); }
-  void Then(std::function<void()> action) {
-    action_ = std::move(action);
-    Post(win::WM_USER + 7, 0, 0);
-  }
-
- protected:
-  win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override {
-    if (message == win::WM_USER + 7 && action_) {
-      auto action = std::move(action_);
-      action();
-      return 0;
-    }
-    return Wnd::OnMessage(message, wParam, lParam);
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-// The chooser that runs now, if any.
-CRegionDlg* Running() {
-  for (win::WindowHandle window : win::GetTopLevelWindows()) {
-    if (!win::IsWindowVisible(window)) continue;
-    if (auto* dialog = dynamic_cast<CRegionDlg*>(app::Wnd::FromHandle(window))) return dialog;
-  }
-  return nullptr;
-}
-
-void ClickAt(win::Point at) {
-  win::RouteMouseMove(at);
-  win::RouteMouseButton(at, win::MouseButton::kLeft, true);
-  win::RouteMouseButton(at, win::MouseButton::kLeft, false);
-}
-
-void Click(win::WindowHandle window) {
-  const win::Rect r = win::GetWindowRect(window);
-  ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-}
-
-void Key(unsigned key) {
-  win::RouteKey(key, true);
-  win::RouteKey(key, false);
-}
-
-// Ends whatever modal dialog runs, so a test that went wrong fails instead
-// of hanging.
-void EndAnyModal() {
-  for (win::WindowHandle window : win::GetTopLevelWindows())
-    if (auto* dialog = dynamic_cast<app::Dialog*>(app::Wnd::FromHandle(window)); dialog && dialog->IsModal())
-      dialog->EndDialog(app::IDCANCEL);
-}
-
-void NoChooser() {
-  ADD_FAILURE() << "no chooser runs";
-  EndAnyModal();
-}
+using region_chooser::Click;
+using region_chooser::ClickAt;
+using region_chooser::EndAnyModal;
+using region_chooser::Key;
+using region_chooser::Later;
+using region_chooser::NoChooser;
+using region_chooser::RipperSkin;
+using region_chooser::Running;
+using region_chooser::ShotPath;
 
 const Calls kErrorOnly = {"box:Error", "Stop", "owner:DvdError"};
 // The error, then the disc started over on its first-play.
@@ -316,6 +257,18 @@ TEST_F(RegionChangeTest, OkOnTheDrivesOwnRegionSpendsNoChange) {
   EXPECT_TRUE(drive->sent.empty());
   EXPECT_EQ(drive->userChanges, 4);
   EXPECT_EQ(Log(), kErrorOnly);
+}
+
+// The graph asks the same drives about the disc's region as the chooser
+// changes: the core hands its own to the graph it builds.
+TEST_F(RegionChangeTest, TheGraphIsBuiltWithTheDrivesTheCoreReaches) {
+  const std::vector<devices::OpticalDrive> listed = source.lastDrives.Drives();
+  ASSERT_EQ(listed.size(), drives.size());
+  EXPECT_EQ(listed[0].deviceNode, "/dev/sr0");
+  ASSERT_TRUE(source.lastDrives.open);
+  int error = 0;
+  EXPECT_TRUE(source.lastDrives.open("/dev/sr0", error));
+  EXPECT_EQ(drive->opened, std::vector<std::string>{"/dev/sr0"}) << "the fake drive, not the device node";
 }
 
 // A disc in no drive, or a drive that cannot be reached or does not tell

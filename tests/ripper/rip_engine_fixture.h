@@ -15,9 +15,9 @@
 #include "tests/ripper/fake_encoders.h"
 
 // A rip engine in the middle of ripping title 2 (Title domain, rip end at
-// 100 s) with waits the test drives: every sleep calls `onSleep` (default:
+// 100 s) with waits the test drives: every wait calls `onSleep` (default:
 // nothing, so waits pass at once) and the stall clock moves only when the
-// test moves it.
+// test moves it, or, with waitsMoveTheClock, by 10 ms a wait with a limit.
 class RipEngineTest : public ::testing::Test {
  public:
   static constexpr int kWidth = 352, kHeight = 288;
@@ -42,17 +42,24 @@ class RipEngineTest : public ::testing::Test {
 
   RipWaits Waits() {
     RipWaits waits;
-    waits.sleep = [this](std::chrono::milliseconds span) {
-      sleeps.fetch_add(1);
-      std::function<void()> action;
-      {
-        std::lock_guard lock(hookLock);
-        action = onSleep;
-      }
-      if (action) action();
-    };
+    waits.sleep = [this](std::chrono::milliseconds) { Slept(); };
     waits.now = [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs.load())); };
+    // A wait on the engine's signal counts as a sleep and returns at once;
+    // when the test lets it, one with a limit moves the clock by 10 ms.
+    waits.wait = [this](const WaitSignal&, std::uint64_t, std::chrono::milliseconds span) {
+      if (waitsMoveTheClock && span != kWaitForever) nowMs += std::min<long long>(span.count(), 10);
+      Slept();
+    };
     return waits;
+  }
+  void Slept() {
+    sleeps.fetch_add(1);
+    std::function<void()> action;
+    {
+      std::lock_guard lock(hookLock);
+      action = onSleep;
+    }
+    if (action) action();
   }
   void OnSleep(std::function<void()> action) {
     std::lock_guard lock(hookLock);
@@ -67,7 +74,7 @@ class RipEngineTest : public ::testing::Test {
     sound.resize(static_cast<std::size_t>(std::max(channels * samples * 2, 1)), 0x10);
     return engine.OnAudioSamples(channels, 48000, samples, time, sound.data());
   }
-  void SetPaused(bool paused) { engine.Control().value[DECODER_CONTROL::kPauseIndex] = paused ? 1 : 0; }
+  void SetPaused(bool paused) { engine.SetPaused(paused); }
 
   // A feed of title 2 for `row`, its posts recorded.
   RipFeedJob Job(RipWriterKind kind = RipWriterKind::kSarvex, int row = 3) {
@@ -102,6 +109,7 @@ class RipEngineTest : public ::testing::Test {
   FakeEncoders encoders;
   std::atomic<int> sleeps{0};
   std::atomic<long long> nowMs{0};
+  std::atomic<bool> waitsMoveTheClock{false};
   std::mutex hookLock;
   std::function<void()> onSleep;
   std::vector<std::pair<int, int>> posts;

@@ -96,6 +96,7 @@ TEST_F(RipFeederTest, TheRecordWritersOpenFromBothFirstItemsAndGetEveryItem) {
 }
 
 TEST_F(RipFeederTest, NoDataWithinTheFirstWaitFailsTheTitleAndTheQueueGoesOn) {
+  waitsMoveTheClock = true;  // each wait of the first wait is a pass of 10 ms
   RipFeedJob job = Job();
   job.firstWaitPasses = 20;
   RunToEnd(std::move(job));

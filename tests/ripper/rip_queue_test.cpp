@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "ripper/rip_output_files.h"
 #include "ripper/rip_time.h"
 #include "skin/screen_saver_guard.h"
 #include "tests/ripper/rip_dialog_fixture.h"
@@ -54,7 +55,7 @@ TEST_F(RipQueueTest, ARowRipsThroughTheTaskMessagesInOrderAndReadsComplete) {
   const std::string output = out.File("MY DISC/Title02.mp4");
   EXPECT_EQ(logic->Profile().Settings().outputPath, output);
   ASSERT_FALSE(encoders.startArgs.empty());
-  EXPECT_EQ(encoders.startArgs.back(), output);
+  EXPECT_EQ(encoders.startArgs.back(), RipTemporaryPath(output)) << "written beside its name until closed";
   EXPECT_EQ(encoders.Log().front(), "start 16:9 9") << "aspect of the title, duration of the rip";
 
   // Progress follows the disc's time.

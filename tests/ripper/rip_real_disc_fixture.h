@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -148,6 +149,15 @@ class RipRealDiscTest : public RipProfileTest {
       if (task.first != RipDialogLogic::kTaskProgress && task.first != RipDialogLogic::kTaskDiscReady)
         queue.push_back(task);
     return queue;
+  }
+  // The regular files below `folder`, by name relative to it, in order.
+  static std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      if (it->is_regular_file()) files.push_back(std::filesystem::relative(it->path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
   }
   // Where the fixture's rips go: it has no volume label, so its folder's name.
   std::string OutputFile(const std::string& name) const {

@@ -2,10 +2,14 @@
 // rips through every writer, two titles in a queue, a stop and a stall.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 
 #include "ripper/disc_volume_label.h"
 #include "tests/ripper/rip_real_disc_fixture.h"
+#include "tests/support/limited_folders.h"
 
 namespace {
 
@@ -101,6 +105,9 @@ TEST_F(RipRealDiscTest, StopMidRipLeavesAClosedPlayableFileAndTheNextStartWorks)
   EXPECT_LT(facts.seconds, 149.0);
   EXPECT_EQ(FfmpegDecodeErrors(partial), std::vector<std::string>{});
 
+  EXPECT_EQ(FilesIn(out.Path()), std::vector<std::string>{(disc.filename() / "Title02.mp4").string()})
+      << "nothing but the closed file";
+
   ASSERT_TRUE(logic->SetRowRange(row, TimecodeFromSeconds(1), TimecodeFromSeconds(4)));
   RipQueue();
   EXPECT_EQ(list.StatusText(row), "Complete");
@@ -124,7 +131,72 @@ TEST_F(RipRealDiscTest, AStalledDiscFailsTheTitle) {
   EXPECT_EQ(logic->Results()[0].outcome, RipOutcome::kFailed);
   EXPECT_NE(logic->Results()[0].reason.find("stopped delivering"), std::string::npos) << logic->Results()[0].reason;
   EXPECT_NE(prompts.boxes.back().find("1 of 1 titles failed"), std::string::npos) << prompts.boxes.back();
-  EXPECT_TRUE(encoded_media::Inspect(OutputFile("Title02.mp4")).opened) << "what was ripped is closed";
+  // A failed title's file would claim a length it does not have.
+  EXPECT_EQ(logic->Results()[0].outputPath, "");
+  EXPECT_EQ(FilesIn(out.Path()), std::vector<std::string>{}) << "what was ripped is removed";
+}
+
+// A title that fails leaves no file at all: not under its name, not under
+// the temporary one it was written as.
+TEST_F(RipRealDiscTest, AFailedTitleLeavesNoFile) {
+  enum class Fault { kDiskFull, kCutShort, kUnreadable };
+  struct Case {
+    const char* name;
+    Fault fault;
+    const char* reason;
+  } cases[] = {
+      {"the output disk is full", Fault::kDiskFull, ""},
+      // The title's file ends about 40 s in.
+      {"the disc is cut short", Fault::kCutShort, "The DVD reported an error"},
+      // 1.2 MB from about 40 s on hold no program stream: the sector where
+      // a NAV packet is due is none.
+      {"the disc holds garbage", Fault::kUnreadable, "The DVD reported an error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder damaged;
+    std::optional<FullOutputFolder> fullFolder;
+    settings.outPath = out.Path().string();
+    disc = dvd_fixture::Folder();
+    if (c.fault == Fault::kDiskFull) {
+      // Room for the headers and a few seconds, not for the minute asked.
+      fullFolder.emplace(256 * 1024);
+      settings.outPath = fullFolder->Path().string();
+    } else {
+      ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(damaged.Path()));
+      const std::filesystem::path vob = damaged.Path() / "VIDEO_TS" / "VTS_02_1.VOB";
+      const std::filesystem::path whole = std::filesystem::read_symlink(vob);
+      std::filesystem::remove(vob);
+      std::filesystem::copy_file(whole, vob);
+      constexpr std::uintmax_t kAt = 1280 * 2048;
+      if (c.fault == Fault::kCutShort) {
+        std::filesystem::resize_file(vob, kAt);
+      } else {
+        std::fstream file(vob, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(kAt);
+        std::uint32_t noise = 12345;
+        for (int i = 0; i < 600 * 2048; ++i) {
+          noise = noise * 1664525u + 1013904223u;
+          file.put(static_cast<char>(noise >> 24));
+        }
+      }
+      disc = damaged.Path();
+    }
+    OpenAndList();
+    Choose({{dvd_fixture::kSoundTitle, {1, 60}}});
+    const int row = RowOfTitle(dvd_fixture::kSoundTitle);
+    RipQueue();
+    EXPECT_EQ(list.StatusText(row), "Failed");
+    ASSERT_EQ(logic->Results().size(), 1u);
+    EXPECT_EQ(logic->Results()[0].outcome, RipOutcome::kFailed);
+    EXPECT_NE(logic->Results()[0].reason.find(c.reason), std::string::npos) << logic->Results()[0].reason;
+    EXPECT_EQ(logic->Results()[0].outputPath, "");
+    EXPECT_EQ(FilesIn(settings.outPath), std::vector<std::string>{});
+    window.Attach(nullptr);
+    logic.reset();
+    tasks.clear();
+    list.rows.clear();
+  }
 }
 
 TEST_F(RipRealDiscTest, EveryWriterRipsTheSoundTitleWithTheChosenSoundTrack) {

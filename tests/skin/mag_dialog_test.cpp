@@ -66,6 +66,26 @@ TEST_F(MagDialogTest, ShowingAnAttachedCompanionPlacesItAgainstItsHost) {
   EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{500, 100, 700, 400}));
 }
 
+TEST_F(MagDialogTest, AnOwnedCompanionGoesWithItsMinimisedHostAndComesBackAgainstIt) {
+  // As the programs make their panels: owned by the host.
+  DraggableDialog owned;
+  owned.SetOwner(host_.Handle());
+  ASSERT_TRUE(owned.Create(Rect{600, 100, 800, 400}, WS_POPUP));
+  host_.AddCompanion(&owned, true, CMagDialog::kRight);
+  owned.SetHost(CMagDialog::kAnySide, &host_);
+  ShowWindow(owned.Handle(), SW_SHOW);
+  ASSERT_EQ(GetWindowRect(owned.Handle()), (Rect{500, 100, 700, 400}));
+
+  ShowWindow(host_.Handle(), SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(owned.Handle()));
+  EXPECT_TRUE(owned.Attached());
+  // The host is moved while minimised (the desktop may do that).
+  SetWindowPos(host_.Handle(), 0, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(host_.Handle(), SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(owned.Handle()));
+  EXPECT_EQ(GetWindowRect(owned.Handle()), (Rect{600, 150, 800, 450}));
+}
+
 TEST_F(MagDialogTest, DraggingTheHostCarriesItsAttachedCompanion) {
   AttachPanelRight();
   Drag(host_, Rect{130, 100, 530, 400});

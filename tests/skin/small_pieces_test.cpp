@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <set>
 #include <memory>
 
 #include "skin/button_caption.h"
 #include "skin/read_only_edit.h"
+#include "platform/app/control_messages.h"
+#include "platform/win/windows/virtual_keys.h"
 #include "platform/win/backend/screen_saver.h"
 #include "skin/screen_saver_guard.h"
 #include "tests/skin/skin_fixture.h"
@@ -114,6 +118,59 @@ TEST_F(SkinTest, ReadOnlyEditKeepsTheParentsBackgroundUntilGivenOne) {
   for (int x = 10; x < 80 && !blue; ++x)
     for (int y = 10; y < 30 && !blue; ++y) blue = picture.PixelColor(x, y) == RGB(0, 0, 255);
   EXPECT_TRUE(blue);
+}
+
+// The colour edit is an edit in its own colours: it takes what is typed
+// unless its style makes it read-only, and the typed digits and the caret
+// show in its text colour.
+TEST_F(SkinTest, ColourEditTakesTypingUnlessItsStyleIsReadOnly) {
+  constexpr COLORREF kBack = RGB(0x52, 0x53, 0x59);
+  constexpr COLORREF kText = RGB(255, 255, 255);
+  struct Case {
+    const char* name;
+    std::uint32_t style;
+    const char* expected;
+  };
+  for (const Case c : {Case{"editable", 0, "10"}, Case{"read-only", app::ES_READONLY, "00"}}) {
+    SCOPED_TRACE(c.name);
+    skin::CReadOnlyEdit edit;
+    const Rect place = Rect::FromSize(20, 20, 40, 20);
+    ASSERT_TRUE(edit.Create({dialog_.Handle(), place, 4, WS_VISIBLE | app::ES_NUMBER | app::ES_CENTER | c.style, "00"}));
+    edit.SetBackColor(kBack);
+    edit.SetTextColor(kText);
+    edit.SetLimitText(2);
+    edit.SetSelectAllOnClick(true);
+    const Point centre = Screen(edit.Handle(), {20, 10});
+    RouteMouseMove(centre);
+    RouteMouseButton(centre, MouseButton::kLeft, true);
+    RouteMouseButton(centre, MouseButton::kLeft, false);
+    ASSERT_EQ(GetFocus(), edit.Handle());
+    for (const char digit : {'1', '0', 'x'}) {
+      RouteKey(static_cast<unsigned char>(std::toupper(digit)), true);
+      RouteChar(static_cast<char32_t>(digit));
+      RouteKey(static_cast<unsigned char>(std::toupper(digit)), false);
+    }
+    EXPECT_EQ(edit.GetText(), c.expected);
+    const Bitmap typed = Picture();
+    int textInk = 0;
+    for (int y = place.top; y < place.bottom; ++y)
+      for (int x = place.left; x < place.right; ++x) textInk += typed.PixelColor(x, y) == kText;
+    EXPECT_GT(textInk, 10) << "the digits in the text colour";
+    if (c.style == 0) {
+      // Emptied, the field shows its caret alone, in the text colour.
+      RouteKey(VK_BACK, true);
+      RouteKey(VK_BACK, false);
+      RouteKey(VK_BACK, true);
+      RouteKey(VK_BACK, false);
+      ASSERT_EQ(edit.GetText(), "");
+      const Bitmap empty = Picture();
+      std::set<int> caretColumns;
+      for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x)
+          if (empty.PixelColor(x, y) == kText) caretColumns.insert(x);
+      EXPECT_EQ(caretColumns.size(), 1u);
+    }
+  }
 }
 
 // Counts pixels of a caption drawn on a white card.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -151,6 +152,40 @@ bool CopyWithLinkedVobs(const fs::path& dest) {
     }
   }
   return true;
+}
+
+bool SetPlayableRegions(const fs::path& file, unsigned playable) {
+  // The head starts "DVDVIDEO-VMG"; its category is the big-endian word at
+  // 0x22, whose second byte names the regions the disc must NOT play in.
+  constexpr char kHead[] = "DVDVIDEO-VMG";
+  constexpr std::size_t kSector = 2048;
+  constexpr std::size_t kBarredRegions = 0x23;
+  std::FILE* f = std::fopen(file.c_str(), "r+b");
+  if (!f) {
+    ADD_FAILURE() << "cannot open " << file << " to set its regions";
+    return false;
+  }
+  int heads = 0;
+  bool written = true;
+  char sector[kSector];
+  for (long at = 0;; at += long(kSector)) {
+    if (std::fseek(f, at, SEEK_SET) != 0 || std::fread(sector, 1, kSector, f) < sizeof kHead) break;
+    if (std::memcmp(sector, kHead, sizeof kHead - 1) != 0) continue;
+    const unsigned char barred = static_cast<unsigned char>(~playable & 0xFFu);
+    written = written && std::fseek(f, at + long(kBarredRegions), SEEK_SET) == 0 && std::fputc(barred, f) != EOF;
+    ++heads;
+  }
+  written = std::fclose(f) == 0 && written;
+  if (heads == 0 || !written) {
+    ADD_FAILURE() << file << (heads == 0 ? " holds no video manager" : " could not be written");
+    return false;
+  }
+  return true;
+}
+
+bool CopyForRegions(const fs::path& dest, unsigned playable) {
+  return CopyWithLinkedVobs(dest) && SetPlayableRegions(dest / "VIDEO_TS" / "VIDEO_TS.IFO", playable) &&
+         SetPlayableRegions(dest / "VIDEO_TS" / "VIDEO_TS.BUP", playable);
 }
 
 fs::path MakeIsoImage(const fs::path& folder, const std::string& volumeLabel) {

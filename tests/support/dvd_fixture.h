@@ -19,6 +19,17 @@ const std::filesystem::path& Folder();
 // file by replacing it. False (with a test failure) when it cannot be made.
 bool CopyWithLinkedVobs(const std::filesystem::path& dest);
 
+// Lets the disc play only in the regions of `playable` (bit n-1: region n;
+// 0xFF every region, as the fixture is made): the region mask in the
+// category of every video manager head that `file` holds at a sector's
+// start (VIDEO_TS.IFO, VIDEO_TS.BUP, or an image holding both). False (with
+// a test failure) when it holds none or cannot be written.
+bool SetPlayableRegions(const std::filesystem::path& file, unsigned playable);
+
+// CopyWithLinkedVobs, then SetPlayableRegions on the copy's VIDEO_TS.IFO and
+// VIDEO_TS.BUP, as a disc sold for those regions has them.
+bool CopyForRegions(const std::filesystem::path& dest, unsigned playable);
+
 // An ISO 9660/UDF image of the fixture, as a disc would be copied, made in
 // `folder` with genisoimage and the given volume label. Its path; empty
 // (with a test failure) when it cannot be made.

@@ -52,12 +52,15 @@ SpawnedProgram::~SpawnedProgram() {
   waitpid(pid_, &status, 0);
 }
 
+bool SpawnedProgram::Signal(int number) const { return pid_ > 0 && !exited_ && kill(pid_, number) == 0; }
+
 std::optional<int> SpawnedProgram::Wait(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       exited_ = true;
+      killed_ = WIFSIGNALED(status);
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

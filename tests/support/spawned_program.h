@@ -22,6 +22,11 @@ class SpawnedProgram {
   SpawnedProgram& operator=(const SpawnedProgram&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  // Sends it a signal; false when it has ended or never started.
+  bool Signal(int number) const;
+  // Whether a signal ended it (rather than its own exit); valid once Wait
+  // returned a status.
+  bool Killed() const { return killed_; }
   // The exit status once it ended within the time (128 + the signal when a
   // signal ended it); none while it runs.
   std::optional<int> Wait(std::chrono::milliseconds limit);
@@ -29,4 +34,5 @@ class SpawnedProgram {
  private:
   pid_t pid_ = 0;
   bool exited_ = false;
+  bool killed_ = false;
 };

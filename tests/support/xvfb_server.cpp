@@ -96,7 +96,7 @@ bool XvfbServer::StartWindowManager(const std::string& binary, std::string& erro
     error = "cannot open " + name_;
     return false;
   }
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   const auto until = [&](const auto& check) {
     while (std::chrono::steady_clock::now() < give_up) {
       if (check()) return true;

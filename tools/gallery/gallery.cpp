@@ -108,7 +108,7 @@ app::DialogLayout GalleryLayout() {
       {kStaticId, "Static", gallery::kStatic, WS_VISIBLE, "Title 1, chapter 3\nStart 00:00:00"},
       {kIconId, "Static", gallery::kIcon, WS_VISIBLE, ""},
       {kEditId, "Edit", gallery::kEdit, stop, ""},
-      {kReadOnlyId, "Edit", gallery::kReadOnly, WS_VISIBLE, "00:12:30"},
+      {kReadOnlyId, "Edit", gallery::kReadOnly, WS_VISIBLE | app::ES_READONLY, "00:12:30"},
       {kProgressId, "msctls_progress32", gallery::kProgress, WS_VISIBLE, ""},
       {kComboId, "ComboBox", gallery::kCombo, stop | app::CBS_DROPDOWNLIST, ""},
       {kFadeId, "Static", gallery::kFade, WS_VISIBLE, ""},

@@ -358,6 +358,8 @@ bool DvdDiscInfo::Read(dvd_reader_s* reader, const std::string& location, const 
   volume_ = std::max<int>(1, mat.vmg_this_volume_nr);
   side_ = mat.disc_side == 2 ? DVD_SIDE_B : DVD_SIDE_A;
   hasFirstPlay_ = mat.first_play_pgc != 0;
+  // The category's second byte names the regions the disc must not play in.
+  regions_ = ~(mat.vmg_category >> 16) & 0xFFu;
   managerMenuVideo_ = VideoOf(mat.vmgm_video_attr);
 
   char volumeId[33] = {};

@@ -83,6 +83,9 @@ class DvdDiscInfo {
   int Volume() const { return volume_; }
   DVD_DISC_SIDE Side() const { return side_; }
   bool HasFirstPlay() const { return hasFirstPlay_; }
+  // The regions the video manager lets the disc play in, by bit (bit n-1:
+  // region n); every bit for a disc free of regions.
+  unsigned Regions() const { return regions_; }
 
   // The folder or image path as a caller gave it, made into what
   // libdvdread opens (a VIDEO_TS folder becomes its parent); empty when
@@ -134,6 +137,7 @@ class DvdDiscInfo {
   int volume_ = 1;
   DVD_DISC_SIDE side_ = DVD_SIDE_A;
   bool hasFirstPlay_ = true;
+  unsigned regions_ = 0xFF;
 };
 
 // Hours, minutes, seconds and frames of a length in 100 ns units.

@@ -21,18 +21,21 @@ CDvdGraph::~CDvdGraph() {
   inner_.Reset();
 }
 
-ComPtr<CDvdGraph> CDvdGraph::Create(const std::string& path, std::string& error) {
+ComPtr<CDvdGraph> CDvdGraph::Create(const std::string& path, const devices::DriveAccess& drives,
+                                     std::string& error) {
   ComPtr<CDvdGraph> graph(new CDvdGraph());
-  if (FAILED(graph->Build(path, error))) return nullptr;
+  if (FAILED(graph->Build(path, drives, error))) return nullptr;
   return graph;
 }
 
-HRESULT CDvdGraph::Build(const std::string& path, std::string& error) {
+HRESULT CDvdGraph::Build(const std::string& path, const devices::DriveAccess& drives, std::string& error) {
   std::unique_ptr<DvdDiscInfo> disc = DvdDiscInfo::Open(path, error);
   if (!disc) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
   disc_ = std::move(disc);
   shared_ = std::make_shared<DvdGraphShared>();
-  navigator_ = CDvdNavigator::Create(disc_, shared_, error);
+  // The path as given: the device node or mounted folder it names is what
+  // finds the drive (the disc's location drops a VIDEO_TS folder).
+  navigator_ = CDvdNavigator::Create(disc_, shared_, DvdRegionCheck::ForDisc(path, disc_->Regions(), drives), error);
   if (!navigator_) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
 
   auto* inner = new CFilterGraph(GetOwner());
@@ -113,6 +116,13 @@ HRESULT CDvdGraph::Run() {
     start = start_ + (ClockNow() - pausedAt_);
   } else {
     start = ClockNow() + kStartRoom;
+  }
+  // Frame steps showed pictures past where the pause held the stream: it
+  // goes on from the last one, not after a standstill as long as the steps.
+  REFERENCE_TIME stepped = 0;
+  if (videoRenderer_->SteppedThrough(&stepped)) {
+    const REFERENCE_TIME now = ClockNow();
+    if (now - start < stepped) start = now - stepped;
   }
   return RunLocked(start);
 }

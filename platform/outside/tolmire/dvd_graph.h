@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com/com_ptr.h"
+#include "platform/devices/drive_access.h"
 #include "platform/dshow/base/dvd_interfaces.h"
 #include "platform/dshow/base/interfaces.h"
 #include "platform/outside/tolmire/dvd_audio_decoder.h"
@@ -34,8 +35,9 @@ class CDvdGraph final : public CUnknown,
                         public IDvdInfo2,
                         public IVideoFrameStep {
  public:
-  // Null with `error` set when the path holds no playable DVD.
-  static ComPtr<CDvdGraph> Create(const std::string& path, std::string& error);
+  // Null with `error` set when the path holds no playable DVD. `drives`:
+  // where the disc's drive is found and asked about its region.
+  static ComPtr<CDvdGraph> Create(const std::string& path, const devices::DriveAccess& drives, std::string& error);
   ~CDvdGraph() override;
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
@@ -103,7 +105,7 @@ class CDvdGraph final : public CUnknown,
 
  private:
   CDvdGraph();
-  HRESULT Build(const std::string& path, std::string& error);
+  HRESULT Build(const std::string& path, const devices::DriveAccess& drives, std::string& error);
   HRESULT PauseLocked();
   HRESULT RunLocked(REFERENCE_TIME start);
   // Sinks first, so nothing upstream waits on a filter that no longer takes samples.

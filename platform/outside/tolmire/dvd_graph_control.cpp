@@ -86,7 +86,9 @@ HRESULT CDvdGraph::Step(DWORD frames, IUnknown* stepObject) {
     HRESULT hr = PauseLocked();
     if (FAILED(hr)) return hr;
   }
-  videoRenderer_->StepThroughPause(int(frames));
+  // The sound of the stepped pictures is let go unplayed: held, it would
+  // keep the navigator from reading the pictures that follow.
+  videoRenderer_->StepThroughPause(int(frames), audioRenderer_.Get());
   return S_OK;
 }
 

@@ -44,17 +44,20 @@ HRESULT CDvdStreamPin::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTI
 }
 
 ComPtr<CDvdNavigator> CDvdNavigator::Create(std::shared_ptr<const DvdDiscInfo> disc,
-                                            std::shared_ptr<DvdGraphShared> shared, std::string& error) {
+                                            std::shared_ptr<DvdGraphShared> shared, DvdRegionCheck region,
+                                            std::string& error) {
   std::unique_ptr<NavSession> session = NavSession::Open(disc->Location(), error);
   if (!session) return nullptr;
-  return ComPtr<CDvdNavigator>(new CDvdNavigator(std::move(disc), std::move(shared), std::move(session)));
+  return ComPtr<CDvdNavigator>(
+      new CDvdNavigator(std::move(disc), std::move(shared), std::move(region), std::move(session)));
 }
 
 CDvdNavigator::CDvdNavigator(std::shared_ptr<const DvdDiscInfo> disc, std::shared_ptr<DvdGraphShared> shared,
-                             std::unique_ptr<NavSession> session)
+                             DvdRegionCheck region, std::unique_ptr<NavSession> session)
     : CBaseFilter(CLSID_DvdNavigator),
       disc_(std::move(disc)),
       shared_(std::move(shared)),
+      region_(std::move(region)),
       video_(this, L"Video", DvdVideoStreamType()),
       audio_(this, L"Audio", DvdSoundSubstreamType()),
       session_(std::move(session)) {
@@ -124,6 +127,8 @@ HRESULT CDvdNavigator::Stop() {
 void CDvdNavigator::StartReader() {
   if (reader_.joinable()) return;
   quit_ = false;
+  // The drive is asked on every start: its region may have changed since.
+  refused_ = !region_.Allows();
   reader_ = std::thread([this] { ReaderMain(); });
 }
 
@@ -171,7 +176,11 @@ void CDvdNavigator::ReaderMain() {
   failed_ = false;
   stopped_ = false;
   audioId_ = subpictureId_ = -1;
-  if (freshSession_) {
+  if (refused_) {
+    // Nothing of the disc is read, and a disc not yet started stays so: once
+    // the drive plays its region, a start begins at first play.
+    Fail(EC_DVD_ERROR, DVD_ERROR_InvalidDiscRegion, generation_);
+  } else if (freshSession_) {
     freshSession_ = false;
     if (!disc_->HasFirstPlay()) Post(EC_DVD_NO_FP_PGC, 0);
     {
@@ -190,8 +199,9 @@ void CDvdNavigator::ReaderMain() {
       stopped_ = false;
     }
     if (streamsChanged_.exchange(false)) UpdateStreams(false);
-    if (failed_ || stopped_) {
-      // Nothing to read until a command moves the disc on.
+    if (failed_ || stopped_ || refused_) {
+      // Nothing to read until a command moves the disc on (a refused disc:
+      // until the next start).
       MarkCommandDone();
       std::unique_lock guard(wakeLock_);
       wake_.wait(guard, [&] { return Interrupted(generation) || streamsChanged_; });

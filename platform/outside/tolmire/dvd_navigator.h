@@ -15,6 +15,7 @@
 #include "platform/dshow/base/queued_output_pin.h"
 #include "platform/outside/tolmire/dvd_disc_info.h"
 #include "platform/outside/tolmire/dvd_graph_shared.h"
+#include "platform/outside/tolmire/dvd_region_check.h"
 #include "platform/outside/tolmire/dvd_subpicture.h"
 #include "platform/outside/tolmire/dvd_time_line.h"
 #include "platform/outside/tolmire/nav_session.h"
@@ -60,7 +61,11 @@ class CDvdStreamPin final : public CQueuedOutputPin {
 // sends the picture stream and the chosen sound substream out of its two
 // pins (times mapped onto the graph's stream time by DvdTimeLine), decodes
 // the chosen subpicture stream and the menu highlight into the shared
-// overlay, and raises the DVD events as it meets what they report.
+// overlay, and raises the DVD events as it meets what they report. Each
+// start asks the disc's drive whether it plays the disc's region: when it
+// does not, the start raises EC_DVD_ERROR (DVD_ERROR_InvalidDiscRegion)
+// and nothing of the disc is read until a later start finds the drive
+// willing.
 //
 // Commands come from the UI thread: they take the libdvdnav lock only for
 // the call itself, and a jump tells the reading thread to flush what is
@@ -71,7 +76,8 @@ class CDvdNavigator final : public CBaseFilter {
  public:
   // Null with `error` set when libdvdnav cannot open the disc.
   static ComPtr<CDvdNavigator> Create(std::shared_ptr<const DvdDiscInfo> disc,
-                                      std::shared_ptr<DvdGraphShared> shared, std::string& error);
+                                      std::shared_ptr<DvdGraphShared> shared, DvdRegionCheck region,
+                                      std::string& error);
   ~CDvdNavigator() override;
 
   int GetPinCount() override { return 2; }
@@ -109,7 +115,7 @@ class CDvdNavigator final : public CBaseFilter {
 
  private:
   CDvdNavigator(std::shared_ptr<const DvdDiscInfo> disc, std::shared_ptr<DvdGraphShared> shared,
-                std::unique_ptr<NavSession> session);
+                DvdRegionCheck region, std::unique_ptr<NavSession> session);
 
   // The reading thread.
   void ReaderMain();
@@ -148,6 +154,7 @@ class CDvdNavigator final : public CBaseFilter {
 
   std::shared_ptr<const DvdDiscInfo> disc_;
   std::shared_ptr<DvdGraphShared> shared_;
+  const DvdRegionCheck region_;
   CDvdStreamPin video_;
   CDvdStreamPin audio_;
 
@@ -171,6 +178,9 @@ class CDvdNavigator final : public CBaseFilter {
   std::atomic<double> wantedSpeed_{1.0};
   std::atomic<bool> wantedBackwards_{false};
   bool freshSession_ = true;                   // nothing read since the disc was opened or reset
+  // Set by each start before the reading thread runs: the drive refuses
+  // the disc's region, so this run reads nothing.
+  bool refused_ = false;
 
   // Reading thread only.
   DvdTimeLine timeLine_;

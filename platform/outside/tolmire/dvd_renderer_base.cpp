@@ -1,5 +1,7 @@
 #include "platform/outside/tolmire/dvd_renderer_base.h"
 
+#include <algorithm>
+
 #include "platform/dshow/base/dvd_interfaces.h"
 
 namespace tolmire {
@@ -72,6 +74,8 @@ HRESULT CDvdRendererBase::Stop() {
     std::lock_guard guard(waitLock_);
     hr = CBaseFilter::Stop();
     stepsLeft_ = 0;
+    released_ = false;
+    stepped_ = false;
   }
   // First out of the waits (paused, clock), then wait for the streaming
   // thread to leave: a sample in hand could otherwise be presented, or
@@ -98,15 +102,19 @@ HRESULT CDvdRendererBase::Run(REFERENCE_TIME start) {
     std::lock_guard guard(waitLock_);
     hr = CBaseFilter::Run(start);
     stepsLeft_ = 0;
+    released_ = false;
+    stepped_ = false;
   }
   Wake();
   return hr;
 }
 
-void CDvdRendererBase::StepThroughPause(int frames) {
+void CDvdRendererBase::StepThroughPause(int frames, CDvdRendererBase* follower) {
   {
     std::lock_guard guard(waitLock_);
     stepsLeft_ = frames;
+    ++stepNumber_;
+    follower_ = follower;
   }
   Wake();
 }
@@ -116,21 +124,58 @@ void CDvdRendererBase::CancelStep() {
   stepsLeft_ = 0;
 }
 
+void CDvdRendererBase::ReleaseThrough(REFERENCE_TIME time) {
+  {
+    std::lock_guard guard(waitLock_);
+    if (state_ != State_Paused) return;
+    if (released_ && time <= releasedThrough_) return;
+    released_ = true;
+    releasedThrough_ = time;
+  }
+  Wake();
+}
+
+bool CDvdRendererBase::SteppedThrough(REFERENCE_TIME* time) {
+  std::lock_guard guard(waitLock_);
+  *time = steppedThrough_;
+  return stepped_;
+}
+
 HRESULT CDvdRendererBase::Receive(IMediaSample* sample) {
   HRESULT hr = OnReceive(sample);
   if (hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;
   for (;;) {
-    bool stepped = false;
-    if (!WaitWhilePaused(stepped)) return input_.IsFlushing() ? S_FALSE : S_OK;
-    if (stepped) {
-      Present(sample);
-      bool done;
-      {
-        std::lock_guard guard(waitLock_);
-        done = --stepsLeft_ == 0;
+    std::uint64_t step = 0;
+    switch (WaitWhilePaused(sample, step)) {
+      case Hold::kGone:
+        return input_.IsFlushing() ? S_FALSE : S_OK;
+      case Hold::kReleased:
+        return S_OK;
+      case Hold::kStep: {
+        // Shown before the step reports, so whoever waits for the event
+        // finds the picture there.
+        PresentStep(sample);
+        REFERENCE_TIME start = 0, stop = 0;
+        const bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
+        bool done = false;
+        CDvdRendererBase* follower = nullptr;
+        {
+          std::lock_guard guard(waitLock_);
+          // A step given meanwhile (or a run, a stop) counts from its own
+          // start: this sample was the old step's.
+          if (step == stepNumber_ && stepsLeft_ > 0) done = --stepsLeft_ == 0;
+          follower = follower_;
+          if (timed && state_ == State_Paused) {
+            stepped_ = true;
+            steppedThrough_ = std::max(start, stop);
+          }
+        }
+        if (follower && timed) follower->ReleaseThrough(std::max(start, stop));
+        if (done) NotifyEvent(EC_STEP_COMPLETE, 0, 0);
+        return S_OK;
       }
-      if (done) NotifyEvent(EC_STEP_COMPLETE, 0, 0);
-      return S_OK;
+      case Hold::kOn:
+        break;
     }
     if (WaitForTime(sample)) break;
     if (input_.IsFlushing() || IsStopped()) return S_OK;
@@ -140,12 +185,22 @@ HRESULT CDvdRendererBase::Receive(IMediaSample* sample) {
   return S_OK;
 }
 
-bool CDvdRendererBase::WaitWhilePaused(bool& stepped) {
+CDvdRendererBase::Hold CDvdRendererBase::WaitWhilePaused(IMediaSample* sample, std::uint64_t& step) {
+  REFERENCE_TIME start = 0, stop = 0;
+  const bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
+  const REFERENCE_TIME end = std::max(start, stop);
   std::unique_lock guard(waitLock_);
-  wake_.wait(guard, [&] { return state_ != State_Paused || input_.IsFlushing() || stepsLeft_ > 0; });
-  if (input_.IsFlushing() || state_ == State_Stopped) return false;
-  stepped = state_ == State_Paused && stepsLeft_ > 0;
-  return true;
+  auto released = [&] { return timed && released_ && end <= releasedThrough_; };
+  wake_.wait(guard, [&] {
+    return state_ != State_Paused || input_.IsFlushing() || stepsLeft_ > 0 || released();
+  });
+  if (input_.IsFlushing() || state_ == State_Stopped) return Hold::kGone;
+  if (state_ != State_Paused) return Hold::kOn;
+  if (stepsLeft_ > 0) {
+    step = stepNumber_;
+    return Hold::kStep;
+  }
+  return Hold::kReleased;
 }
 
 bool CDvdRendererBase::WaitForTime(IMediaSample* sample) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/dshow/base/base_filter.h"
@@ -54,10 +55,21 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   CBasePin* GetPin(int n) override;
 
   // Lets `frames` samples through a pause, each presented at once
-  // (frame step); when the last one is shown, EC_STEP_COMPLETE follows.
-  void StepThroughPause(int frames);
+  // (frame step); when the last one is shown, EC_STEP_COMPLETE follows. A
+  // step given while another is under way takes its place. `follower`, a
+  // renderer fed from the same source (the sound), is told each stepped
+  // sample's end (ReleaseThrough): what it holds from before then would
+  // otherwise keep the source waiting for room, and the pictures after it
+  // would never come.
+  void StepThroughPause(int frames, CDvdRendererBase* follower = nullptr);
   // Forgets an unfinished step (a stop, a run).
   void CancelStep();
+  // While paused, samples that end by `time` (stream time) leave without
+  // being presented instead of being held; until the next run or stop.
+  void ReleaseThrough(REFERENCE_TIME time);
+  // The stream time where the last sample shown as a step ended, since the
+  // last run or stop; false when none was.
+  bool SteppedThrough(REFERENCE_TIME* time);
   CDvdRendererInputPin* InputPin() { return &input_; }
 
  protected:
@@ -67,6 +79,8 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   // is no error).
   virtual HRESULT OnReceive(IMediaSample* sample) = 0;
   virtual void Present(IMediaSample* sample) = 0;
+  // A sample shown as a frame step: the user waits to see this one.
+  virtual void PresentStep(IMediaSample* sample) { Present(sample); }
   // OnFlush, OnStopped and OnEndOfStream run under the stream lock, as
   // OnReceive and Present do.
   virtual void OnFlush() {}
@@ -78,9 +92,15 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
  private:
   friend class CDvdRendererInputPin;
   HRESULT Receive(IMediaSample* sample);
-  // Holds the sample while paused; false when it must not be presented.
-  // `stepped` says it goes through as a frame step.
-  bool WaitWhilePaused(bool& stepped);
+  enum class Hold {
+    kGone,      // flushing or stopped: not presented
+    kReleased,  // paused, but let go by the stepping renderer: not presented
+    kStep,      // goes through as a frame step
+    kOn,        // running: on to wait for its time
+  };
+  // Holds the sample while paused; `step` gets the number of the step that
+  // lets it through.
+  Hold WaitWhilePaused(IMediaSample* sample, std::uint64_t& step);
   bool WaitForTime(IMediaSample* sample);
   void Wake();
 
@@ -91,7 +111,14 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   ClockWaiter waiter_;
   std::mutex waitLock_;
   std::condition_variable wake_;
-  int stepsLeft_ = 0;  // under waitLock_
+  // Under waitLock_.
+  int stepsLeft_ = 0;
+  std::uint64_t stepNumber_ = 0;  // raised by every step given
+  CDvdRendererBase* follower_ = nullptr;
+  bool released_ = false;
+  REFERENCE_TIME releasedThrough_ = 0;
+  bool stepped_ = false;
+  REFERENCE_TIME steppedThrough_ = 0;
 };
 
 }  // namespace tolmire

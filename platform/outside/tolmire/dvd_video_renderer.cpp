@@ -128,12 +128,18 @@ HRESULT CDvdVideoRenderer::OnReceive(IMediaSample* sample) {
   return S_OK;
 }
 
-void CDvdVideoRenderer::Present(IMediaSample* sample) {
+void CDvdVideoRenderer::Present(IMediaSample* sample) { Show(sample, false); }
+
+// Steps come as fast as the user presses the key; each one's picture is the
+// one to see, not one to skip for the drawing rate.
+void CDvdVideoRenderer::PresentStep(IMediaSample* sample) { Show(sample, true); }
+
+void CDvdVideoRenderer::Show(IMediaSample* sample, bool drawNow) {
   ++shown_;
   REFERENCE_TIME start = 0, stop = 0;
   sample->GetTime(&start, &stop);
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastDraw_ >= kDrawInterval) {
+  if (drawNow || now - lastDraw_ >= kDrawInterval) {
     Draw(sample);
     undrawn_.Reset();
   } else {

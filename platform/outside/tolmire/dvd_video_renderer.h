@@ -74,6 +74,7 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public CVideoWindowForw
   HRESULT SetMediaType(const CMediaType& mt) override;
   HRESULT OnReceive(IMediaSample* sample) override;
   void Present(IMediaSample* sample) override;
+  void PresentStep(IMediaSample* sample) override;
   void OnFlush() override;
   void OnStopped() override;
   void OnEndOfStream() override;
@@ -81,6 +82,8 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public CVideoWindowForw
 
  private:
   void RaiseTimeEvent(REFERENCE_TIME start, REFERENCE_TIME stop);
+  // `drawNow`: drawn whatever the rate (a frame step), not left for later.
+  void Show(IMediaSample* sample, bool drawNow);
   void Draw(IMediaSample* sample);
   // Moves the video window to where the painter's properties say; under windowLock_.
   void PlaceWindow();

@@ -61,7 +61,18 @@ NavSession::~NavSession() { dvdnav_close(Nav(nav_)); }
 NavEvent NavSession::Next() {
   NavEvent event;
   int code = 0, length = 0;
-  if (dvdnav_get_next_block(Nav(nav_), buffer_, &code, &length) != DVDNAV_STATUS_OK) {
+  // A sector that comes out of libdvdnav's read-ahead cache must be given
+  // back, also when the read fails after taking it (a sector that is no
+  // NAV packet): a block held keeps the whole cache, and the navigation
+  // state with it, alive past dvdnav_close. Without read-ahead the sector
+  // is read into buffer_ and there is nothing to give back.
+  std::uint8_t* block = buffer_;
+  const dvdnav_status_t status = dvdnav_get_next_cache_block(Nav(nav_), &block, &code, &length);
+  if (block != buffer_) {
+    if (status == DVDNAV_STATUS_OK) std::memcpy(buffer_, block, sizeof buffer_);
+    dvdnav_free_cache_block(Nav(nav_), block);
+  }
+  if (status != DVDNAV_STATUS_OK) {
     event.kind = NavEvent::Kind::kError;
     event.error = LastError();
     return event;

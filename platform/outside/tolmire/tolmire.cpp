@@ -48,13 +48,15 @@ void ClearGlobals() {
 
 }  // namespace
 
-int fpCreateDVDGraph(const char* path) {
+int fpCreateDVDGraph(const char* path) { return CreateDvdGraphWithDrives(path, devices::DriveAccess{}); }
+
+int CreateDvdGraphWithDrives(const char* path, const devices::DriveAccess& drives) {
   // The pointers of an earlier graph belong to whoever took them.
   ClearGlobals();
   if (!path) return 0;
   InstallNotifyPoster();
   std::string error;
-  ComPtr<CDvdGraph> graph = CDvdGraph::Create(path, error);
+  ComPtr<CDvdGraph> graph = CDvdGraph::Create(path, drives, error);
   if (!graph) return 0;
   const bool all = Take(*graph, gpIMCptr) && Take(*graph, gpIMEptr) && Take(*graph, gpIVWptr) &&
                    Take(*graph, gpIDvdC2ptr) && Take(*graph, gpIDvdI2ptr) && Take(*graph, gpIFSptr) &&

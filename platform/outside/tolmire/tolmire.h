@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/devices/drive_access.h"
 #include "platform/dshow/base/dvd_interfaces.h"
 #include "platform/dshow/base/interfaces.h"
 
@@ -16,7 +17,19 @@
 // then each global below holds that graph's interface with one reference,
 // which the caller takes over (and releases when done with the disc). On 0
 // the globals are null. Called on the UI thread.
+//
+// A disc played from a DVD drive that keeps its own region (the path names
+// the drive's device node, or the folder its disc is mounted at) plays only
+// where the drive's region is one the disc's video manager allows: else
+// each start of playback raises EC_DVD_ERROR (DVD_ERROR_InvalidDiscRegion)
+// instead of playing, until the drive takes one of the disc's regions. A
+// drive with no region set, a disc free of regions, a folder or an image,
+// and a drive that does not tell its region play as they are.
 int fpCreateDVDGraph(const char* path);
+
+// fpCreateDVDGraph with the drives the graph finds the disc's drive among
+// and asks about its region; fpCreateDVDGraph asks the machine's own.
+int CreateDvdGraphWithDrives(const char* path, const devices::DriveAccess& drives);
 
 extern IMediaControl* gpIMCptr;
 extern IMediaEventEx* gpIMEptr;

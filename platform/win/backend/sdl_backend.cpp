@@ -70,6 +70,9 @@ std::shared_ptr<SdlBackend> SdlBackend::Open(std::string& error) {
     error = std::string("cannot open the display \"") + display + "\": " + SDL_GetError();
     return nullptr;
   }
+  // The window manager's changes of a window's state come as X events of
+  // their own (PropertyNotify of WM_STATE), passed on by SDL as they are.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   std::shared_ptr<SdlBackend> backend(new SdlBackend);
   backend->errors_ = std::make_unique<X11ErrorReporter>();
   backend->events_ = std::make_shared<SdlEventSource>(*backend);
@@ -189,24 +192,91 @@ void SdlBackend::TopLevelChanged(WindowHandle window) {
     SDL_SetWindowOpacity(shown.sdl, alpha / 255.0f);
   }
 
-  const bool visible = IsWindowVisible(window) && !IsIconic(window);
-  if (visible != shown.visible) {
-    shown.visible = visible;
-    if (visible) {
-      const bool popup = IsPopupMenu(window);
-      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, popup ? "1" : "0");
-      {
-        const X11Handles x = popup ? X11Of(shown.sdl) : X11Handles{};
-        X11FocusKeeper keeper(x.display, x.window);
-        SDL_ShowWindow(shown.sdl);
-      }
-      // The window manager may have placed it; ours is the place.
-      SDL_SetWindowPosition(shown.sdl, rect.left, rect.top);
-    } else {
-      SDL_HideWindow(shown.sdl);
-    }
-  }
+  ApplyVisibility(window, shown, rect);
   Restack();
+}
+
+void SdlBackend::ApplyVisibility(WindowHandle window, Shown& shown, const Rect& rect) {
+  const bool visible = IsWindowVisible(window);
+  const bool iconic = visible && IsIconic(window);
+  if (visible == shown.visible && iconic == shown.iconic) return;
+  const X11Handles x = X11Of(shown.sdl);
+  if (!visible) {
+    SDL_HideWindow(shown.sdl);
+    // SDL leaves a window alone that is not mapped; an iconic one must
+    // still leave the manager's list.
+    if (shown.iconic) WithdrawX11Window(x.display, x.window);
+    shown.visible = shown.iconic = shown.iconify_asked = shown.restore_asked = false;
+    return;
+  }
+  if (!shown.visible) {
+    shown.visible = true;
+    const bool popup = IsPopupMenu(window);
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, popup ? "1" : "0");
+    {
+      const X11Handles keep = popup ? x : X11Handles{};
+      X11FocusKeeper keeper(keep.display, keep.window);
+      SDL_ShowWindow(shown.sdl);
+    }
+    // The window manager may have placed it; ours is the place.
+    SDL_SetWindowPosition(shown.sdl, rect.left, rect.top);
+  }
+  if (iconic == shown.iconic) return;
+  if (iconic) {
+    if (!X11HasWindowManager(x.display) || shown.overrideRedirect) {
+      // Nothing would keep its icon: it stays as it is, and so does the
+      // program's idea of it.
+      PostMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+      return;
+    }
+    shown.iconic = shown.iconify_asked = true;
+    shown.restore_asked = false;
+    IconifyX11Window(x.display, x.window);
+  } else {
+    shown.iconic = shown.iconify_asked = false;
+    shown.restore_asked = true;
+    DeiconifyX11Window(x.display, x.window);
+  }
+}
+
+bool SdlBackend::FollowX11Event(const SDL_SysWMmsg* message) {
+  if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message->msg.x11.event;
+  if (event.type != PropertyNotify || !event.xproperty.display) return false;
+  if (event.xproperty.atom != XInternAtom(event.xproperty.display, "WM_STATE", False)) return false;
+  for (const auto& [handle, shown] : windows_)
+    if (X11Of(shown.sdl).window == event.xproperty.window) return FollowDesktopState(handle);
+  return false;
+}
+
+bool SdlBackend::FollowDesktopState(WindowHandle window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return false;
+  Shown& shown = it->second;
+  if (!shown.visible || shown.overrideRedirect) return false;
+  const X11Handles x = X11Of(shown.sdl);
+  XWindowAttributes attributes{};
+  if (!x.display || !XGetWindowAttributes(x.display, x.window, &attributes)) return false;
+  // A manager may map the window before it writes the new state, or the
+  // other way round: mapped is restored, whatever WM_STATE still says.
+  X11WindowState state = GetX11WindowState(x.display, x.window);
+  if (attributes.map_state != IsUnmapped) state = X11WindowState::kNormal;
+  if (state == X11WindowState::kIconic) {
+    shown.iconify_asked = false;
+    if (shown.iconic || shown.restore_asked || GetOwner(window)) return false;
+    // Known here first, so that the tree's minimise asks X for nothing.
+    shown.iconic = true;
+    ShowWindow(window, SW_MINIMIZE);
+    return true;
+  }
+  if (state == X11WindowState::kNormal) {
+    shown.restore_asked = false;
+    if (!shown.iconic || shown.iconify_asked) return false;
+    shown.iconic = false;
+    ShowWindow(window, SW_RESTORE);
+    return true;
+  }
+  return false;
 }
 
 bool SdlBackend::FollowDesktopMove(WindowHandle window, Point at) {
@@ -314,7 +384,8 @@ void SdlBackend::ApplyShape(WindowHandle window, Shown& shown) {
 void SdlBackend::Restack() {
   std::vector<WindowHandle> order;
   for (WindowHandle top : GetTopLevelWindows())
-    if (auto it = windows_.find(top); it != windows_.end() && it->second.visible) order.push_back(top);
+    if (auto it = windows_.find(top); it != windows_.end() && it->second.visible && !it->second.iconic)
+      order.push_back(top);
   if (order == stacking_) return;
   stacking_ = order;
   if (order.size() < 2) return;

@@ -12,6 +12,7 @@
 #include "platform/win/drawing/region.h"
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace win {
 
@@ -26,8 +27,11 @@ class X11ErrorReporter;
 // valid under any window manager or none, x11_window_placement.h), its names
 // (the window text as title, the program as class) and the transient-for
 // hint of owned windows. Owned tool windows (drop-down lists) are
-// override-redirect popups that never take the X input focus. A failed X
-// request is reported, not fatal (x11_error_reporter.h).
+// override-redirect popups that never take the X input focus. A minimised
+// window is iconified through the window manager, so that it stays on the
+// desktop's task bar and comes back from there; without a manager it stays
+// shown and the tree is told it was restored. A failed X request is
+// reported, not fatal (x11_error_reporter.h).
 //
 // One per process; its windows and events belong to the thread that made
 // it, whose message loop gets the backend's event source on the first
@@ -64,12 +68,27 @@ class SdlBackend : public DisplayBackend {
   // the window tree follows, with the messages of a move, so that lists and
   // docked panels open where the window is. True when it moved.
   bool FollowDesktopMove(WindowHandle window, Point at);
+  // X says the window was mapped, unmapped or changed state: when its
+  // window manager minimised it (its task bar, a key of its own) or
+  // restored it (the task bar, the window switcher, an activation request),
+  // the window tree follows, with the messages of a minimise or restore.
+  // Owned windows go with their owner instead. True when the tree changed.
+  bool FollowDesktopState(WindowHandle window);
+  // An X event SDL passed on as it is (SDL_SYSWMEVENT): the window
+  // manager's changes of WM_STATE, which SDL itself does not report.
+  bool FollowX11Event(const SDL_SysWMmsg* message);
 
  private:
   SdlBackend();
   struct Shown {
     SDL_Window* sdl = nullptr;
     bool visible = false;
+    // Minimised through the window manager; the request not yet seen
+    // carried out (so a state X still reports from before is not taken for
+    // the manager's own change).
+    bool iconic = false;
+    bool iconify_asked = false;
+    bool restore_asked = false;
     Rect rect;
     std::optional<Region> shape;
     std::uint8_t alpha = 255;
@@ -78,6 +97,7 @@ class SdlBackend : public DisplayBackend {
     bool overrideRedirect = false;
   };
   void ApplyShape(WindowHandle window, Shown& shown);
+  void ApplyVisibility(WindowHandle window, Shown& shown, const Rect& rect);
   void Restack();
 
   std::unique_ptr<X11ErrorReporter> errors_;

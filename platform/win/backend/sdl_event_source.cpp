@@ -123,6 +123,8 @@ bool SdlEventSource::Handle(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       return HandleWindowEvent(event);
+    case SDL_SYSWMEVENT:
+      return backend_.FollowX11Event(event.syswm.msg);
     default:
       return false;
   }
@@ -148,6 +150,11 @@ bool SdlEventSource::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focus_left_ = true;
       return false;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+      return backend_.FollowDesktopState(window);
     case SDL_WINDOWEVENT_MOVED:
       return backend_.FollowDesktopMove(window, Point{event.window.data1, event.window.data2});
     default:

@@ -1,5 +1,6 @@
 #include "platform/win/backend/x11_window_placement.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -47,6 +48,53 @@ bool X11WindowRootPosition(_XDisplay* display, unsigned long window, int& x, int
   ::Window child = 0;
   return display && window &&
          XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+}
+
+bool X11HasWindowManager(_XDisplay* display) {
+  XWindowAttributes root{};
+  // A manager is the client that redirects the root window's children.
+  return display && XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+         (root.all_event_masks & SubstructureRedirectMask);
+}
+
+void IconifyX11Window(_XDisplay* display, unsigned long window) {
+  if (!display || !window) return;
+  XIconifyWindow(display, window, DefaultScreen(display));
+  XFlush(display);
+}
+
+void DeiconifyX11Window(_XDisplay* display, unsigned long window) {
+  if (!display || !window) return;
+  XMapRaised(display, window);
+  XFlush(display);
+}
+
+void WithdrawX11Window(_XDisplay* display, unsigned long window) {
+  if (!display || !window) return;
+  XWithdrawWindow(display, window, DefaultScreen(display));
+  XFlush(display);
+}
+
+X11WindowState GetX11WindowState(_XDisplay* display, unsigned long window) {
+  if (!display || !window) return X11WindowState::kNone;
+  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  X11WindowState state = X11WindowState::kNone;
+  if (XGetWindowProperty(display, window, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32 && count >= 1) {
+    switch (reinterpret_cast<long*>(data)[0]) {
+      case WithdrawnState: state = X11WindowState::kWithdrawn; break;
+      case NormalState: state = X11WindowState::kNormal; break;
+      case IconicState: state = X11WindowState::kIconic; break;
+      default: break;
+    }
+  }
+  if (data) XFree(data);
+  return state;
 }
 
 }  // namespace win

@@ -44,4 +44,19 @@ void KeepX11WindowAtItsPlace(_XDisplay* display, unsigned long window);
 // trip); false when the window is gone.
 bool X11WindowRootPosition(_XDisplay* display, unsigned long window, int& x, int& y);
 
+// Minimising goes the ICCCM way: the window manager is asked to iconify the
+// window (it stays managed, in the task bar and the window switcher, with
+// WM_STATE IconicState), and mapping it again asks to restore it. With no
+// window manager there is nothing to keep an icon: X leaves the window as
+// it is.
+bool X11HasWindowManager(_XDisplay* display);
+void IconifyX11Window(_XDisplay* display, unsigned long window);
+void DeiconifyX11Window(_XDisplay* display, unsigned long window);
+// Takes the window off the desktop, from the iconic state too.
+void WithdrawX11Window(_XDisplay* display, unsigned long window);
+
+// The window's WM_STATE as its window manager set it.
+enum class X11WindowState { kNone, kWithdrawn, kNormal, kIconic };
+X11WindowState GetX11WindowState(_XDisplay* display, unsigned long window);
+
 }  // namespace win

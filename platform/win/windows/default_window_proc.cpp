@@ -5,6 +5,8 @@
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/move_loop.h"
+#include "platform/win/windows/system_menu.h"
+#include "platform/win/windows/virtual_keys.h"
 #include "platform/win/drawing/geometry.h"
 #include "platform/win/drawing/paint.h"
 #include "platform/win/windows/window.h"
@@ -61,6 +63,16 @@ LResult Window::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     case WM_NCLBUTTONDOWN:
       if (static_cast<LResult>(wParam) == HTCAPTION) BeginMoveLoop(handle_);
       return 0;
+    case WM_NCRBUTTONUP:
+      // A right-click on the caption: the window's system menu, where the
+      // button was let go.
+      if (static_cast<LResult>(wParam) == HTCAPTION) TrackSystemMenu(handle_, PointFromParam(lParam), false);
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+Space, pressed (not repeated): the top-level's system menu.
+      if (wParam == VK_SPACE && !(lParam & (LParam{1} << 30)))
+        SendMessage(WindowTree::TopLevelOf(*this).Handle(), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      return 0;
     case WM_MOUSEACTIVATE:
       // A child asks its parent first, so a dialog can keep a click on
       // one of its controls from activating it.
@@ -93,6 +105,9 @@ LResult Window::WindowProc(MessageId message, WParam wParam, LParam lParam) {
           break;
         case SC_CLOSE:
           SendMessage(handle_, WM_CLOSE, 0, 0);
+          break;
+        case SC_KEYMENU:
+          if (lParam == ' ' && !node.parent) TrackSystemMenu(handle_, GetWindowRect(handle_).TopLeft(), true);
           break;
       }
       return 0;

@@ -172,7 +172,12 @@ bool RouteKey(unsigned virtualKey, bool down) {
   LParam flags = 1;
   if (was_down) flags |= LParam{1} << 30;
   if (!down) flags |= LParam{1} << 31;
-  return Deliver(focus, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags);
+  // With Alt held (and not Ctrl) keys are the system's: menus and window
+  // commands, not text.
+  const bool system = (input.keys[VK_MENU] || virtualKey == VK_MENU) && !input.keys[VK_CONTROL];
+  if (system) flags |= LParam{1} << 29;
+  const MessageId message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  return Deliver(focus, message, virtualKey, flags);
 }
 
 bool RouteChar(char32_t character) {

@@ -21,7 +21,9 @@
 // button on the same window, close in time and place, is a double click
 // for windows whose class asks for them (CS_DBLCLKS).
 //
-// Keys go to the focus window; none: they are dropped.
+// Keys go to the focus window; none: they are dropped. Keys pressed while
+// Alt is held, and Alt itself, come as WM_SYSKEYDOWN and WM_SYSKEYUP (bit 29
+// of lParam set), unless Ctrl is held too.
 
 namespace win {
 

@@ -24,7 +24,10 @@ inline constexpr MessageId WM_GETTEXTLENGTH = 0x000E;
 inline constexpr MessageId WM_PAINT = 0x000F;
 inline constexpr MessageId WM_CLOSE = 0x0010;
 inline constexpr MessageId WM_ERASEBKGND = 0x0014;   // wParam: DeviceContext*; nonzero = erased
-inline constexpr MessageId WM_SHOWWINDOW = 0x0018;   // wParam: shown
+// wParam: shown; lParam: 0 for ShowWindow, SW_PARENTCLOSING or
+// SW_PARENTOPENING when the owner's minimising hides or its restoring
+// shows an owned window.
+inline constexpr MessageId WM_SHOWWINDOW = 0x0018;
 // wParam: the top-level being activated; lParam: hit-test code low, mouse
 // message high; answer MA_*.
 inline constexpr MessageId WM_MOUSEACTIVATE = 0x0021;
@@ -42,6 +45,10 @@ inline constexpr MessageId WM_NCRBUTTONUP = 0x00A5;
 inline constexpr MessageId WM_KEYDOWN = 0x0100;      // wParam: virtual key; lParam: repeat, flags
 inline constexpr MessageId WM_KEYUP = 0x0101;
 inline constexpr MessageId WM_CHAR = 0x0102;         // wParam: character (Unicode code point)
+// Keys pressed while Alt is held (as WM_KEYDOWN / WM_KEYUP); the default
+// handling of Alt+Space opens the system menu.
+inline constexpr MessageId WM_SYSKEYDOWN = 0x0104;
+inline constexpr MessageId WM_SYSKEYUP = 0x0105;
 inline constexpr MessageId WM_COMMAND = 0x0111;
 inline constexpr MessageId WM_SYSCOMMAND = 0x0112;
 inline constexpr MessageId WM_TIMER = kTimerMessage;
@@ -68,6 +75,11 @@ inline constexpr std::uint32_t WS_DISABLED = 0x08000000;
 inline constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
 inline constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
 inline constexpr std::uint32_t WS_BORDER = 0x00800000;
+// Top-level windows: it has a system menu (system_menu.h) with Close, and
+// with Minimize when WS_MINIMIZEBOX is set too. (WS_MINIMIZEBOX shares its
+// bit with WS_GROUP, which only controls use.)
+inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
+inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 inline constexpr std::uint32_t WS_GROUP = 0x00020000;
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
@@ -122,6 +134,9 @@ inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
+// WM_SHOWWINDOW's lParam for owned windows.
+inline constexpr LParam SW_PARENTCLOSING = 1;
+inline constexpr LParam SW_PARENTOPENING = 3;
 
 // WM_SIZE kinds.
 inline constexpr WParam SIZE_RESTORED = 0;
@@ -131,6 +146,8 @@ inline constexpr WParam SIZE_MINIMIZED = 1;
 inline constexpr WParam SC_MINIMIZE = 0xF020;
 inline constexpr WParam SC_CLOSE = 0xF060;
 inline constexpr WParam SC_RESTORE = 0xF120;
+// Opens the system menu from the keyboard (lParam: the key, ' ').
+inline constexpr WParam SC_KEYMENU = 0xF100;
 
 // Hit-test codes.
 inline constexpr LResult HTTRANSPARENT = -1;

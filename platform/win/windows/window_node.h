@@ -10,6 +10,7 @@
 #include "platform/win/drawing/color.h"
 #include "platform/win/drawing/geometry.h"
 #include "platform/win/drawing/region.h"
+#include "platform/win/windows/menu.h"
 #include "platform/win/windows/window.h"
 
 // The layer's inside view of the window tree. Everything here runs on the
@@ -41,6 +42,8 @@ struct WindowNode {
   Bitmap surface;                      // top-levels: what they and their children look like
   Rect unpresented;                    // top-levels: surface area drawn since the last present
   std::shared_ptr<const Bitmap> icon;  // top-levels: shown on the task bar
+  std::shared_ptr<Menu> system_menu;   // top-levels with WS_SYSMENU, made on first use
+  bool hidden_with_owner = false;      // owned windows: hidden while their owner is minimised
 };
 
 // Operations on the tree that the layer's files share.

@@ -17,6 +17,43 @@ LParam SizeParam(int width, int height) {
 
 Region WholeClient(const Window& w) { return Region(Rect{0, 0, w.Node().rect.Width(), w.Node().rect.Height()}); }
 
+// The top-level windows owned by `owner`, directly or through one another.
+std::vector<WindowHandle> OwnedWindows(WindowHandle owner) {
+  std::vector<WindowHandle> owned{owner};
+  for (std::size_t i = 0; i < owned.size(); ++i)
+    for (Window* top : WindowTree::TopLevels())
+      if (top->Node().owner == owned[i] && std::find(owned.begin(), owned.end(), top->Handle()) == owned.end())
+        owned.push_back(top->Handle());
+  owned.erase(owned.begin());
+  return owned;
+}
+
+// A minimised window's companions (docked panels, lists, tool tips) go
+// with it and come back with it: the ones that showed are hidden and
+// marked, and only the marked ones are shown again.
+void HideOwnedWindows(WindowHandle owner) {
+  for (WindowHandle handle : OwnedWindows(owner)) {
+    Window* w = WindowTree::FindCreated(handle);
+    if (!w || !(w->Node().style & WS_VISIBLE)) continue;
+    SendMessage(handle, WM_SHOWWINDOW, 0, SW_PARENTCLOSING);
+    if (!WindowTree::FindCreated(handle)) continue;
+    SetWindowPos(handle, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Window* still = WindowTree::FindCreated(handle); still && !(still->Node().style & WS_VISIBLE))
+      still->Node().hidden_with_owner = true;
+  }
+}
+
+void ShowOwnedWindows(WindowHandle owner) {
+  for (WindowHandle handle : OwnedWindows(owner)) {
+    Window* w = WindowTree::FindCreated(handle);
+    if (!w || !w->Node().hidden_with_owner) continue;
+    w->Node().hidden_with_owner = false;
+    SendMessage(handle, WM_SHOWWINDOW, 1, SW_PARENTOPENING);
+    if (WindowTree::FindCreated(handle))
+      SetWindowPos(handle, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 }  // namespace
 
 bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy, unsigned flags) {
@@ -45,6 +82,8 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, i
     if (!w) return false;
   }
   WindowNode& node = w->Node();
+  // The program's own word on an owned window overrides its owner's.
+  if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) node.hidden_with_owner = false;
   pos.cx = std::max(0, pos.cx);
   pos.cy = std::max(0, pos.cy);
   const Rect old = node.rect;
@@ -100,7 +139,10 @@ bool ShowWindow(WindowHandle window, int command) {
   if (command == SW_MINIMIZE || command == SW_RESTORE) {
     const bool minimized = node.style & WS_MINIMIZE;
     if (!child && command == SW_MINIMIZE && !minimized) {
-      node.style |= WS_MINIMIZE;
+      HideOwnedWindows(window);
+      w = WindowTree::FindCreated(window);
+      if (!w) return was_visible;
+      w->Node().style |= WS_MINIMIZE;
       Display().TopLevelChanged(window);
       SendMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
     } else if (!child && command == SW_RESTORE && minimized) {
@@ -108,10 +150,14 @@ bool ShowWindow(WindowHandle window, int command) {
       Display().TopLevelChanged(window);
       SendMessage(window, WM_SIZE, SIZE_RESTORED, SizeParam(node.rect.Width(), node.rect.Height()));
       if (Window* still = WindowTree::FindCreated(window)) WindowTree::Invalidate(*still, WholeClient(*still), true);
+      if (WindowTree::FindCreated(window)) ShowOwnedWindows(window);
     }
     if (command == SW_RESTORE && !was_visible && WindowTree::FindCreated(window)) ShowWindow(window, SW_SHOW);
     return was_visible;
   }
+
+  // The program's own word on an owned window overrides its owner's.
+  node.hidden_with_owner = false;
 
   unsigned flags = SWP_NOMOVE | SWP_NOSIZE;
   bool showing = true;

@@ -37,6 +37,13 @@ bool BringWindowToTop(WindowHandle window);
 // SW_RESTORE. A change of visibility sends WM_SHOWWINDOW and then the
 // position messages; no change sends nothing. Returns whether the window
 // was visible before.
+//
+// Minimising a top-level window (it keeps WS_VISIBLE and gets WS_MINIMIZE,
+// then WM_SIZE with SIZE_MINIMIZED) first hides the windows it owns that
+// show, each told by WM_SHOWWINDOW (FALSE, SW_PARENTCLOSING); restoring it
+// (WM_SIZE with SIZE_RESTORED, then a repaint of all of it) shows those
+// again, each told by WM_SHOWWINDOW (TRUE, SW_PARENTOPENING). An owned window
+// that the program shows or hides meanwhile is its own again.
 bool ShowWindow(WindowHandle window, int command);
 bool IsWindowVisible(WindowHandle window);  // it and all its ancestors
 bool IsIconic(WindowHandle window);

@@ -243,6 +243,50 @@ TEST_F(ModalTest, TheOwnerIsDisabledWhileTheDialogRuns) {
   EXPECT_TRUE(win::IsWindowEnabled(owner.Handle()));
 }
 
+// A dialog that centres itself as it opens.
+class CentredDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  bool OnInitDialog() override {
+    CenterWindow();
+    return true;
+  }
+};
+
+TEST_F(ModalTest, ADialogCentresOnItsOwnerKeptOnTheScreenOrOnTheScreenWithoutOne) {
+  // The headless screen is 1920 x 1080.
+  struct Case {
+    const char* name;
+    win::Rect owner;  // empty: no owner
+    int ownerShow;
+    win::Point expected;  // the dialog's 200 x 100 top-left
+  } cases[] = {
+      {"over its owner", {100, 100, 900, 700}, win::SW_SHOW, {400, 350}},
+      {"an owner at the screen's edge: kept on the screen", {1700, 1000, 2100, 1200}, win::SW_SHOW, {1720, 980}},
+      {"an owner off the top-left", {-300, -200, 100, 100}, win::SW_SHOW, {0, 0}},
+      {"no owner: the screen's middle", {}, 0, {860, 490}},
+      {"an owner hidden: the screen's middle", {100, 100, 900, 700}, win::SW_HIDE, {860, 490}},
+      {"an owner minimised: the screen's middle", {100, 100, 900, 700}, win::SW_MINIMIZE, {860, 490}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog owner(Layout(c.owner, {}));
+    if (!c.owner.IsEmpty()) {
+      ASSERT_TRUE(owner.CreateModeless());
+      win::ShowWindow(owner.Handle(), c.ownerShow);
+    }
+    CentredDialog dialog(Layout({5, 5, 205, 105}, {}));
+    win::Point at;
+    Trigger trigger;
+    trigger.Later([&] {
+      at = win::GetWindowRect(dialog.Handle()).TopLeft();
+      dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(c.owner.IsEmpty() ? 0 : owner.Handle()), IDOK);
+    EXPECT_EQ(at, c.expected);
+  }
+}
+
 TEST_F(ModalTest, ModelessEndDialogHides) {
   Dialog dialog(Layout({200, 200, 400, 300}, {}));
   ASSERT_TRUE(dialog.CreateModeless());

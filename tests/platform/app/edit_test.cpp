@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "platform/app/clipboard.h"
+#include "platform/win/backend/screenshot.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -140,3 +143,88 @@ TEST_F(EditMouseTest, MultiByteCharactersAreOneCaretStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns of the edit's picture that hold ink darker than its white
+// background: the first and the one past the last; {-1, -1} for none.
+std::pair<int, int> InkColumns(const win::Bitmap& picture, const win::Rect& area) {
+  int first = -1, last = -1;
+  for (int x = area.left; x < area.right; ++x)
+    for (int y = area.top; y < area.bottom; ++y)
+      if (picture.PixelColor(x, y) != colors::kWindow) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last < 0 ? -1 : last + 1};
+}
+
+}  // namespace
+
+// ES_CENTER and ES_RIGHT place a text that fits; clicks find the characters
+// where they are drawn.
+TEST_F(EditMouseTest, AlignedTextStandsWhereItsStyleSaysAndClicksFollowIt) {
+  struct Case {
+    const char* name;
+    std::uint32_t style;
+  };
+  for (const Case c : {Case{"left", 0}, Case{"centre", ES_CENTER}, Case{"right", ES_RIGHT}}) {
+    SCOPED_TRACE(c.name);
+    RecordingDialog dialog;
+    dialog.SetLayout(Layout({0, 0, 300, 100}, {{10, "Edit", {10, 10, 130, 32}, win::WS_VISIBLE | c.style, "00"}}));
+    ASSERT_TRUE(dialog.CreateModeless());
+    auto* edit = dynamic_cast<Edit*>(dialog.Control(10));
+    win::SetFocus(0);
+    const win::Bitmap picture = win::CaptureWindow(dialog.Handle());
+    const auto [first, end] = InkColumns(picture, {11, 12, 129, 30});
+    ASSERT_GE(first, 0) << "no text drawn";
+    const int leftGap = first - 10, rightGap = 130 - end;
+    if (c.style == ES_CENTER) EXPECT_LE(std::abs(leftGap - rightGap), 2) << leftGap << " " << rightGap;
+    else if (c.style == ES_RIGHT) EXPECT_LT(rightGap, leftGap);
+    else EXPECT_LT(leftGap, rightGap);
+    // A click just right of the text's middle puts the caret between the
+    // two digits; one left of the text, before them.
+    Click(win::Point{first + (end - first) / 2 + 1, 21});
+    EXPECT_EQ(edit->Caret(), 1);
+    Click(win::Point{first - 1, 21});
+    EXPECT_EQ(edit->Caret(), 0);
+    dialog.DestroyWindow();
+  }
+}
+
+// A field that selects all on a click: the click that brings the focus
+// selects the whole text and the digits typed next replace it; a click in
+// the focused field places the caret as usual.
+TEST_F(EditMouseTest, AClickIntoASelectAllFieldLetsTypingReplaceIt) {
+  RecordingDialog dialog;
+  dialog.SetLayout(Layout({0, 0, 300, 100}, {
+                                                {10, "Edit", {10, 10, 60, 32}, win::WS_VISIBLE | win::WS_TABSTOP | ES_NUMBER | ES_CENTER, "00"},
+                                                {11, "Edit", {70, 10, 120, 32}, win::WS_VISIBLE | win::WS_TABSTOP, "ab"},
+                                            }));
+  ASSERT_TRUE(dialog.CreateModeless());
+  auto* field = dynamic_cast<Edit*>(dialog.Control(10));
+  auto* other = dynamic_cast<Edit*>(dialog.Control(11));
+  field->SetLimitText(2);
+  field->SetSelectAllOnClick(true);
+  win::SetFocus(other->Handle());
+  dialog.commands.clear();
+  ClickWindow(field->Handle());
+  EXPECT_EQ(win::GetFocus(), field->Handle());
+  EXPECT_EQ(field->SelStart(), 0);
+  EXPECT_EQ(field->SelEnd(), 2);
+  Type("1");
+  EXPECT_EQ(field->GetText(), "1");
+  Type("0");
+  EXPECT_EQ(field->GetText(), "10");
+  Type("7");
+  EXPECT_EQ(field->GetText(), "10") << "the limit holds";
+  EXPECT_EQ(dialog.CountOf(10, EN_CHANGE), 2);
+  // Focused already: a click at its left places the caret.
+  Click(At(field->Handle(), {1, 10}));
+  EXPECT_EQ(field->SelStart(), field->SelEnd());
+  EXPECT_EQ(field->Caret(), 0);
+  // A field without the setting keeps the usual click.
+  ClickWindow(other->Handle());
+  EXPECT_EQ(other->SelStart(), other->SelEnd());
+}

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "platform/app/list_view.h"
+#include "platform/app/popup_menu.h"
+#include "platform/win/windows/system_menu.h"
 #include "platform/win/windows/window_tree.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -152,6 +154,62 @@ TEST_F(FileChooserTest, AFolderChooserThatTakesFilesTooReturnsTheFileSelectedOrE
   });
   owner.Post(win::WM_USER + 4, 0, 0);
   EXPECT_EQ(ChooseFolderOrFile(owner.Handle(), "Open", {"Videos", {"*.avi"}}, folder_.Path()), base / "a.avi");
+}
+
+TEST_F(FileChooserTest, OpensCentredOnItsOwnerAndIsDraggedByItsBody) {
+  Dialog owner(Layout({100, 80, 900, 680}, {}));
+  ASSERT_TRUE(owner.CreateModeless());
+  win::Rect opened, dragged;
+  win::Point titleGrab;
+  owner.MapMessage(win::WM_USER + 5, [&](WParam, LParam) -> LResult {
+    for (win::WindowHandle top : win::GetTopLevelWindows()) {
+      auto* chooser = dynamic_cast<FileChooserDialog*>(Wnd::FromHandle(top));
+      if (!chooser || !win::IsWindowVisible(top)) continue;
+      opened = win::GetWindowRect(top);
+      // The title over the folder field lets the press through to the body.
+      const win::Point grab = At(top, {200, 14});
+      win::RouteMouseMove(grab);
+      win::RouteMouseButton(grab, win::MouseButton::kLeft, true);
+      win::RouteMouseMove({grab.x - 150, grab.y + 60});
+      win::RouteMouseButton({grab.x - 150, grab.y + 60}, win::MouseButton::kLeft, false);
+      dragged = win::GetWindowRect(top);
+      ClickWindow(chooser->Item(IDCANCEL));
+    }
+    return 0;
+  });
+  owner.Post(win::WM_USER + 5, 0, 0);
+  EXPECT_EQ(ChooseFolder(owner.Handle(), "Choose the output directory", folder_.Path()), std::nullopt);
+  EXPECT_EQ(opened, win::Rect::FromSize(100 + (800 - 480) / 2, 80 + (600 - 360) / 2, 480, 360));
+  EXPECT_EQ(dragged, opened.Offset(-150, 60));
+}
+
+TEST_F(FileChooserTest, ARightClickOnItsBodyOffersCloseWhichCancels) {
+  Dialog owner(Layout({0, 0, 100, 100}, {}));
+  ASSERT_TRUE(owner.CreateModeless());
+  std::vector<std::string> items;
+  owner.MapMessage(win::WM_USER + 6, [&](WParam, LParam) -> LResult {
+    for (win::WindowHandle top : win::GetTopLevelWindows()) {
+      if (!dynamic_cast<FileChooserDialog*>(Wnd::FromHandle(top)) || !win::IsWindowVisible(top)) continue;
+      // Inside the menu: what it offers, then Enter on its only item.
+      owner.MapMessage(win::WM_USER + 7, [&](WParam, LParam) -> LResult {
+        for (win::WindowHandle menu : win::GetTopLevelWindows())
+          if (win::GetClassName(menu) == kMenuClass && win::IsWindowVisible(menu))
+            for (const win::Menu::Item& item : win::GetSystemMenu(top)->Items()) items.push_back(item.text);
+        Key(win::VK_DOWN);
+        Key(win::VK_RETURN);
+        return 0;
+      });
+      owner.Post(win::WM_USER + 7, 0, 0);
+      const win::Point body = At(top, {240, 340});
+      win::RouteMouseMove(body);
+      win::RouteMouseButton(body, win::MouseButton::kRight, true);
+      win::RouteMouseButton(body, win::MouseButton::kRight, false);
+    }
+    return 0;
+  });
+  owner.Post(win::WM_USER + 6, 0, 0);
+  EXPECT_EQ(ChooseFolder(owner.Handle(), "Choose the output directory", folder_.Path()), std::nullopt);
+  EXPECT_EQ(items, (std::vector<std::string>{"&Close"}));
 }
 
 }  // namespace

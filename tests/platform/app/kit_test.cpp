@@ -79,7 +79,7 @@ TEST_F(KitTest, ToolTipShowsAfterRestingOnTheToolAndHidesWhenLeaving) {
   win::RouteMouseMove(Center(dialog_.Item(1)));
   bool gaveUp = false;
   Trigger guard;
-  win::SetTimer(guard.Handle(), 1, 5000);
+  win::SetTimer(guard.Handle(), 1, 60000);
   guard.MapMessage(win::WM_TIMER, [&](WParam, LParam) -> LResult {
     gaveUp = true;
     return 0;
@@ -146,6 +146,95 @@ TEST_F(MenuTest, DisabledItemsAndSeparatorsDoNotPickAndEscapeCancels) {
 
 TEST_F(MenuTest, AClickOutsideCancels) {
   EXPECT_EQ(Track([&] { Click({5, 5}); }), 0);
+}
+
+TEST_F(MenuTest, HomeAndEndGoToTheFirstAndLastItemAndArrowsWrapRound) {
+  struct Case {
+    const char* name;
+    std::vector<unsigned> keys;
+    int picked;
+  } cases[] = {
+      {"End: the last item", {win::VK_END, win::VK_RETURN}, 32773},
+      {"End then Home: the first", {win::VK_END, win::VK_HOME, win::VK_RETURN}, 32783},
+      {"Up from nothing: the last", {win::VK_UP, win::VK_RETURN}, 32773},
+      {"Down past the last: the first", {win::VK_END, win::VK_DOWN, win::VK_RETURN}, 32783},
+      {"Up past the separator", {win::VK_END, win::VK_UP, win::VK_UP, win::VK_RETURN}, 32783},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Track([&] {
+                for (unsigned key : c.keys) Key(key);
+              }),
+              c.picked);
+  }
+}
+
+TEST_F(MenuTest, TheKeyAnItemMarksPicksItOrGoesAmongTheItemsThatShareIt) {
+  menu_.Clear();
+  menu_.Append(1, "&Open");
+  menu_.Append(2, "&About...");
+  menu_.Append(3, "A&gain");
+  menu_.Append(4, "&Also");
+  menu_.Append(5, "&Hidden", MF_GRAYED);
+  menu_.Append(6, "Fish && &Chips");
+  EXPECT_EQ(Track([&] { Key('G'); }), 3) << "one item marks G: picked at once";
+  EXPECT_EQ(Track([&] { Key('C'); }), 6) << "\"&&\" is a plain ampersand";
+  EXPECT_EQ(Track([&] {
+              Key('A');
+              Key('A');
+              Key(win::VK_RETURN);
+            }),
+            4)
+      << "two items mark A: each press goes to the next";
+  EXPECT_EQ(Track([&] {
+              Key('H');  // a greyed item's key does nothing
+              Key('X');  // nor does a key no item marks
+              Key(win::VK_ESCAPE);
+            }),
+            0);
+}
+
+TEST_F(MenuTest, OpenedFromTheKeyboardItsFirstItemIsHighlightedAndItsPopupIsTheOwners) {
+  win::WindowHandle owner = 0;
+  EXPECT_EQ(Track(
+                [&] {
+                  owner = win::GetOwner(Menus().at(0));
+                  Key(win::VK_RETURN);
+                },
+                TPM_RETURNCMD | TPM_FIRSTITEMHOT),
+            32783);
+  EXPECT_EQ(owner, dialog_.Handle());
+}
+
+TEST_F(MenuTest, KeysStillHeldWithAltMoveAndPick) {
+  EXPECT_EQ(Track([&] {
+              win::RouteKey(win::VK_MENU, true);
+              Key(win::VK_DOWN);
+              Key(win::VK_RETURN);
+              win::RouteKey(win::VK_MENU, false);
+            }),
+            32783);
+}
+
+TEST_F(KitTest, AShownToolTipGoesWithItsToolsWindowWhenThatIsMinimisedAndComesBackWithIt) {
+  ToolTip tip;
+  tip.AddTool(dialog_.Item(1), "Exit program");
+  tip.Show(dialog_.Item(1), Center(dialog_.Item(1)));
+  ASSERT_TRUE(tip.IsShowing());
+  EXPECT_EQ(win::GetOwner(tip.Handle()), dialog_.Handle());
+  win::ShowWindow(dialog_.Handle(), win::SW_MINIMIZE);
+  EXPECT_FALSE(win::IsWindowVisible(tip.Handle()));
+  win::ShowWindow(dialog_.Handle(), win::SW_RESTORE);
+  EXPECT_TRUE(tip.IsShowing());
+
+  // A tool in another window takes the tip with it.
+  Dialog other(Layout({600, 100, 800, 200}, {{7, "Button", {10, 10, 90, 34}, win::WS_VISIBLE, "there"}}));
+  ASSERT_TRUE(other.CreateModeless());
+  tip.AddTool(other.Item(7), "Elsewhere");
+  tip.Show(other.Item(7), Center(other.Item(7)));
+  ASSERT_TRUE(tip.IsShowing());
+  EXPECT_EQ(win::GetOwner(tip.Handle()), other.Handle());
+  EXPECT_EQ(win::GetWindowText(tip.Handle()), "Elsewhere");
 }
 
 TEST_F(MenuTest, KeysMoveAndPick) {

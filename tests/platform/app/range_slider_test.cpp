@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/win/backend/screenshot.h"
 #include "platform/win/drawing/paint.h"
+#include "platform/win/drawing/skin_resources.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -150,6 +152,78 @@ TEST_F(RangeSliderTest, AnEmptyRangeNeverDividesByZeroAndCannotBeDragged) {
   EXPECT_TRUE(host_.reports.empty());
   EXPECT_TRUE(std::isfinite(host_.slider.Left()));
   Pump();  // and it paints
+}
+
+// Without pictures the kit draws its own slider over the parent: the groove
+// across the middle, the span between the handles in the selection colour,
+// and two raised handles with arrows pointing into the span.
+class RangeSliderOwnLookTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(host_.CreateModeless());
+  }
+  win::Bitmap Picture() {
+    Pump();
+    return win::CaptureWindow(host_.Handle());
+  }
+  SliderHost host_;
+};
+
+TEST_F(RangeSliderOwnLookTest, DrawsTheGrooveTheSpanAndBothHandlesWhereTheValuesPutThem) {
+  host_.slider.SetMinMax(0, 100);
+  host_.slider.SetRange(25, 75);  // x = 37, g = 110
+  const win::Bitmap picture = Picture();
+  const std::filesystem::path folder = win::ProgramFolder().parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(picture.SavePng(folder / "range-slider-own-look.png"));
+  const int left = 20, top = 20, mid = top + 7;  // the slider's place in the dialog
+  // The handles: raised faces the control's height, each with its arrow.
+  for (const int h : {left + 37, left + 110 + 16}) {
+    SCOPED_TRACE(h);
+    EXPECT_EQ(picture.PixelColor(h, top), colors::kLight);
+    EXPECT_EQ(picture.PixelColor(h + 15, top + 13), colors::kDarkShadow);
+    EXPECT_EQ(picture.PixelColor(h + 2, top + 2), RangeSlider::kHandleFace);
+    EXPECT_EQ(picture.PixelColor(h + 2, top + 11), RangeSlider::kHandleFace);
+  }
+  EXPECT_EQ(picture.PixelColor(left + 37 + 10, mid), RangeSlider::kArrowColor) << "start arrow tip";
+  EXPECT_EQ(picture.PixelColor(left + 37 + 7, mid - 3), RangeSlider::kArrowColor);
+  EXPECT_EQ(picture.PixelColor(left + 37 + 11, mid), RangeSlider::kHandleFace) << "nothing past the tip";
+  EXPECT_EQ(picture.PixelColor(left + 126 + 5, mid), RangeSlider::kArrowColor) << "end arrow tip";
+  EXPECT_EQ(picture.PixelColor(left + 126 + 4, mid), RangeSlider::kHandleFace);
+  // The span fills the groove between the handles, and only there.
+  for (const int x : {left + 37 + 16, left + 80, left + 125}) EXPECT_EQ(picture.PixelColor(x, mid), RangeSlider::kSpanColor) << x;
+  EXPECT_EQ(picture.PixelColor(left + 20, mid), colors::kFace) << "the groove left of the span";
+  EXPECT_EQ(picture.PixelColor(left + 160, mid), colors::kFace) << "the groove right of the span";
+  EXPECT_EQ(picture.PixelColor(left + 80, top + 3), colors::kShadow) << "the groove's sunken top";
+  EXPECT_EQ(picture.PixelColor(left + 80, top + 1), kBack) << "above the groove the parent shows";
+  EXPECT_EQ(picture.PixelColor(left + 2, mid), kBack) << "beyond the groove's ends too";
+
+  // A drag of the end handle: the span follows it.
+  const win::Point grab = win::ClientToScreen(host_.slider.Handle(), {110 + 24, 7});
+  win::RouteMouseMove(grab);
+  win::RouteMouseButton(grab, win::MouseButton::kLeft, true);
+  win::RouteMouseMove({grab.x - 40, grab.y});
+  win::RouteMouseButton({grab.x - 40, grab.y}, win::MouseButton::kLeft, false);
+  const int g = host_.slider.RightHandleX();
+  ASSERT_NEAR(g, 70, 1);
+  const win::Bitmap dragged = Picture();
+  EXPECT_EQ(dragged.PixelColor(left + 80, mid), RangeSlider::kSpanColor);
+  EXPECT_EQ(dragged.PixelColor(left + g + 16 + 2, top + 2), RangeSlider::kHandleFace) << "the end handle moved";
+  EXPECT_EQ(dragged.PixelColor(left + 120, mid), colors::kFace) << "the groove where the span was";
+
+  // Out of order: the groove alone.
+  host_.slider.SetRange(80, 20);
+  const win::Bitmap track = Picture();
+  EXPECT_EQ(track.PixelColor(left + 80, mid), colors::kFace);
+  EXPECT_EQ(track.PixelColor(left + 37 + 2, top + 2), kBack);
+
+  // A play mark stands over the kit's own look too.
+  host_.slider.SetRange(25, 75);
+  host_.slider.SetMark(50);
+  const win::Bitmap marked = Picture();
+  EXPECT_EQ(marked.PixelColor(left + 16 + 73, mid), win::RGB(255, 255, 255));
+  EXPECT_EQ(marked.PixelColor(left + 16 + 73, top + 13), win::RGB(255, 255, 255)) << "the mark's full height";
 }
 
 // The mark stands where a handle edge for its value meets the span

@@ -86,10 +86,15 @@ std::int64_t Recorder::LastSecond() {
   return pictures_.empty() ? 0 : pictures_.back().second;
 }
 
-GraphUnderTest::GraphUnderTest(const std::filesystem::path& path) {
+GraphUnderTest::GraphUnderTest(const std::filesystem::path& path) : GraphUnderTest(path, nullptr) {}
+
+GraphUnderTest::GraphUnderTest(const std::filesystem::path& path, const devices::DriveAccess& drives)
+    : GraphUnderTest(path, &drives) {}
+
+GraphUnderTest::GraphUnderTest(const std::filesystem::path& path, const devices::DriveAccess* drives) {
   const std::filesystem::path disc = path.empty() ? dvd_fixture::Folder() : path;
   if (disc.empty()) return;
-  if (!fpCreateDVDGraph(disc.c_str())) return;
+  if (!(drives ? CreateDvdGraphWithDrives(disc.c_str(), *drives) : fpCreateDVDGraph(disc.c_str()))) return;
   control.Attach(gpIMCptr);
   events.Attach(gpIMEptr);
   window.Attach(gpIVWptr);

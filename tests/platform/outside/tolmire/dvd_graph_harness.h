@@ -83,6 +83,8 @@ class GraphUnderTest {
  public:
   // Opens `path` (the fixture when empty); Opened() says whether it did.
   explicit GraphUnderTest(const std::filesystem::path& path = {});
+  // The same, the graph finding the disc's drive among `drives`.
+  GraphUnderTest(const std::filesystem::path& path, const devices::DriveAccess& drives);
   ~GraphUnderTest();
   bool Opened() const { return control != nullptr; }
 
@@ -113,6 +115,8 @@ class GraphUnderTest {
   ComPtr<IBasicAudio> audio;
 
  private:
+  GraphUnderTest(const std::filesystem::path& path, const devices::DriveAccess* drives);
+
   std::vector<Event> events_;
   bool delivering_ = false;
 };

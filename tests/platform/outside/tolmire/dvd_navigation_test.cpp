@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/dshow/preview/preview_video_renderer.h"
+#include "platform/dshow/runtime/system_clock.h"
 #include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
 #include "tests/support/temp_folder.h"
@@ -274,37 +275,146 @@ TEST_F(DvdNavigationTest, LpcmAndDtsSoundDecodeToTheirTones) {
   }
 }
 
-TEST_F(DvdNavigationTest, AFrameStepShowsOnePictureOfAPausedGraph) {
-  ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kSoundTitle));
-  ComPtr<IFilterGraph> members = QueryAs<IFilterGraph>(graph_.control.Get());
-  ASSERT_TRUE(members);
+// The sound title, paused after it played a while, with what was on its way settled.
+ComPtr<IPreviewPicture> PauseTheSoundTitle(GraphUnderTest& graph) {
+  EXPECT_TRUE(graph.PlayTitle(dvd_fixture::kSoundTitle));
+  ComPtr<IFilterGraph> members = QueryAs<IFilterGraph>(graph.control.Get());
   ComPtr<IBaseFilter> renderer;
-  ASSERT_EQ(S_OK, members->FindFilterByName(L"Video Renderer", renderer.Put()));
-  ASSERT_TRUE(graph_.WaitFor([] { return Recorder::Instance().PictureCount() > 10; }));
-  ASSERT_EQ(S_OK, graph_.dvd->Pause(TRUE));
+  if (!members || members->FindFilterByName(L"Video Renderer", renderer.Put()) != S_OK) return {};
+  if (!graph.WaitFor([] { return Recorder::Instance().PictureCount() > 10; })) return {};
+  EXPECT_EQ(S_OK, graph.dvd->Pause(TRUE));
   LONG state = 0;
-  graph_.control->GetState(0, &state);
+  graph.control->GetState(0, &state);
   EXPECT_EQ(State_Paused, state);
-  // Whatever was on its way settles; then each step shows exactly one picture.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ComPtr<IPreviewPicture> pictures = QueryAs<IPreviewPicture>(renderer.Get());
+  return QueryAs<IPreviewPicture>(renderer.Get());
+}
+
+std::size_t StepsCompleted(GraphUnderTest& graph) {
+  return std::size_t(std::count_if(graph.Events().begin(), graph.Events().end(),
+                                   [](const dvd_test::Event& e) { return e.code == EC_STEP_COMPLETE; }));
+}
+
+ULONG FrameCount(IPreviewPicture* pictures) {
+  ULONG count = 0;
+  pictures->GetFrameCount(&count);
+  return count;
+}
+
+// Each step is given as soon as the last one reported, as a held key gives
+// them; a step of several frames shows each of them.
+TEST_F(DvdNavigationTest, AFrameStepShowsOnePictureOfAPausedGraph) {
+  ComPtr<IPreviewPicture> pictures = PauseTheSoundTitle(graph_);
   ASSERT_TRUE(pictures);
-  for (int step = 0; step < 3; ++step) {
-    SCOPED_TRACE(step);
-    ULONG before = 0, after = 0;
-    pictures->GetFrameCount(&before);
-    const std::size_t steps = std::count_if(graph_.Events().begin(), graph_.Events().end(),
-                                            [](const dvd_test::Event& e) { return e.code == EC_STEP_COMPLETE; });
-    ASSERT_EQ(S_OK, graph_.step->Step(1, nullptr));
-    ASSERT_TRUE(graph_.WaitFor([&] {
-      return std::size_t(std::count_if(graph_.Events().begin(), graph_.Events().end(),
-                                       [](const dvd_test::Event& e) { return e.code == EC_STEP_COMPLETE; })) > steps;
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pictures->GetFrameCount(&after);
-    EXPECT_EQ(before + 1, after);
+  ULONG expected = FrameCount(pictures.Get());
+  std::size_t steps = StepsCompleted(graph_);
+  for (DWORD frames : {1, 1, 1, 3, 1, 3, 3}) {
+    SCOPED_TRACE(frames);
+    ASSERT_EQ(S_OK, graph_.step->Step(frames, nullptr));
+    ASSERT_TRUE(graph_.WaitFor([&] { return StepsCompleted(graph_) > steps; }));
+    ++steps;
+    expected += frames;
+    ASSERT_TRUE(graph_.WaitFor([&] { return FrameCount(pictures.Get()) >= expected; }));
+    // A picture too many shows here or at the next step's count.
+    EXPECT_EQ(expected, FrameCount(pictures.Get()));
   }
+  // Nor does one come after the last step.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(expected, FrameCount(pictures.Get()));
+  EXPECT_EQ(steps, StepsCompleted(graph_));
   EXPECT_EQ(E_INVALIDARG, graph_.step->Step(0, nullptr));
+}
+
+// The sound the pause holds must not keep the pictures after it from
+// coming: steps go on well past what the navigator reads ahead, one by one
+// and many at once, and the title plays on with its sound afterwards.
+TEST_F(DvdNavigationTest, StepsGoOnPastTheSoundThePauseHolds) {
+  ComPtr<IPreviewPicture> pictures = PauseTheSoundTitle(graph_);
+  ASSERT_TRUE(pictures);
+  ULONG expected = FrameCount(pictures.Get());
+  std::size_t steps = StepsCompleted(graph_);
+  std::vector<DWORD> table(40, 1);
+  table.push_back(60);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(S_OK, graph_.step->Step(table[i], nullptr));
+    ASSERT_TRUE(graph_.WaitFor([&] { return StepsCompleted(graph_) > steps; }));
+    ++steps;
+    expected += table[i];
+    ASSERT_TRUE(graph_.WaitFor([&] { return FrameCount(pictures.Get()) >= expected; }));
+    EXPECT_EQ(expected, FrameCount(pictures.Get()));
+  }
+  const std::size_t sounds = Recorder::Instance().SoundCount(), seen = Recorder::Instance().PictureCount();
+  ASSERT_EQ(S_OK, graph_.dvd->Pause(FALSE));
+  EXPECT_TRUE(graph_.WaitFor([&] {
+    return Recorder::Instance().SoundCount() > sounds + 10 && Recorder::Instance().PictureCount() > seen + 25;
+  }));
+}
+
+// The system's clock, or a time the test holds it at; advises are refused,
+// so waits on it look at the time.
+class HeldClock final : public IReferenceClock {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IReferenceClock::kIid || riid == IUnknown::kIid) return GetInterface(static_cast<IReferenceClock*>(this), ppv);
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ULONG(++refs_); }
+  ULONG Release() override {
+    const long left = --refs_;
+    if (left == 0) delete this;
+    return ULONG(left);
+  }
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    if (held_) {
+      *time = heldAt_;
+      return S_OK;
+    }
+    return system_->GetTime(time);
+  }
+  HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD*) override { return E_NOTIMPL; }
+  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD*) override { return E_NOTIMPL; }
+  HRESULT Unadvise(DWORD) override { return S_OK; }
+  void Hold() {
+    REFERENCE_TIME now = 0;
+    system_->GetTime(&now);
+    heldAt_ = now;
+    held_ = true;
+  }
+  void MoveOn(REFERENCE_TIME by) { heldAt_ += by; }
+
+ private:
+  std::atomic<long> refs_{0};
+  ComPtr<IReferenceClock> system_{new CSystemClock()};
+  std::atomic<bool> held_{false};
+  std::atomic<REFERENCE_TIME> heldAt_{0};
+};
+
+// Play after a few seconds of steps goes on from the last stepped picture:
+// with the clock held and moved on by hand, half a second of it shows
+// pictures, where the stream had otherwise to catch up with all the steps
+// first.
+TEST_F(DvdNavigationTest, PlayAfterStepsGoesOnFromTheLastSteppedPicture) {
+  ComPtr<HeldClock> clock(new HeldClock());
+  ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock.Get()));
+  ComPtr<IPreviewPicture> pictures = PauseTheSoundTitle(graph_);
+  ASSERT_TRUE(pictures);
+  clock->Hold();
+  const std::size_t steps = StepsCompleted(graph_);
+  const ULONG expected = FrameCount(pictures.Get()) + 100;
+  ASSERT_EQ(S_OK, graph_.step->Step(100, nullptr));
+  ASSERT_TRUE(graph_.WaitFor([&] { return StepsCompleted(graph_) > steps; }));
+  ASSERT_EQ(expected, FrameCount(pictures.Get()));
+  ASSERT_EQ(S_OK, graph_.dvd->Pause(FALSE));
+  // A millisecond of clock a look, up to half a second: the steps took four.
+  REFERENCE_TIME moved = 0;
+  EXPECT_TRUE(graph_.WaitFor([&] {
+    if (moved < 5'000'000) {
+      clock->MoveOn(10'000);
+      moved += 10'000;
+    }
+    return FrameCount(pictures.Get()) > expected;
+  }));
 }
 
 TEST_F(DvdNavigationTest, TheRootMenuShowsFromTheTitleAndResumeGoesBack) {

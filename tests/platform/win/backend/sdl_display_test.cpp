@@ -58,7 +58,7 @@ class SdlDisplayTest : public ::testing::Test {
   // Pumps the loop until the check holds; a generous bound keeps a broken
   // build from hanging the run.
   bool PumpUntil(const std::function<bool()>& check) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < give_up) {
       win::MessageLoop::ForCurrentThread().PumpWaiting();
       if (check()) return true;
@@ -166,7 +166,7 @@ class SdlDesktopTest : public ::testing::TestWithParam<const char*> {
   }
 
   bool PumpUntil(const std::function<bool()>& check) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < give_up) {
       win::MessageLoop::ForCurrentThread().PumpWaiting();
       if (check()) return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -219,13 +220,38 @@ TEST_F(SettingsStoreTest, TemporariesOfInterruptedWritesGoWhenTheStoreIsNextOpen
 TEST_F(SettingsStoreTest, WritersKilledMidWriteLeaveNothingTheNextOpeningKeeps) {
   // Other processes write the store and are killed; this one opens it after.
   for (int kill = 0; kill < 10; ++kill) {
+    int written[2];
+    ASSERT_EQ(pipe(written), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int i = 0;; ++i) WriteRegistryString(kKey, std::to_string(i), "Counter");
+      close(written[0]);
+      bool told = false;
+      for (int i = 0;; ++i) {
+        // Once one write has finished, the store exists whenever the kill comes.
+        if (WriteRegistryString(kKey, std::to_string(i), "Counter") == 1 && !told) {
+          const char done = 1;
+          if (write(written[1], &done, 1) != 1) _exit(1);
+          close(written[1]);
+          told = true;
+        }
+      }
     }
-    // Let it write for a moment, at a different point each time.
-    usleep(static_cast<useconds_t>(2000 + kill * 700));
+    close(written[1]);
+    // A loaded machine may take long to start the child: its first write
+    // is waited for, however late.
+    pollfd first{written[0], POLLIN, 0};
+    const int ready = poll(&first, 1, 60000);
+    char done = 0;
+    const bool wrote = ready == 1 && read(written[0], &done, 1) == 1;
+    close(written[0]);
+    if (!wrote) {
+      ::kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      FAIL() << "the writer finished no write within a minute";
+    }
+    // Then let it write on for a moment, killed at a different point each time.
+    usleep(static_cast<useconds_t>(kill * 700));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -31,7 +31,8 @@ class FakeOpener : public ::testing::Test {
   void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
 
   std::string Arguments() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous: a loaded machine may take long to start the opener's shell.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       std::ifstream in(folder_.File("args"));
       if (in) {

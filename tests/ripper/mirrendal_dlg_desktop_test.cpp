@@ -1,0 +1,131 @@
+// The ripper's main window as a window of the desktop: where it opens, its
+// system menu (a right-click on the band that drags it) whose last item is
+// the plain About box, the About boxes over the window, and minimising,
+// which takes the docked panel and the picker along and brings them back.
+#include <string>
+#include <vector>
+
+#include "platform/app/popup_menu.h"
+#include "platform/win/drawing/paint.h"
+#include "platform/win/windows/system_menu.h"
+#include "ripper/about_dlg.h"
+#include "ripper/dlg_about.h"
+#include "ripper/rip_setting_dlg.h"
+#include "tests/ripper/mirrendal_dlg_fixture.h"
+
+namespace ripwintest {
+namespace {
+
+using namespace ripwindow;
+
+bool IsMenu(app::Wnd* wnd) { return wnd && win::GetClassName(wnd->Handle()) == app::kMenuClass; }
+
+win::Rect CentredOn(const win::Rect& over, int width, int height) {
+  return win::Rect::FromSize(over.left + (over.Width() - width) / 2, over.top + (over.Height() - height) / 2, width,
+                             height);
+}
+
+class RipperDesktopTest : public MirrendalDlgTest {
+ protected:
+  static void RightClick(win::Point at) {
+    win::RouteMouseMove(at);
+    win::RouteMouseButton(at, win::MouseButton::kRight, true);
+    win::RouteMouseButton(at, win::MouseButton::kRight, false);
+  }
+};
+
+TEST_F(RipperDesktopTest, ItOpensAtTheScreensTopLeftCorner) {
+  OpenWindow();
+  EXPECT_EQ(win::GetWindowRect(window->Handle()), win::Rect::FromSize(0, 0, 780, 580));
+}
+
+TEST_F(RipperDesktopTest, ARightClickOnTheDragBandOpensTheSystemMenuWhoseLastItemShowsThePlainAboutBox) {
+  OpenWindow();
+  // Moved away from the corner first: the box opens over the window.
+  win::SetWindowPos(window->Handle(), 0, 200, 120, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  std::vector<std::string> items;
+  std::string version;
+  win::Rect about;
+  boxes->onDialog = [&](app::Wnd* wnd) {
+    if (IsMenu(wnd) && items.empty()) {
+      for (const win::Menu::Item& item : win::GetSystemMenu(window->Handle())->Items())
+        items.push_back(item.flags & win::MF_SEPARATOR ? "-" : item.text);
+      win::RouteKey(win::VK_END, true);
+      win::RouteKey(win::VK_END, false);
+      win::RouteKey(win::VK_RETURN, true);
+      win::RouteKey(win::VK_RETURN, false);
+      return true;
+    }
+    if (auto* plain = dynamic_cast<CAboutDlg*>(wnd)) {
+      version = plain->VersionText();
+      about = win::GetWindowRect(plain->Handle());
+      ClickScreen(Centre(plain->Item(app::IDOK)));
+      return true;
+    }
+    return false;
+  };
+  RightClick({200 + 300, 120 + 20});
+  Pump();
+  EXPECT_EQ(items, (std::vector<std::string>{"Mi&nimize", "-", "&Close", "-", "&About mirrendal..."}));
+  EXPECT_EQ(version, "mirrendal Version 1.0");
+  const win::Rect main = win::GetWindowRect(window->Handle());
+  EXPECT_EQ(about, CentredOn(main, about.Width(), about.Height()));
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_TRUE(win::IsWindowVisible(window->Handle()));
+
+  // Below the band a right-click opens nothing.
+  items.clear();
+  RightClick({200 + 300, 120 + 300});
+  Pump();
+  EXPECT_TRUE(items.empty());
+}
+
+TEST_F(RipperDesktopTest, TheSkinnedAboutBoxOpensOverTheWindow) {
+  OpenWindow();
+  win::SetWindowPos(window->Handle(), 0, 300, 150, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  win::Rect about;
+  boxes->onDialog = [&](app::Wnd* wnd) {
+    auto* box = dynamic_cast<CDlgAbout*>(wnd);
+    if (!box) return false;
+    about = win::GetWindowRect(box->Handle());
+    ClickScreen(Centre(box->Item(app::IDOK)));
+    return true;
+  };
+  Click(kAboutId);
+  EXPECT_EQ(about, CentredOn(win::GetWindowRect(window->Handle()), CDlgAbout::kWidth, CDlgAbout::kHeight));
+}
+
+TEST_F(RipperDesktopTest, TheMinimiseButtonTakesThePanelAndThePickerAlongAndRestoringBringsThemBack) {
+  OpenWindow();
+  Click(kSettingsId);
+  ASSERT_NE(window->SettingsPanel(), nullptr);
+  const win::WindowHandle panel = window->SettingsPanel()->Handle();
+  ASSERT_TRUE(win::IsWindowVisible(panel));
+  Click(kPickerButtonId);
+  const win::WindowHandle picker = window->ProfilePicker()->Handle();
+  ASSERT_TRUE(win::IsWindowVisible(picker));
+
+  Click(kMinimizeId);
+  EXPECT_TRUE(win::IsIconic(window->Handle()));
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_FALSE(win::IsWindowVisible(panel));
+  EXPECT_FALSE(win::IsWindowVisible(picker));
+
+  win::ShowWindow(window->Handle(), win::SW_RESTORE);
+  EXPECT_FALSE(win::IsIconic(window->Handle()));
+  const win::Region waiting = win::GetUpdateRegion(window->Handle());
+  EXPECT_TRUE(waiting.Contains({0, 0}) && waiting.Contains({779, 579})) << "the whole window repaints";
+  EXPECT_TRUE(win::IsWindowVisible(picker));
+  ASSERT_TRUE(win::IsWindowVisible(panel));
+  const win::Rect main = win::GetWindowRect(window->Handle());
+  EXPECT_EQ(win::GetWindowRect(panel).left, main.right);
+  EXPECT_EQ(win::GetWindowRect(panel).top, main.top);
+  Pump();
+  // Painted as before, not as an icon.
+  const win::Bitmap picture = win::CaptureWindow(window->Handle());
+  const win::Bitmap topLeft = win::LoadBitmapResource(kTopLeftBitmap);
+  EXPECT_EQ(picture.PixelColor(3, 3), topLeft.PixelColor(3, 3));
+}
+
+}  // namespace
+}  // namespace ripwintest
