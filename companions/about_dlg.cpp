@@ -1,67 +1,65 @@
 #include "companions/about_dlg.h"
 
-
+#include "platform/app/control_messages.h"
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/windows/window_placement.h"
 
 namespace {
 
-constexpr int kOkNormalBitmap = 367;
-constexpr int kOkHoverBitmap = 366;
-constexpr int kOkMaskBitmap = 362;
-constexpr int kCloseNormalBitmap = 346;
-constexpr int kCloseHotBitmap = 343;
+std::uint32_t OkStyle(const AboutLook& look) {
+  return win::WS_VISIBLE | win::WS_TABSTOP | (look.okIsDefault ? app::BS_DEFPUSHBUTTON : 0);
+}
 
-app::DialogLayout AboutLayout() {
+app::DialogLayout AboutLayout(const AboutLook& look, const std::string& appTitle) {
   app::DialogLayout layout;
+  if (look.titleAsCaption) layout.caption = appTitle;
   layout.rect = win::Rect::FromSize(0, 0, CAboutDlg::kWidth, CAboutDlg::kHeight);
   layout.style = win::WS_POPUP;
+  layout.font = look.dialogFont;
   layout.items = {
-      {CAboutDlg::kTitleId, "Static", win::Rect::FromSize(0, 45, 430, 18), win::WS_VISIBLE | win::SS_CENTER, ""},
-      {CAboutDlg::kCloseId, "Button", win::Rect::FromSize(386, 1, 39, 17), win::WS_VISIBLE, ""},
-      {app::IDOK, "Button", win::Rect::FromSize(151, 244, 70, 22), win::WS_VISIBLE | win::WS_TABSTOP, "OK"},
+      {look.titleId, "Static", look.title, win::WS_VISIBLE | win::SS_CENTER, ""},
+      {look.closeId, "Button", look.close, win::WS_VISIBLE, ""},
+      {app::IDOK, "Button", look.ok, OkStyle(look), "OK"},
   };
   return layout;
 }
 
+win::Bitmap Picture(int id) { return id ? win::LoadBitmapResource(id) : win::Bitmap(); }
+
+void Skin(CxSkinButton& button, const std::array<int, 4>& pictures) {
+  button.SetSkin(Picture(pictures[0]), Picture(pictures[1]), Picture(pictures[2]), Picture(pictures[3]));
+}
+
 }  // namespace
 
-CAboutDlg::CAboutDlg(std::string appTitle, int backgroundBitmap)
-    : app::Dialog(AboutLayout()), appTitle_(std::move(appTitle)), backgroundBitmap_(backgroundBitmap) {
-  BindControl(kTitleId, title_);
-  BindControl(kCloseId, close_);
+CAboutDlg::CAboutDlg(const AboutLook& look, std::string appTitle)
+    : app::Dialog(AboutLayout(look, appTitle)), look_(look), appTitle_(std::move(appTitle)) {
+  BindControl(look_.titleId, title_);
+  BindControl(look_.closeId, close_);
   BindControl(app::IDOK, ok_);
 }
 
 std::string CAboutDlg::TitleText() const { return title_.IsCreated() ? title_.Text() : appTitle_; }
 
 bool CAboutDlg::OnInitDialog() {
-  background_ = win::LoadBitmapResource(backgroundBitmap_);
+  background_ = Picture(look_.background);
 
-  win::Font font;
-  font.face = "Verdana";
-  font.height = 10;
-  font.weight = win::FW_BOLD;
-  title_.SetFont(font, false);
+  title_.SetFont(look_.titleFont, false);
   title_.SetText(appTitle_);
-
-  const win::Bitmap closeHot = win::LoadBitmapResource(kCloseHotBitmap);
-  close_.SetSkin(win::LoadBitmapResource(kCloseNormalBitmap), closeHot.Clone(), closeHot.Clone());
-  const win::Bitmap okHover = win::LoadBitmapResource(kOkHoverBitmap);
-  const win::Bitmap okNormal = win::LoadBitmapResource(kOkNormalBitmap);
-  ok_.SetSkin(okNormal.Clone(), okNormal.Clone(), okHover.Clone(), win::LoadBitmapResource(kOkMaskBitmap));
+  Skin(close_, look_.closePictures);
+  Skin(ok_, look_.okPictures);
 
   // Centred as dialogs are: on the window it was opened over.
   win::SetWindowPos(Handle(), 0, 0, 0, kWidth, kHeight, win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   CenterWindow();
-  if (background_) win::SetWindowRgn(Handle(), win::BitmapToRegion(background_));
+  if (look_.shaped && background_) win::SetWindowRgn(Handle(), win::BitmapToRegion(background_));
   return true;
 }
 
 bool CAboutDlg::OnCommand(int id, int code, win::WindowHandle control) {
-  if (id == kCloseId) {
-    OnCancel();
+  if (id == look_.closeId && code == app::BN_CLICKED) {
+    EndDialog(look_.closeResult);
     return true;
   }
   return false;
@@ -78,6 +76,7 @@ win::LResult CAboutDlg::OnMessage(win::MessageId message, win::WParam wParam, wi
       break;
     }
     case win::WM_LBUTTONDOWN:
+      if (!look_.shaped) break;
       // The body drags the box, as a caption would.
       win::SendMessage(Handle(), win::WM_NCLBUTTONDOWN, static_cast<win::WParam>(win::HTCAPTION), lParam);
       return 0;
@@ -89,7 +88,7 @@ win::LResult CAboutDlg::OnMessage(win::MessageId message, win::WParam wParam, wi
 
 const win::Brush* CAboutDlg::OnCtlColor(win::DeviceContext& dc, win::WindowHandle control, win::MessageId kind) {
   if (control == title_.Handle()) {
-    dc.SetTextColor(win::RGB(0, 0, 0));
+    dc.SetTextColor(look_.titleColor);
     dc.SetBkMode(win::BackgroundMode::kTransparent);
     return &hollow_;
   }

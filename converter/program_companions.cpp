@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "converter/converter_about_look.h"
 #include "converter/converter_update_check.h"
 #include "converter/cvantorel_app.h"
 #include "converter/product_constants.h"
@@ -16,7 +17,7 @@ ProgramCompanions::~ProgramCompanions() = default;
 CvantorelDlg::Companions ProgramCompanions::Make() {
   CvantorelDlg::Companions companions;
   companions.runAboutBox = [](CvantorelDlg& window) {
-    CAboutDlg about(AppTitle);
+    CAboutDlg about(ConverterAboutLook(), AppTitle);
     about.DoModal(window.Handle());
   };
   companions.runShutDownDialog = [](CvantorelDlg& window) {

@@ -21,7 +21,7 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
-#include "ripper/about_dlg.h"
+#include "ripper/plain_about_dlg.h"
 #include "ripper/chapter_dlg.h"
 #include "ripper/dlg_about.h"
 #include "ripper/go_to_commands.h"
@@ -385,7 +385,7 @@ TEST_F(GoToTest, TheAboutBoxShowsTheProgramTitleAndEndsByOkOrClose) {
 }
 
 TEST_F(GoToTest, ThePlainAboutBoxNamesTheVersionAndEndsByOk) {
-  CAboutDlg dialog;
+  CPlainAboutDlg dialog;
   std::string text;
   later.Then([&] {
     text = dialog.VersionText();

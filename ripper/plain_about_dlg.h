@@ -8,14 +8,15 @@
 
 // The plain About box of the main window's system menu: the program's icon,
 // "mirrendal Version 1.0" and OK. It has no behaviour of its own.
-// Modal, UI thread.
+// Modal, UI thread. Named apart from the About box both programs link
+// (companions/about_dlg.h), which the ripper runs as CDlgAbout.
 
-class CAboutDlg : public app::Dialog {
+class CPlainAboutDlg : public app::Dialog {
  public:
   static constexpr int kIconId = 1000;
   static constexpr int kTextId = 1001;
 
-  CAboutDlg();
+  CPlainAboutDlg();
 
   std::string VersionText() const;
 

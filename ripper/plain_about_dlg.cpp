@@ -1,4 +1,4 @@
-#include "ripper/about_dlg.h"
+#include "ripper/plain_about_dlg.h"
 
 #include "platform/app/control_messages.h"
 #include "platform/win/drawing/device_context.h"
@@ -20,8 +20,8 @@ app::DialogLayout PlainAboutLayout() {
   layout.style = win::WS_POPUP;
   layout.font = win::Font{"Tahoma", 11, win::FW_NORMAL};
   layout.items = {
-      {CAboutDlg::kIconId, "Static", win::Rect::FromSize(12, 12, 32, 32), win::WS_VISIBLE, ""},
-      {CAboutDlg::kTextId, "Static", win::Rect::FromSize(56, 20, 190, 16), win::WS_VISIBLE, "mirrendal Version 1.0"},
+      {CPlainAboutDlg::kIconId, "Static", win::Rect::FromSize(12, 12, 32, 32), win::WS_VISIBLE, ""},
+      {CPlainAboutDlg::kTextId, "Static", win::Rect::FromSize(56, 20, 190, 16), win::WS_VISIBLE, "mirrendal Version 1.0"},
       {app::IDOK, "Button", win::Rect::FromSize(180, 56, 68, 24),
        win::WS_VISIBLE | win::WS_TABSTOP | win::WS_GROUP | app::BS_DEFPUSHBUTTON, "OK"},
   };
@@ -30,21 +30,21 @@ app::DialogLayout PlainAboutLayout() {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg() : Dialog(PlainAboutLayout()) {
+CPlainAboutDlg::CPlainAboutDlg() : Dialog(PlainAboutLayout()) {
   BindControl(kIconId, icon_);
   BindControl(kTextId, text_);
 }
 
-std::string CAboutDlg::VersionText() const { return text_.IsCreated() ? text_.Text() : std::string(); }
+std::string CPlainAboutDlg::VersionText() const { return text_.IsCreated() ? text_.Text() : std::string(); }
 
-bool CAboutDlg::OnInitDialog() {
+bool CPlainAboutDlg::OnInitDialog() {
   icon_.SetIcon(win::LoadIconResource(430));
   text_.SetBoldStyle(false);
   CenterWindow();
   return true;
 }
 
-win::LResult CAboutDlg::OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) {
+win::LResult CPlainAboutDlg::OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) {
   if (message == win::WM_ERASEBKGND) {
     if (auto* dc = reinterpret_cast<win::DeviceContext*>(wParam)) {
       const win::Rect client = win::GetClientRect(Handle());

@@ -1,4 +1,5 @@
 #include "companions/about_dlg.h"
+#include "converter/converter_about_look.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 // Acts on the box once its loop runs.
 class WatchedAbout : public CAboutDlg {
  public:
-  using CAboutDlg::CAboutDlg;
+  explicit WatchedAbout(std::string title) : CAboutDlg(ConverterAboutLook(), std::move(title)) {}
   std::function<void(WatchedAbout&)> onShown;
 
  protected:
@@ -47,7 +48,7 @@ TEST_F(AboutTest, ShowsTheApplicationTitleInItsShapedCentredBox) {
   bool shot = false;
   about.onShown = [&](WatchedAbout& box) {
     rect = win::GetWindowRect(box.Handle());
-    title = win::GetWindowText(box.Item(CAboutDlg::kTitleId));
+    title = win::GetWindowText(box.Item(ConverterAboutLook().titleId));
     const auto shape = win::GetWindowRgn(box.Handle());
     if (shape) {
       cornerInside = shape->Contains({0, 0});
@@ -74,7 +75,7 @@ TEST_F(AboutTest, TheCloseButtonAndEscapeCancel) {
       if (useKey) {
         Key(win::VK_ESCAPE);
       } else {
-        ClickWindow(box.Item(CAboutDlg::kCloseId));
+        ClickWindow(box.Item(ConverterAboutLook().closeId));
       }
     };
     EXPECT_EQ(about.DoModal(), app::IDCANCEL) << (useKey ? "Escape" : "close button");
