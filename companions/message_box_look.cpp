@@ -3,7 +3,7 @@
 namespace {
 
 MessageBoxLook& Installed() {
-  static MessageBoxLook look = kConverterMessageBoxLook;
+  static MessageBoxLook look;
   return look;
 }
 

@@ -10,7 +10,8 @@
 #include <chrono>
 
 #include "companions/message_box_dlg.h"
-#include "companions/message_box_look.h"
+#include "converter/converter_message_box_look.h"
+#include "ripper/ripper_message_box_look.h"
 #include "platform/app/control_messages.h"
 #include "platform/win/backend/headless_backend.h"
 #include "platform/win/backend/screenshot.h"
@@ -94,7 +95,7 @@ class ConverterWindowTest : public AppTest {
     InstallMessageBoxLook(kConverterMessageBoxLook);
   }
   void TearDown() override {
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     win::SetSkinFolder(win::ProgramFolder() / "skin");
     AppTest::TearDown();
   }

@@ -1,4 +1,6 @@
 #include "companions/message_box_geometry.h"
+#include "converter/converter_message_box_look.h"
+#include "ripper/ripper_message_box_look.h"
 
 #include <gtest/gtest.h>
 

@@ -122,7 +122,7 @@ class GoToTest : public DvdCoreTest {
   }
   void TearDown() override {
     ripper::FreeSkinResources();
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     DvdCoreTest::TearDown();
   }
   void PlayIn(int title, int chapter) {

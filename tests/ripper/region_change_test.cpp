@@ -55,7 +55,7 @@ class RegionChangeTest : public DvdCoreTest {
   }
   void TearDown() override {
     ripper::FreeSkinResources();
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     DvdCoreTest::TearDown();
   }
   // The disc is refused for its region while it plays.

@@ -80,7 +80,7 @@ class RegionRealDiscTest : public ::testing::Test {
     later.reset();
     host.reset();
     ripper::FreeSkinResources();
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     win::SetDisplayBackend(nullptr);
   }
 
