@@ -96,9 +96,10 @@ TEST_F(DvdPictureTest, TheMenuShowsItsButtonHighlightedOverItsPicture) {
     Pictures()->GetFrameCount(&after);
     return after > frames;
   }));
-  ASSERT_TRUE(graph_.WaitFor([&] { return yellow(PictureColour(centreX, centre2Y)); }))
-      << std::hex << PictureColour(centreX, centre2Y);
-  EXPECT_TRUE(Near(PictureColour(centreX, centreY), 0x20, 0x30, 0x60, 16)) << std::hex << PictureColour(centreX, centreY);
+  // The picture settles with the second button lit and the first plain.
+  ASSERT_TRUE(graph_.WaitFor([&] {
+    return yellow(PictureColour(centreX, centre2Y)) && Near(PictureColour(centreX, centreY), 0x20, 0x30, 0x60, 16);
+  })) << std::hex << PictureColour(centreX, centre2Y) << " " << PictureColour(centreX, centreY);
 }
 
 TEST_F(DvdPictureTest, TheSubtitleIsBlendedIntoThePicturesWhileSubpicturesAreOn) {
