@@ -10,8 +10,7 @@
 
 #include "bench/job_report.h"
 #include "converter/cvantorel_dlg.h"
-#include "companions/about_dlg.h"
-#include "converter/converter_about_look.h"
+#include "converter/shared/about_dlg.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
 #include "engine/convert_job_handler.h"
@@ -157,7 +156,7 @@ bool ShootCompanions(TimedMainWindow& window, const std::string& folder) {
   bool about = false;
   CvantorelDlg::Companions companions;
   companions.runAboutBox = [&](CvantorelDlg& owner) {
-    CAboutDlg box(ConverterAboutLook(), AppTitle);
+    CAboutDlg box(AppTitle);
     if (!box.CreateModeless(owner.Handle())) return;
     win::ShowWindow(box.Handle(), win::SW_SHOW);
     about = ShootTogether({owner.Handle(), box.Handle()}, folder, "about.png");

@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "companions/message_box_look.h"
-#include "ripper/ripper_message_box_look.h"
+#include "converter/shared/message_box_look.h"
 #include "engine/product_values.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/settings/settings_store.h"
@@ -49,7 +48,7 @@ class RipperStartUpTest : public AppTest {
     if (old_config_) setenv("XDG_CONFIG_HOME", old_config_->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_VIDEOS_DIR");
-    InstallMessageBoxLook(MessageBoxLook{});
+    InstallMessageBoxLook(kConverterMessageBoxLook);
     AppTest::TearDown();
   }
 
