@@ -133,6 +133,11 @@ bool RipDialogLogic::WaitForTitle(int title, std::chrono::milliseconds limit) {
 
 bool RipDialogLogic::FastStartReached(const DVD_HMSF_TIMECODE& length) {
   if (length.bHours > 0 || length.bMinutes >= 30) return true;
+  // A disc of one title (a home-made disc without menus, say) has no other
+  // title to go on to: the one playing is its main title, however short.
+  // Waiting for a second title would wait for ever, as such a disc stops
+  // once its title has played.
+  if (DiscTitleCount() == 1) return true;
   // No main title yet. A disc may have none: once the first title that
   // played has ended and a title plays again, the list is built all the same.
   if (firstPlayedTitle_ == 0) {

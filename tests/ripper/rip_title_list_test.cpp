@@ -91,6 +91,28 @@ TEST_F(RipTitleListTest, TheFastStartWaitsForAThirtyMinuteTitleAndGivesUpOnADisc
   EXPECT_EQ(logic->State().discReady.load(), 1);
 }
 
+// A disc of one title and no menus (as home-made discs are) stops once
+// that title has played: the title is its main title, however short, and
+// the fast start ends at once, without asking for a menu it does not have.
+TEST_F(RipTitleListTest, TheFastStartEndsAtOnceOnADiscOfOneTitle) {
+  struct Case {
+    DVD_HMSF_TIMECODE length;
+    int rows;
+  } cases[] = {{{0, 4, 0, 0}, 1}, {{0, 0, 10, 0}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TimecodeSeconds(c.length));
+    Make({{c.length, 1, {}, {}}}, 1);
+    ASSERT_TRUE(logic->LoadDvdSource("/discs/HOME_MADE"));
+    ReachMainTitle(1);
+    ASSERT_TRUE(PumpUntil([&] { return logic->ListBuilt() && logic->State().discReady.load() == 1; }));
+    EXPECT_FALSE(source.state->Logged("ShowMenu(3,5)")) << "no root menu is asked for";
+    EXPECT_EQ(logic->ModeFlags(), DECODER_CONTROL::kModePlay);
+    EXPECT_EQ(list.RowCount(), c.rows) << "titles under three minutes are still not listed";
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(RipTitleListTest, TheOutputSubdirectoryComesFromTheVolumeLabelMadeSafe) {
   struct Case {
     const char* label;
