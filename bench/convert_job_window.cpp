@@ -10,7 +10,8 @@
 
 #include "bench/job_report.h"
 #include "converter/cvantorel_dlg.h"
-#include "converter/shared/about_dlg.h"
+#include "companions/about_dlg.h"
+#include "converter/converter_about_look.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
 #include "engine/convert_job_handler.h"
@@ -156,7 +157,7 @@ bool ShootCompanions(TimedMainWindow& window, const std::string& folder) {
   bool about = false;
   CvantorelDlg::Companions companions;
   companions.runAboutBox = [&](CvantorelDlg& owner) {
-    CAboutDlg box(AppTitle);
+    CAboutDlg box(ConverterAboutLook(), AppTitle);
     if (!box.CreateModeless(owner.Handle())) return;
     win::ShowWindow(box.Handle(), win::SW_SHOW);
     about = ShootTogether({owner.Handle(), box.Handle()}, folder, "about.png");

@@ -1,6 +1,6 @@
 #include "converter/converter_skin.h"
 
-#include "converter/shared/message_box_look.h"
+#include "converter/converter_message_box_look.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "skin/skin_table.h"
 

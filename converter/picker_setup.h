@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/picker_config.h"
+#include "companions/picker_config.h"
 
 // The converter's picker: fifteen categories with the row counts of its
 // profile list, its own pictures, and its choices sent to the main window

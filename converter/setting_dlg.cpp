@@ -1,6 +1,6 @@
 #include "converter/setting_dlg.h"
 
-#include "converter/shared/option_panel_rows.h"
+#include "companions/option_panel_rows.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
 #include "engine/profile_applier.h"

@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "converter/shared/power_off_computer.h"
-#include "converter/shared/update_check.h"
-#include "converter/shared/web_world.h"
+#include "companions/power_off_computer.h"
+#include "companions/update_check.h"
+#include "companions/web_world.h"
 #include "engine/device_profiles.h"
 #include "platform/app/dialog.h"
 #include "platform/outside/outside_libraries.h"

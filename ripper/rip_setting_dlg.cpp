@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "converter/shared/option_panel_rows.h"
+#include "companions/option_panel_rows.h"
 #include "platform/win/windows/window_placement.h"
 #include "ripper/quality_combo.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/picker_config.h"
+#include "companions/picker_config.h"
 
 // The ripper's format and profile picker: the converter's picker with
 // fourteen categories (format indexes 0-13 of rip_formats.h; RealMedia is

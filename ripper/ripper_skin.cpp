@@ -1,6 +1,6 @@
 #include "ripper/ripper_skin.h"
 
-#include "converter/shared/message_box_look.h"
+#include "ripper/ripper_message_box_look.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "skin/skin_table.h"
 

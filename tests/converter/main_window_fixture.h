@@ -14,8 +14,8 @@
 #include <map>
 
 #include "converter/cvantorel_dlg.h"
-#include "converter/shared/message_box_dlg.h"
-#include "converter/shared/message_box_look.h"
+#include "companions/message_box_dlg.h"
+#include "converter/converter_message_box_look.h"
 #include "platform/app/message_box.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"

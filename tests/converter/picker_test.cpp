@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "converter/picker_setup.h"
-#include "converter/shared/dlg_menu.h"
+#include "companions/dlg_menu.h"
 #include "engine/convert_job_handler.h"
 #include "engine/device_profiles.h"
 #include "engine/dom_document.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/messages/timer_clock.h"
-#include "tests/converter/shared/shots.h"
+#include "tests/companions/shots.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 

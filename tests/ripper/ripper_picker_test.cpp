@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/dlg_menu.h"
+#include "companions/dlg_menu.h"
 #include "engine/dom_document.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/messages/timer_clock.h"
 #include "platform/win/windows/window_tree.h"
 #include "ripper/rip_formats.h"
 #include "ripper/ripper_picker_setup.h"
-#include "tests/converter/shared/shots.h"
+#include "tests/companions/shots.h"
 #include "tests/ripper/rip_dialog_fixture.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
