@@ -23,6 +23,7 @@
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/window_placement.h"
+#include "converter/converter_skin.h"
 #include "skin/skin_table.h"
 
 namespace bench {
@@ -175,7 +176,7 @@ bool ShootCompanions(TimedMainWindow& window, const std::string& folder) {
 int RunConvertJobInWindow(const WindowJobRun& run) {
   win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>(win::Size{1280, 800}));
   win::SetSkinFolder(VELK_SKIN_DIR);
-  if (!skin::FillSkinTable(skin::kConverterSkinNumbers)) std::fprintf(stderr, "convert-job: some skin pictures are missing\n");
+  if (!skin::FillSkinTable(kConverterSkinNumbers, kConverterSkinColors)) std::fprintf(stderr, "convert-job: some skin pictures are missing\n");
   SavePathInUse = DefaultSavePath();
   ShutDownInUse = DefaultShutDown;
   VersionInUse = ProductVersion;

@@ -2,12 +2,11 @@
 
 #include "converter/converter_message_box_look.h"
 #include "platform/win/drawing/skin_resources.h"
-#include "skin/skin_table.h"
 
 std::filesystem::path ConverterSkinFolder() { return win::ProgramFolder() / "skin" / "converter"; }
 
 bool LoadSkinResources(const std::filesystem::path& folder) {
   win::SetSkinFolder(folder);
   InstallMessageBoxLook(kConverterMessageBoxLook);
-  return skin::FillSkinTable(skin::kConverterSkinNumbers);
+  return skin::FillSkinTable(kConverterSkinNumbers, kConverterSkinColors);
 }

@@ -2,7 +2,6 @@
 
 #include "ripper/ripper_message_box_look.h"
 #include "platform/win/drawing/skin_resources.h"
-#include "skin/skin_table.h"
 
 namespace ripper {
 
@@ -11,7 +10,7 @@ std::filesystem::path RipperSkinFolder() { return win::ProgramFolder() / "skin" 
 bool LoadSkinResources(const std::filesystem::path& folder) {
   win::SetSkinFolder(folder);
   InstallMessageBoxLook(kRipperMessageBoxLook);
-  return skin::FillSkinTable(skin::kRipperSkinNumbers);
+  return skin::FillSkinTable(kRipperSkinNumbers, kRipperSkinColors);
 }
 
 void FreeSkinResources() { skin::ReleaseSkinTable(); }
