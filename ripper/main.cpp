@@ -101,7 +101,8 @@ void RunMainDialog(CmirrendalApp& application) {
   const std::string profiles = GetProfileFolder();
   const std::filesystem::path folder = profiles.empty() ? win::ProgramFolder() : std::filesystem::path(profiles);
   const std::string pickerProblem =
-      CheckRipperPicker(RipperPickerConfig(0, RipDialogLogic::TaskMessage()), (folder / "format.xml").string());
+      CheckPickerWithFile(RipperPickerConfig(0, RipDialogLogic::TaskMessage()), (folder / "format.xml").string(),
+                          RipperPickerCategories());
   if (!pickerProblem.empty()) {
     std::fprintf(stderr, "Zennard: %s\n", pickerProblem.c_str());
     application.SetExitCode(1);

@@ -162,9 +162,9 @@ class PickerTest : public AppTest {
 };
 
 TEST_F(PickerTest, TheProfileFileThePicturesAndThePickerAgree) {
-  EXPECT_EQ(ProfileCountsInFile(kFormatXml),
+  EXPECT_EQ(CountProfilesInFile(kFormatXml, ConverterPickerCategories().elementNames),
             std::vector<int>(std::begin(kConverterPickerCounts), std::end(kConverterPickerCounts)));
-  EXPECT_EQ(CheckConverterPicker(ConverterPickerConfig(0), kFormatXml), "");
+  EXPECT_EQ(CheckPickerWithFile(ConverterPickerConfig(0), kFormatXml, ConverterPickerCategories()), "");
 }
 
 TEST_F(PickerTest, ACountMismatchIsAStartUpErrorAndBuildsNoRows) {
@@ -183,7 +183,7 @@ TEST_F(PickerTest, ACountMismatchIsAStartUpErrorAndBuildsNoRows) {
   const auto first = text.find("<profile ", text.find("<ipod>"));
   text.erase(first, text.find('\n', first) - first);
   const std::string shortFile = folder.Write("format.xml", text);
-  const std::string error = CheckConverterPicker(ConverterPickerConfig(0), shortFile);
+  const std::string error = CheckPickerWithFile(ConverterPickerConfig(0), shortFile, ConverterPickerCategories());
   EXPECT_NE(error.find("\"ipod\" lists 12 profiles, the picker holds 13 rows"), std::string::npos) << error;
 
   // Counts that disagree with the pictures stop the picker from building
