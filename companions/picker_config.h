@@ -10,7 +10,8 @@
 // What a program tells its category and profile picker: how many profile
 // rows each category has and the pictures they are cut from, the ids of its
 // buttons, where it reports a choice, and the shared values it writes. The
-// converter and the ripper differ only here.
+// converter and the ripper differ only here, and each fills every field: the
+// picker holds no program's pictures or ids of its own.
 
 struct PickerArrow {
   int id = 0;
@@ -23,18 +24,18 @@ struct PickerConfig {
   // One entry per category, in category order.
   std::vector<int> profileCounts;
   std::vector<std::pair<int, int>> profileStrips;  // normal, highlighted
-  int background = 262;
-  int categoryStrip = 276;
-  int categoryStripHot = 277;
+  int background = 0;
+  int categoryStrip = 0;
+  int categoryStripHot = 0;
 
-  int categoryIdBase = 0xFD00;
-  int profileIdBase = 64800;
-  int profileRight = 460;  // right edge of the profile rows
+  int categoryIdBase = 0;
+  int profileIdBase = 0;
+  int profileRight = 0;  // right edge of the profile rows
 
-  PickerArrow profileUp{1044, 281, 278, 278};
-  PickerArrow profileDown{1080, 279, 280, 280};
-  PickerArrow categoryUp{1127, 400, 401, 401};
-  PickerArrow categoryDown{1128, 402, 399, 399};
+  PickerArrow profileUp;
+  PickerArrow profileDown;
+  PickerArrow categoryUp;
+  PickerArrow categoryDown;
 
   // The choice goes to this window as `message` with (code, argument):
   // (profileCode, 0) category chosen, (profileCode, 1) profile chosen,
