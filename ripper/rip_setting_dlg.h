@@ -74,8 +74,6 @@ class CDlgSetting : public DockedOptionPanel {
   int ShownSelection(int code) const override;
 
  private:
-  void SyncQuickCombo(int rowId, int selection);
-
   COutputProfile& profile_;
   Ports ports_;
 };
