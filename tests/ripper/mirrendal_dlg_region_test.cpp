@@ -25,7 +25,9 @@ class MirrendalRegionTest : public MirrendalDlgTest {
     boxes->onDialog = [this](app::Wnd* wnd) {
       auto* chooser = dynamic_cast<CRegionDlg*>(wnd);
       if (!chooser) return false;
-      ++choosersShown;
+      // Counted once however many looks its Cancel takes to end it.
+      if (chooser->Handle() != lastChooser) ++choosersShown;
+      lastChooser = chooser->Handle();
       ClickScreen(Centre(chooser->Item(app::IDCANCEL)));
       return true;
     };
@@ -57,6 +59,7 @@ class MirrendalRegionTest : public MirrendalDlgTest {
   TempFolder discs;
   std::shared_ptr<FakeDvdDriveState> drive = std::make_shared<FakeDvdDriveState>();
   int choosersShown = 0;
+  win::WindowHandle lastChooser = 0;
 };
 
 TEST_F(MirrendalRegionTest, ARefusedDiscIsToldOnceAndLeftStoppedWithPlayShown) {
