@@ -105,6 +105,16 @@ class RegionRealDiscTest : public ::testing::Test {
     ASSERT_TRUE(core->Init());
   }
 
+  // The user answers each region error's chooser with Cancel.
+  void CancelEachChooser() {
+    messages.whileShown = [this] {
+      later->Then([] {
+        CRegionDlg* dialog = Running<CRegionDlg>();
+        if (!dialog) return NoDialog();
+        Click(dialog->Item(app::IDCANCEL));
+      });
+    };
+  }
   void Pump() { win::MessageLoop::ForCurrentThread().PumpWaiting(); }
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -178,13 +188,7 @@ TEST_F(RegionRealDiscTest, ACancelledChooserLeavesTheDiscRefused) {
   const fs::path disc = Disc(kRegion1, true);
   ASSERT_FALSE(disc.empty());
   Open(disc);
-  messages.whileShown = [&] {
-    later->Then([&] {
-      CRegionDlg* dialog = Running<CRegionDlg>();
-      if (!dialog) return NoDialog();
-      Click(dialog->Item(app::IDCANCEL));
-    });
-  };
+  CancelEachChooser();
   ASSERT_TRUE(SUCCEEDED(core->Play()));
   ASSERT_TRUE(WaitFor([&] { return owner.errors == 1; }));
   EXPECT_EQ(core->State(), CDvdMpcCore::kStateStopped);
@@ -201,13 +205,7 @@ TEST_F(RegionRealDiscTest, ATitleOfARefusedDiscFailsAndTheErrorIsShownOnce) {
   const fs::path disc = Disc(kRegion1, true);
   ASSERT_FALSE(disc.empty());
   Open(disc);
-  messages.whileShown = [&] {
-    later->Then([&] {
-      CRegionDlg* dialog = Running<CRegionDlg>();
-      if (!dialog) return NoDialog();
-      Click(dialog->Item(app::IDCANCEL));
-    });
-  };
+  CancelEachChooser();
   ASSERT_TRUE(SUCCEEDED(core->Play()));
   EXPECT_FALSE(core->PlayTitle(dvd_fixture::kSoundTitle, 1)) << "the drive refused this start";
   ASSERT_TRUE(WaitFor([&] { return owner.errors == 1; })) << "no region error";
