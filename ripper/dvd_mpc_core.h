@@ -29,6 +29,12 @@
 //
 // Commands answer false (Play: the failure) and leave the state as it was
 // when the graph refuses them or when no graph is built.
+//
+// A disc the drive refuses for its region is told once: after the region
+// error was shown (and the drive kept its region), the navigation commands
+// fail at once without starting the graph again, and a region error that
+// an earlier start still brings is not shown a second time. Play asks the
+// drive afresh.
 
 // What the core is built on. Both must outlive the core.
 struct DvdCoreServices {
@@ -136,6 +142,8 @@ class CDvdMpcCore : public IDvdMpcCallback {
   bool StillOn() const { return stillOn_; }
   bool StepComplete() const { return stepComplete_; }
   bool WindowAttached() const { return windowAttached_; }
+  // The region error was shown and the drive still refuses the disc.
+  bool RegionRefused() const { return regionRefused_; }
   win::WindowHandle HostWindow() const { return host_; }
 
   // The graph's interfaces that the owner also uses (null before BuildGraph).
@@ -186,6 +194,7 @@ class CDvdMpcCore : public IDvdMpcCallback {
   int state_ = kStateNone;
   bool windowAttached_ = false;
   bool stepComplete_ = true;
+  bool regionRefused_ = false;
 
   DvdGraphInterfaces graph_;
   ComPtr<CVirtualClock> clock_;

@@ -6,6 +6,8 @@
 
 bool CDvdMpcCore::NavigationPrelude() {
   if (!graph_.control || !graph_.dvdControl) return false;
+  // Starting the graph again would only raise the region error again.
+  if (regionRefused_) return false;
   switch (state_) {
     case kStateNone:
       return false;
@@ -43,6 +45,8 @@ HRESULT CDvdMpcCore::Play() {
     win::UpdateWindow(host_);
   }
   if (state_ == kStateNone || !graph_.control || !graph_.dvdControl) return VFW_E_DVD_GRAPHNOTREADY;
+  // A start asks the drive again: its region may have changed meanwhile.
+  regionRefused_ = false;
   IMediaControl& control = *graph_.control.Get();
   IDvdControl2& dvd = *graph_.dvdControl.Get();
   HRESULT hr = S_OK;

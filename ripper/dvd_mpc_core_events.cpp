@@ -89,12 +89,18 @@ bool CDvdMpcCore::HandleGraphEvent(LONG code, LONG_PTR param1, LONG_PTR param2) 
       stillOn_ = false;
       break;
     case EC_DVD_ERROR:
+      if (param1 == DVD_ERROR_InvalidDiscRegion && regionRefused_) {
+        // Brought by a start made before the user was told: told once.
+        if (SUCCEEDED(graph_.control->Stop())) state_ = kStateStopped;
+        break;
+      }
       ShowMessage(DvdErrorText(param1), kDvdErrorCaption, app::MB_ICONINFORMATION);
       if (!*alive) return false;
       if (SUCCEEDED(graph_.control->Stop())) state_ = kStateStopped;
       // A disc of another region: the user may give the drive its region.
       if (param1 == DVD_ERROR_InvalidDiscRegion) {
-        ChangeDvdRegion();
+        regionRefused_ = true;
+        if (ChangeDvdRegion() && *alive) regionRefused_ = false;
         if (!*alive) return false;
       }
       owner_->OnDvdError();

@@ -233,11 +233,10 @@ void CmirrendalDlg::CreateSkinControls() {
     CxSkinButton& button = *skin_buttons_[i];
     button.SetSkin(win::LoadBitmapResource(place.normalBitmap), win::LoadBitmapResource(place.pressedBitmap),
                    win::LoadBitmapResource(place.hoverBitmap));
-    if (place.checkStyle) {
-      button.SetCheckBoxMode(true);
-      // The pause-rip button shows pressed only while a rip is held.
-      if (place.id != kPickerButtonId && place.id != kPauseRipId) button.SetCheck(app::BST_CHECKED);
-    }
+    // Every check-style button starts up: the rip buttons look pressed only
+    // while a rip runs, the pause-rip button only while one is held, the
+    // picker's only while the picker shows.
+    if (place.checkStyle) button.SetCheckBoxMode(true);
     if (*place.tip) button.SetTooltipText(place.tip);
   }
 

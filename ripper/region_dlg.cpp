@@ -19,6 +19,7 @@ using devices::RegionSetting;
 
 constexpr unsigned kAllRegions = (1u << devices::kRegionCount) - 1;
 constexpr win::COLORREF kWarningColor = win::RGB(160, 24, 24);
+constexpr win::COLORREF kHoverCaptionColor = win::RGB(0, 51, 153);
 
 // Label column and value column of the rows that describe the drive.
 constexpr int kLabelX = 20;
@@ -28,16 +29,8 @@ constexpr int kValueWidth = 190;
 constexpr int kRowHeight = 15;
 
 app::DialogLayout RegionLayout() {
-  const win::Rect screen = win::GetScreenRect();
-  app::DialogLayout layout;
-  layout.caption = "Change DVD Region";
-  layout.rect = win::Rect::FromSize(screen.left + (screen.Width() - CRegionDlg::kWidth) / 2,
-                                    screen.top + (screen.Height() - CRegionDlg::kHeight) / 2, CRegionDlg::kWidth,
-                                    CRegionDlg::kHeight);
-  layout.style = win::WS_POPUP;
-  layout.font = win::Font{"Tahoma", 11, win::FW_NORMAL};
-  layout.items = {{CRegionDlg::kHeadingId, "Static", win::Rect::FromSize(5, 5, 250, kRowHeight), win::WS_VISIBLE,
-                   "Change DVD Region:"}};
+  std::vector<app::DialogItem> items = {{CRegionDlg::kHeadingId, "Static", win::Rect::FromSize(5, 5, 250, kRowHeight),
+                                         win::WS_VISIBLE, "Change DVD Region:"}};
   struct Row {
     int labelId;
     int valueId;
@@ -52,27 +45,19 @@ app::DialogLayout RegionLayout() {
   };
   int y = 32;
   for (const Row& row : rows) {
-    layout.items.push_back(
+    items.push_back(
         {row.labelId, "Static", win::Rect::FromSize(kLabelX, y, kLabelWidth, kRowHeight), win::WS_VISIBLE, row.label});
-    layout.items.push_back(
-        {row.valueId, "Static", win::Rect::FromSize(kValueX, y, kValueWidth, kRowHeight), win::WS_VISIBLE, ""});
+    items.push_back({row.valueId, "Static", win::Rect::FromSize(kValueX, y, kValueWidth, kRowHeight), win::WS_VISIBLE, ""});
     y += 18;
   }
-  layout.items.push_back({CRegionDlg::kNewRegionLabelId, "Static",
-                          win::Rect::FromSize(kLabelX, 131, kLabelWidth, kRowHeight), win::WS_VISIBLE,
-                          "New region:"});
+  items.push_back({CRegionDlg::kNewRegionLabelId, "Static", win::Rect::FromSize(kLabelX, 131, kLabelWidth, kRowHeight),
+                   win::WS_VISIBLE, "New region:"});
   // The height is the dropped list's reach: all eight regions.
-  layout.items.push_back({CRegionDlg::kNewRegionId, "ComboBox", win::Rect::FromSize(kValueX, 128, 150, 170),
-                          win::WS_VISIBLE | win::WS_TABSTOP | app::CBS_DROPDOWNLIST, ""});
-  layout.items.push_back(
-      {CRegionDlg::kWarningId, "Static", win::Rect::FromSize(kLabelX, 157, 325, 40), win::WS_VISIBLE, ""});
-  // Both made without the default-push style, so both captions are centred;
-  // Enter still answers OK, the dialog's default.
-  layout.items.push_back({app::IDOK, "Button", win::Rect::FromSize(76, 202, 92, 27),
-                          win::WS_VISIBLE | win::WS_TABSTOP | app::BS_PUSHBUTTON, "OK"});
-  layout.items.push_back({app::IDCANCEL, "Button", win::Rect::FromSize(192, 202, 92, 27),
-                          win::WS_VISIBLE | win::WS_TABSTOP | app::BS_PUSHBUTTON, "Cancel"});
-  return layout;
+  items.push_back({CRegionDlg::kNewRegionId, "ComboBox", win::Rect::FromSize(kValueX, 128, 150, 170),
+                   win::WS_VISIBLE | win::WS_TABSTOP | app::CBS_DROPDOWNLIST, ""});
+  items.push_back({CRegionDlg::kWarningId, "Static", win::Rect::FromSize(kLabelX, 157, 325, 40), win::WS_VISIBLE, ""});
+  return CSkinnedSmallDialog::CentredLayout("Change DVD Region", CRegionDlg::kWidth, CRegionDlg::kHeight,
+                                            std::move(items), {76, 202}, {192, 202});
 }
 
 std::string RegionName(int region) { return "Region " + std::to_string(region); }
@@ -118,7 +103,7 @@ int CRegionDlg::FirstOffer(const DriveRegionState& state, std::optional<unsigned
 
 CRegionDlg::CRegionDlg(devices::DriveRegion& drive, const DriveRegionState& state,
                        std::optional<unsigned> discRegions, Message message)
-    : Dialog(RegionLayout()), drive_(drive), state_(state), disc_regions_(discRegions), message_(std::move(message)) {
+    : CSkinnedSmallDialog(RegionLayout()), drive_(drive), state_(state), disc_regions_(discRegions), message_(std::move(message)) {
   BindControl(kHeadingId, heading_);
   const int labelIds[] = {kDriveLabelId, kRegionLabelId, kChangesLabelId, kVendorLabelId, kDiscLabelId,
                           kNewRegionLabelId};
@@ -130,10 +115,9 @@ CRegionDlg::CRegionDlg(devices::DriveRegion& drive, const DriveRegionState& stat
   BindControl(kDiscId, disc_text_);
   BindControl(kWarningId, warning_);
   BindControl(kNewRegionId, new_region_);
-  BindControl(app::IDOK, ok_);
-  BindControl(app::IDCANCEL, cancel_);
-  ok_.DrawBorder(true);
-  cancel_.DrawBorder(true);
+  // Captions turn blue under the mouse; the other states keep the kit's.
+  for (skin::CaptionedButton* button : {&OkButton(), &CancelButton()})
+    button->SetColor(app::ImageButton::kForeIn, kHoverCaptionColor, false);
   warning_.SetTextColors(kWarningColor, kWarningColor, kWarningColor);
   if (!message_) {
     message_ = [](CRegionDlg& dialog, const std::string& text) {
@@ -167,8 +151,8 @@ void CRegionDlg::ShowState() {
     win::EnableWindow(item, canChange);
     win::ShowWindow(item, canChange ? win::SW_SHOW : win::SW_HIDE);
   }
-  win::EnableWindow(ok_.Handle(), canChange);
-  if (!canChange && IsCreated()) win::SetFocus(cancel_.Handle());
+  win::EnableWindow(OkButton().Handle(), canChange);
+  if (!canChange && IsCreated()) win::SetFocus(CancelButton().Handle());
 }
 
 void CRegionDlg::OnOK() {
@@ -196,35 +180,6 @@ void CRegionDlg::OnOK() {
   std::string unused;
   if (drive_.Read(now, unused)) state_ = now;
   ShowState();
-}
-
-win::LResult CRegionDlg::OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) {
-  switch (message) {
-    case win::WM_ERASEBKGND:
-      if (auto* dc = reinterpret_cast<win::DeviceContext*>(wParam))
-        ripper::PaintSkinBackground(*dc, win::GetClientRect(Handle()));
-      return 1;
-    case win::WM_NCHITTEST:
-      // Dragged by its body.
-      return win::HTCAPTION;
-    default:
-      return Dialog::OnMessage(message, wParam, lParam);
-  }
-}
-
-void CRegionDlg::CaptionButton::DrawCaption(win::DeviceContext& dc, const win::Rect&) {
-  skin::ButtonCaptionState state;
-  state.pressed = IsPushed();
-  state.focused = win::GetFocus() == Handle();
-  state.hover = IsHover();
-  state.enabled = IsEnabled();
-  state.defaultPushStyle = (Style() & app::BS_TYPEMASK) == app::BS_DEFPUSHBUTTON;
-  state.normal = {win::RGB(0, 0, 0), win::RGB(240, 240, 240)};
-  state.hoverColors = {win::RGB(0, 51, 153), win::RGB(240, 240, 240)};
-  state.focusColors = {win::RGB(0, 0, 0), win::RGB(240, 240, 240)};
-  // The kit moves a pressed caption itself: the rectangle given is the
-  // button's own.
-  skin::DrawButtonCaption(dc, Text(), ClientRect(), state);
 }
 
 bool CRegionDlg::RegionList::PreTranslateMessage(const win::PostedMessage& message) {

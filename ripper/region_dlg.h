@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/dialog.h"
-#include "platform/app/image_button.h"
 #include "platform/devices/drive_region.h"
+#include "ripper/skinned_small_dialog.h"
 #include "skin/sk_combo_box.h"
 #include "skin/sk_static.h"
 
@@ -20,12 +19,11 @@
 // and ends as Cancel; with no change left the picker is hidden and only
 // Cancel is offered.
 //
-// It wears the small dialogs' look: a caption-less box centred on the
-// screen, the skinned background, dragged by its body, captioned OK and
-// Cancel buttons. Modal, UI thread; made by the command that runs it.
-// Construct it after the skin record is filled.
+// It wears the small choosers' look (CSkinnedSmallDialog); its buttons'
+// captions turn blue under the mouse. Modal, UI thread; made by the
+// command that runs it. Construct it after the skin record is filled.
 
-class CRegionDlg : public app::Dialog {
+class CRegionDlg : public CSkinnedSmallDialog {
  public:
   static constexpr int kWidth = 360;
   static constexpr int kHeight = 240;
@@ -69,15 +67,8 @@ class CRegionDlg : public app::Dialog {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
-  win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override;
 
  private:
-  // Captions drawn as the ripper's captioned skinned buttons draw them.
-  class CaptionButton : public app::ImageButton {
-   protected:
-    void DrawCaption(win::DeviceContext& dc, const win::Rect& rect) override;
-  };
-
   // The region list leaves Escape to the dialog while it is not dropped,
   // so Escape closes the chooser wherever the focus is.
   class RegionList : public skin::SkComboBox {
@@ -103,6 +94,4 @@ class CRegionDlg : public app::Dialog {
   skin::SkStatic disc_text_;
   skin::SkStatic warning_;
   RegionList new_region_;
-  CaptionButton ok_;
-  CaptionButton cancel_;
 };

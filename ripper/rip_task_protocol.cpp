@@ -43,8 +43,9 @@ void RipDialogLogic::OnStartRip() {
     return;
   }
   const bool empty = ports_.titles.RowCount() == 0;
-  controls.SetChecked(rip_ids::kStopRipButton, empty);
-  controls.SetChecked(rip_ids::kStartRipButton, empty);
+  // The click pressed it; with nothing to rip it must not stay so.
+  controls.SetChecked(rip_ids::kStopRipButton, false);
+  controls.SetChecked(rip_ids::kStartRipButton, false);
   ShowRipPauseButton();
   DECODER_CONTROL& control = engine_.Control();
   if (control.value[DECODER_CONTROL::kModeIndex].load() == DECODER_CONTROL::kModeRipping &&

@@ -29,86 +29,11 @@
 #include "ripper/time_dlg.h"
 #include "ripper/title_dlg.h"
 #include "tests/ripper/dvd_core_fixture.h"
+#include "tests/ripper/small_dialog_driver.h"
 
 namespace {
 
-std::filesystem::path RipperSkin() { return std::filesystem::path(VELK_RESOURCES_DIR) / "skin" / "ripper"; }
-
-// Pictures for people to look at: build/screenshots/ripper/NAME.png.
-std::filesystem::path ShotPath(const std::string& name) {
-  const auto folder = win::ProgramFolder().parent_path() / "screenshots" / "ripper";
-  std::filesystem::create_directories(folder);
-  return folder / (name + ".png");
-}
-
-// Runs an action from inside the next modal loop.
-class Later : public app::Wnd {
- public:
-  Later() { EXPECT_TRUE(CreateEx("Later", "", win::WS_POPUP, 0, {0, 0, 1, 1}, 0)); }
-  void Then(std::function<void()> action) {
-    action_ = std::move(action);
-    Post(win::WM_USER + 7, 0, 0);
-  }
-
- protected:
-  win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override {
-    if (message == win::WM_USER + 7 && action_) {
-      auto action = std::move(action_);
-      action();
-      return 0;
-    }
-    return Wnd::OnMessage(message, wParam, lParam);
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-// The modal dialog that runs now: the visible top-level window of that type.
-template <typename Dialog>
-Dialog* Running() {
-  for (win::WindowHandle window : win::GetTopLevelWindows()) {
-    if (!win::IsWindowVisible(window)) continue;
-    if (auto* dialog = dynamic_cast<Dialog*>(app::Wnd::FromHandle(window))) return dialog;
-  }
-  return nullptr;
-}
-
-void Click(win::WindowHandle window) {
-  const win::Rect r = win::GetWindowRect(window);
-  const win::Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  win::RouteMouseMove(at);
-  win::RouteMouseButton(at, win::MouseButton::kLeft, true);
-  win::RouteMouseButton(at, win::MouseButton::kLeft, false);
-}
-
-void Key(unsigned key) {
-  win::RouteKey(key, true);
-  win::RouteKey(key, false);
-}
-
-// What a user does to change a field: a click into it, Ctrl+A, then the
-// new text typed key by key (Backspace for none).
-void Retype(app::Edit& edit, const std::string& text) {
-  Click(edit.Handle());
-  win::RouteKey(win::VK_CONTROL, true);
-  Key('A');
-  win::RouteKey(win::VK_CONTROL, false);
-  if (text.empty()) Key(win::VK_BACK);
-  for (const char c : text) {
-    win::RouteKey(static_cast<unsigned char>(c), true);
-    win::RouteChar(static_cast<char32_t>(c));
-    win::RouteKey(static_cast<unsigned char>(c), false);
-  }
-}
-
-// When the dialog was not found: fails, and ends whatever modal dialog runs.
-void Escape() {
-  ADD_FAILURE() << "no chooser runs";
-  for (win::WindowHandle window : win::GetTopLevelWindows())
-    if (auto* dialog = dynamic_cast<app::Dialog*>(app::Wnd::FromHandle(window)); dialog && dialog->IsModal())
-      dialog->EndDialog(app::IDCANCEL);
-}
+using namespace small_dialogs;
 
 class GoToTest : public DvdCoreTest {
  public:
@@ -155,7 +80,7 @@ TEST_F(GoToTest, TheTitleChooserListsEveryTitleWithThePlayingOneSelectedAndPlays
   std::string heading;
   later.Then([&] {
     auto* dialog = Running<CTitleDlg>();
-    if (!dialog) return Escape();
+    if (!dialog) return NoDialog();
     items = Items(dialog->Combo());
     selected = dialog->Combo().GetCurSel();
     heading = dialog->HeadingText();
@@ -187,7 +112,7 @@ TEST_F(GoToTest, InAMenuDomainTheChoosersSelectTheFirstItemNeverNumberZero) {
     int selected = -1;
     later.Then([&] {
       auto* dialog = Running<CGoToListDlg>();
-      if (!dialog) return Escape();
+      if (!dialog) return NoDialog();
       selected = dialog->Combo().GetCurSel();
       Click(dialog->Item(app::IDOK));
     });
@@ -219,7 +144,7 @@ TEST_F(GoToTest, TheChapterChooserListsTheTitlesChaptersAndIsNotOfferedForASingl
   int selected = -1;
   later.Then([&] {
     auto* dialog = Running<CChapterDlg>();
-    if (!dialog) return Escape();
+    if (!dialog) return NoDialog();
     items = Items(dialog->Combo());
     selected = dialog->Combo().GetCurSel();
     win::SaveWindowPng(dialog->Handle(), ShotPath("go-to-chapter"));
@@ -248,7 +173,7 @@ TEST_F(GoToTest, CancelInAnyChooserLeavesPlaybackUntouched) {
       SCOPED_TRACE(std::string(name) + (byButton ? ": Cancel" : ": Escape"));
       later.Then([&] {
         CGoToDialog* dialog = Running<CGoToDialog>();
-        if (!dialog) return Escape();
+        if (!dialog) return NoDialog();
         if (byButton) Click(dialog->Item(app::IDCANCEL));
         else Key(win::VK_ESCAPE);
       });
@@ -266,7 +191,7 @@ TEST_F(GoToTest, TheTimeChooserOpensAtThePlayingTimeAndSeeksToTheChoice) {
   std::string shown;
   later.Then([&] {
     auto* dialog = Running<CTimeDlg>();
-    if (!dialog) return Escape();
+    if (!dialog) return NoDialog();
     shown = dialog->Hours().GetText() + ":" + dialog->Minutes().GetText() + ":" + dialog->Seconds().GetText();
     win::SaveWindowPng(dialog->Handle(), ShotPath("go-to-time"));
     Retype(dialog->Minutes(), "05");

@@ -5,6 +5,7 @@
 
 #include "platform/devices/device_change.h"
 #include "platform/devices/optical_drive_list.h"
+#include "platform/outside/tolmire/dvd_video_renderer.h"
 #include "ripper/chapter_dlg.h"
 #include "ripper/time_dlg.h"
 #include "ripper/title_dlg.h"
@@ -195,6 +196,47 @@ TEST_F(MirrendalDiscTest, TheGoToChoosersTakeTheDiscToATitleATimeAndAChapter) {
   window->OnDvdMenuCommand(kMenuGoToTitle);
   PumpFor(std::chrono::milliseconds(300));
   EXPECT_EQ(Core().CurrentTitle(), dvd_fixture::kSoundTitle);
+}
+
+// The video window's renderer in the open disc's graph.
+tolmire::CDvdVideoRenderer* VideoRendererOf(CDvdMpcCore& core) {
+  ComPtr<IFilterGraph> graph;
+  if (!core.DvdControl() ||
+      FAILED(core.DvdControl()->QueryInterface(IFilterGraph::kIid, reinterpret_cast<void**>(graph.Put()))))
+    return nullptr;
+  ComPtr<IBaseFilter> filter;
+  if (FAILED(graph->FindFilterByName(L"Video Renderer", filter.Put()))) return nullptr;
+  return dynamic_cast<tolmire::CDvdVideoRenderer*>(filter.Get());
+}
+
+// Scanning shows pictures faster than the video window is drawn; whatever
+// the last one shown was, Pause leaves it on the screen, not an older one.
+TEST_F(MirrendalDiscTest, PauseAfterAFastScanLeavesTheLastPictureShownOnTheScreen) {
+  OpenWindow();
+  OpenFixture();
+  PlayCurrentRow(dvd_fixture::kMainTitle);
+  tolmire::CDvdVideoRenderer* renderer = VideoRendererOf(Core());
+  ASSERT_NE(renderer, nullptr);
+  // Each round ends at another point of the drawing rate's beat.
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const long long shownBefore = renderer->PicturesShown();
+    Click(kFastForwardId);
+    ASSERT_TRUE(WaitCore([&](CDvdMpcCore& c) {
+      return c.State() == CDvdMpcCore::kStateScanning && renderer->PicturesShown() >= shownBefore + 12 + 3 * round;
+    })) << "the scan shows no pictures";
+    Click(kPauseId);
+    ASSERT_EQ(Core().State(), CDvdMpcCore::kStatePaused);
+    EXPECT_TRUE(window->ControlShown(kPlayId));
+    // The pause holds the next picture; the one shown before it is drawn.
+    ASSERT_TRUE(WaitCore([&](CDvdMpcCore&) {
+      return renderer->LastShownTime() >= 0 && renderer->LastDrawnTime() == renderer->LastShownTime();
+    })) << "paused on an older picture than the last one shown";
+    const REFERENCE_TIME held = renderer->LastShownTime();
+    PumpFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(renderer->LastShownTime(), held) << "the pause holds";
+    EXPECT_EQ(renderer->LastDrawnTime(), held);
+  }
 }
 
 TEST_F(MirrendalDiscTest, TheRightClickMenuListsTheStreamsAndSwitchesTheSoundTrack) {

@@ -206,6 +206,52 @@ TEST_F(MirrendalStateTest, ThePauseRipButtonShowsPressedOnlyWhileARipIsHeld) {
   EXPECT_EQ(pauseRip.ShownFace(), CxSkinButton::Face::kNormal) << "pressed after the stop";
 }
 
+// The rip button is up whenever it is offered: at start-up, with the list
+// built, when a start finds nothing to rip, while a rip is held (Start then
+// takes the rip on) and once the rip has stopped.
+TEST_F(MirrendalStateTest, TheRipButtonIsNeverLeftPressedWhileNothingRips) {
+  OpenWindow();
+  CxSkinButton& startRip = window->SkinButtonOf(kStartRipId);
+  MouseAway();
+  EXPECT_EQ(startRip.GetCheck(), app::BST_UNCHECKED);
+  EXPECT_EQ(startRip.ShownFace(), CxSkinButton::Face::kNormal) << "pressed at start-up";
+  // Refused without a disc.
+  Click(kStartRipId);
+  MouseAway();
+  EXPECT_EQ(startRip.ShownFace(), CxSkinButton::Face::kNormal) << "pressed by a start without a disc";
+  OpenFixture();
+  MouseAway();
+  EXPECT_EQ(startRip.ShownFace(), CxSkinButton::Face::kNormal) << "pressed once the list is built";
+
+  // No row checked: the queue runs through and ends at once.
+  for (int r = 0; r < window->TitleList().RowCount(); ++r) window->TitleList().SetCheck(r, false);
+  Click(kStartRipId);
+  ASSERT_TRUE(PumpUntil([&] { return !Logic().QueueRunning(); }));
+  MouseAway();
+  EXPECT_TRUE(window->ControlShown(kStartRipId));
+  EXPECT_EQ(startRip.ShownFace(), CxSkinButton::Face::kNormal) << "pressed with nothing ripped";
+
+  const int row = RowOfTitle(dvd_fixture::kMainTitle);
+  window->TitleList().SetCheck(row, true);
+  ASSERT_TRUE(Logic().SetRowRange(row, TimecodeFromSeconds(0), TimecodeFromSeconds(600)));
+  Click(kStartRipId);
+  ASSERT_TRUE(PumpUntil([&] { return Logic().Ripping(); })) << "the rip did not start";
+  EXPECT_FALSE(window->ControlShown(kStartRipId));
+  EXPECT_TRUE(window->ControlShown(kStopRipId));
+  Click(kPauseRipId);
+  MouseAway();
+  ASSERT_TRUE(window->ControlShown(kStartRipId));
+  EXPECT_EQ(startRip.ShownFace(), CxSkinButton::Face::kNormal) << "pressed while it offers to go on";
+  Click(kStartRipId);
+  boxes->answers = {app::IDYES};
+  Click(kStopRipId);
+  ASSERT_TRUE(PumpUntil([&] { return !Logic().Ripping(); }));
+  MouseAway();
+  EXPECT_TRUE(window->ControlShown(kStartRipId));
+  EXPECT_EQ(startRip.ShownFace(), CxSkinButton::Face::kNormal) << "pressed after the stop";
+  EXPECT_EQ(window->SkinButtonOf(kStopRipId).GetCheck(), app::BST_UNCHECKED);
+}
+
 TEST_F(MirrendalStateTest, OnceARipEndsTheStateLineAndButtonsSayWhatTheDiscDoes) {
   OpenWindow();
   OpenFixture();

@@ -37,9 +37,10 @@ TEST_F(MirrendalDlgTest, BuildsEveryControlAtItsPlaceWithItsTipAndStartLook) {
     EXPECT_EQ(win::GetWindowRectInParent(window->Item(place.id)), place.rect);
     EXPECT_EQ(window->ControlShown(place.id), place.id != kStopRipId);
   }
-  // Start rip starts checked; pause rip starts up, as no rip is held; the
-  // picker shows the profile's name.
-  EXPECT_EQ(window->SkinButtonOf(kStartRipId).GetCheck(), app::BST_CHECKED);
+  // Start rip starts up, as nothing rips yet; pause rip too, as no rip is
+  // held; the picker shows the profile's name.
+  EXPECT_EQ(window->SkinButtonOf(kStartRipId).GetCheck(), app::BST_UNCHECKED);
+  EXPECT_EQ(window->SkinButtonOf(kStopRipId).GetCheck(), app::BST_UNCHECKED);
   EXPECT_EQ(window->SkinButtonOf(kPauseRipId).GetCheck(), app::BST_UNCHECKED);
   EXPECT_EQ(window->SkinButtonOf(kPickerButtonId).GetCheck(), app::BST_UNCHECKED);
   EXPECT_EQ(window->ControlText(kPickerButtonId), Logic().Profile().ProfileName());

@@ -23,20 +23,20 @@
 #include "ripper/region_dlg.h"
 #include "ripper/ripper_skin.h"
 #include "tests/ripper/dvd_core_fixture.h"
-#include "tests/ripper/region_chooser_driver.h"
+#include "tests/ripper/small_dialog_driver.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-using region_chooser::Click;
-using region_chooser::ClickAt;
-using region_chooser::EndAnyModal;
-using region_chooser::Key;
-using region_chooser::Later;
-using region_chooser::NoChooser;
-using region_chooser::RipperSkin;
-using region_chooser::Running;
-using region_chooser::ShotPath;
+using small_dialogs::Click;
+using small_dialogs::ClickAt;
+using small_dialogs::EndAnyModal;
+using small_dialogs::Key;
+using small_dialogs::Later;
+using small_dialogs::NoDialog;
+using small_dialogs::RipperSkin;
+using small_dialogs::Running;
+using small_dialogs::ShotPath;
 
 const Calls kErrorOnly = {"box:Error", "Stop", "owner:DvdError"};
 // The error, then the disc started over on its first-play.
@@ -72,8 +72,8 @@ TEST_F(RegionChangeTest, TheChooserShowsTheDriveAndTheDiscAndPlaysTheDiscAgainOn
   std::vector<std::string> items;
   int offered = -1;
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     for (int id : {CRegionDlg::kHeadingId, CRegionDlg::kDriveId, CRegionDlg::kRegionId, CRegionDlg::kChangesId,
                    CRegionDlg::kVendorId, CRegionDlg::kDiscId})
       shown.push_back(dialog->ItemText(id));
@@ -111,8 +111,8 @@ TEST_F(RegionChangeTest, CancelOrEscapeLeavesTheDriveAndPlaybackAlone) {
     SCOPED_TRACE(byButton ? "Cancel" : "Escape");
     bool ran = false;
     later.Then([&] {
-      CRegionDlg* dialog = Running();
-      if (!dialog) return NoChooser();
+      CRegionDlg* dialog = Running<CRegionDlg>();
+      if (!dialog) return NoDialog();
       ran = true;
       if (byButton) {
         Click(dialog->Item(app::IDCANCEL));
@@ -131,10 +131,64 @@ TEST_F(RegionChangeTest, CancelOrEscapeLeavesTheDriveAndPlaybackAlone) {
   }
 }
 
+// Once the user was told and kept the drive's region, navigation does not
+// start the refused disc again: each command fails at once, touching no
+// graph, and a region error that an earlier start still brings shows no
+// second box. Play asks the drive afresh, and is told again.
+TEST_F(RegionChangeTest, ARefusedDiscIsToldOnceAndNavigationFailsWithoutStartingIt) {
+  auto cancelChooser = [&] {
+    later.Then([&] {
+      CRegionDlg* dialog = Running<CRegionDlg>();
+      if (!dialog) return NoDialog();
+      Click(dialog->Item(app::IDCANCEL));
+    });
+  };
+  cancelChooser();
+  RegionError();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  ASSERT_TRUE(core->RegionRefused());
+  s->log.clear();
+  struct Case {
+    const char* name;
+    std::function<bool(CDvdMpcCore&)> command;
+  };
+  const Case cases[] = {
+      {"title", [](CDvdMpcCore& c) { return c.PlayTitle(2, 1); }},
+      {"chapter", [](CDvdMpcCore& c) { return c.PlayChapter(2); }},
+      {"time", [](CDvdMpcCore& c) { return c.PlayAtTime({0, 1, 0, 1}); }},
+      {"next chapter", [](CDvdMpcCore& c) { return c.NextChapter(); }},
+      {"previous chapter", [](CDvdMpcCore& c) { return c.PrevChapter(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.command(*core));
+    EXPECT_EQ(core->State(), CDvdMpcCore::kStateStopped);
+  }
+  EXPECT_EQ(Log(), Calls{}) << "the refused disc was started again";
+
+  later.Then([] {
+    if (Running<CRegionDlg>()) {
+      ADD_FAILURE() << "a second chooser ran";
+      EndAnyModal();
+    }
+  });
+  Deliver(EC_DVD_ERROR, DVD_ERROR_InvalidDiscRegion);
+  Pump();
+  EXPECT_EQ(messages.shown.size(), 1u) << "told twice";
+  EXPECT_EQ(core->State(), CDvdMpcCore::kStateStopped);
+
+  Reach(CDvdMpcCore::kStatePlaying);
+  EXPECT_FALSE(core->RegionRefused());
+  cancelChooser();
+  RegionError();
+  EXPECT_EQ(messages.shown.size(), 1u) << "a new start is told again";
+  EXPECT_TRUE(drive->sent.empty());
+}
+
 TEST_F(RegionChangeTest, TheRegionIsPickedWithTheArrowKeysAndConfirmedFromTheKeyboard) {
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     Key(win::VK_DOWN);
     Key(win::VK_DOWN);  // region 1 offered; region 3 chosen
     Key(win::VK_TAB);
@@ -149,8 +203,8 @@ TEST_F(RegionChangeTest, TheRegionIsPickedWithTheArrowKeysAndConfirmedFromTheKey
 TEST_F(RegionChangeTest, TheRegionIsPickedFromTheDroppedList) {
   int dropped = 0;
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     skin::SkComboBox& combo = dialog->NewRegion();
     Click(combo.Handle());
     if (!combo.IsDropped()) return EndAnyModal();
@@ -176,10 +230,10 @@ TEST_F(RegionChangeTest, ARefusalIsToldTheChooserStaysOpenAndCancelLeavesPlaybac
   std::vector<std::string> boxes;
   bool stayed = false;
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     Click(dialog->Item(app::IDOK));
-    stayed = Running() == dialog;
+    stayed = Running<CRegionDlg>() == dialog;
     if (!stayed) return;
     EXPECT_EQ(dialog->ItemText(CRegionDlg::kChangesId), "4") << "the drive's state is read again";
     Click(dialog->Item(app::IDCANCEL));
@@ -200,10 +254,10 @@ TEST_F(RegionChangeTest, ARefusalIsToldTheChooserStaysOpenAndCancelLeavesPlaybac
 TEST_F(RegionChangeTest, ADriveThatKeepsItsRegionIsNoSuccess) {
   drive->keepsRegion = true;
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     Click(dialog->Item(app::IDOK));
-    if (Running() == dialog) Click(dialog->Item(app::IDCANCEL));
+    if (Running<CRegionDlg>() == dialog) Click(dialog->Item(app::IDCANCEL));
   });
   RegionError();
   ASSERT_EQ(messages.shown.size(), 2u);
@@ -217,8 +271,8 @@ TEST_F(RegionChangeTest, WithNoChangeLeftOnlyCancelIsOffered) {
   bool okEnabled = true, pickerOffered = true, stillOpen = false;
   std::string warning;
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     okEnabled = win::IsWindowEnabled(dialog->Item(app::IDOK));
     pickerOffered = win::IsWindowEnabled(dialog->Item(CRegionDlg::kNewRegionId)) ||
                   win::IsWindowVisible(dialog->Item(CRegionDlg::kNewRegionId));
@@ -226,7 +280,7 @@ TEST_F(RegionChangeTest, WithNoChangeLeftOnlyCancelIsOffered) {
     EXPECT_TRUE(win::SaveWindowPng(dialog->Handle(), ShotPath("region-chooser-no-change-left")));
     Click(dialog->Item(app::IDOK));
     Key(win::VK_RETURN);
-    stillOpen = Running() == dialog;
+    stillOpen = Running<CRegionDlg>() == dialog;
     EXPECT_EQ(win::GetFocus(), dialog->Item(app::IDCANCEL));
     Click(dialog->Item(app::IDCANCEL));
   });
@@ -245,8 +299,8 @@ TEST_F(RegionChangeTest, OkOnTheDrivesOwnRegionSpendsNoChange) {
   std::string disc;
   int offered = -1;
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     disc = dialog->ItemText(CRegionDlg::kDiscId);
     offered = dialog->NewRegion().GetCurSel();
     Click(dialog->Item(app::IDOK));
@@ -296,7 +350,7 @@ TEST_F(RegionChangeTest, NoChooserWhenTheDiscIsInNoDriveOrTheDriveCannotTell) {
     drive->opened.clear();
     Reach(CDvdMpcCore::kStatePlaying);
     later.Then([] {
-      if (Running()) {
+      if (Running<CRegionDlg>()) {
         ADD_FAILURE() << "a chooser ran";
         EndAnyModal();
       }
@@ -318,8 +372,8 @@ TEST_F(RegionChangeTest, ADiscOpenedFromItsMountedFolderIsInItsDrive) {
   drives = {{"/dev/sr0", {}, true, "MOVIE", mounted.string()}};
   s->directory = (mounted / "VIDEO_TS").wstring();
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     Click(dialog->Item(app::IDOK));
   });
   RegionError();
@@ -333,8 +387,8 @@ TEST_F(RegionChangeTest, ADiscOpenedFromItsMountedFolderIsInItsDrive) {
 // nothing touches the core after.
 TEST_F(RegionChangeTest, TheCoreMayGoWhileTheChooserIsUp) {
   later.Then([&] {
-    CRegionDlg* dialog = Running();
-    if (!dialog) return NoChooser();
+    CRegionDlg* dialog = Running<CRegionDlg>();
+    if (!dialog) return NoDialog();
     core.reset();
     Click(dialog->Item(app::IDOK));
   });

@@ -27,11 +27,12 @@
 #include "platform/win/messages/message_loop.h"
 #include "ripper/dvd_event_texts.h"
 #include "ripper/dvd_mpc_core.h"
+#include "ripper/region_dlg.h"
 #include "ripper/ripper_skin.h"
 #include "ripper/tolmire_graph_source.h"
 #include "tests/platform/devices/fake_dvd_drive.h"
 #include "tests/ripper/fake_dvd_graph.h"
-#include "tests/ripper/region_chooser_driver.h"
+#include "tests/ripper/small_dialog_driver.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -39,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using namespace region_chooser;
+using namespace small_dialogs;
 
 constexpr unsigned kRegion1 = 0x01;
 constexpr unsigned kEveryRegion = 0xFF;
@@ -104,6 +105,16 @@ class RegionRealDiscTest : public ::testing::Test {
     ASSERT_TRUE(core->Init());
   }
 
+  // The user answers each region error's chooser with Cancel.
+  void CancelEachChooser() {
+    messages.whileShown = [this] {
+      later->Then([] {
+        CRegionDlg* dialog = Running<CRegionDlg>();
+        if (!dialog) return NoDialog();
+        Click(dialog->Item(app::IDCANCEL));
+      });
+    };
+  }
   void Pump() { win::MessageLoop::ForCurrentThread().PumpWaiting(); }
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -140,8 +151,8 @@ TEST_F(RegionRealDiscTest, ARefusedDiscOpensTheChooserAndPlaysOnceTheDriveTakesI
     picturesAtError = g_pictures;
     // The chooser follows the error box: the click waits in its modal loop.
     later->Then([&] {
-      CRegionDlg* dialog = Running();
-      if (!dialog) return NoChooser();
+      CRegionDlg* dialog = Running<CRegionDlg>();
+      if (!dialog) return NoDialog();
       for (int id : {CRegionDlg::kDriveId, CRegionDlg::kRegionId, CRegionDlg::kDiscId})
         chooser.push_back(dialog->ItemText(id));
       EXPECT_EQ(dialog->NewRegion().GetCurSel(), 0) << "the disc's region is offered first";
@@ -177,13 +188,7 @@ TEST_F(RegionRealDiscTest, ACancelledChooserLeavesTheDiscRefused) {
   const fs::path disc = Disc(kRegion1, true);
   ASSERT_FALSE(disc.empty());
   Open(disc);
-  messages.whileShown = [&] {
-    later->Then([&] {
-      CRegionDlg* dialog = Running();
-      if (!dialog) return NoChooser();
-      Click(dialog->Item(app::IDCANCEL));
-    });
-  };
+  CancelEachChooser();
   ASSERT_TRUE(SUCCEEDED(core->Play()));
   ASSERT_TRUE(WaitFor([&] { return owner.errors == 1; }));
   EXPECT_EQ(core->State(), CDvdMpcCore::kStateStopped);
@@ -192,6 +197,29 @@ TEST_F(RegionRealDiscTest, ACancelledChooserLeavesTheDiscRefused) {
   EXPECT_EQ(messages.shown.size(), 2u);
   EXPECT_TRUE(drive->sent.empty());
   EXPECT_EQ(g_pictures, 0);
+}
+
+// While the drive refuses the disc, a title asked for goes nowhere and says
+// so, before the error is shown and after; the error is shown once.
+TEST_F(RegionRealDiscTest, ATitleOfARefusedDiscFailsAndTheErrorIsShownOnce) {
+  const fs::path disc = Disc(kRegion1, true);
+  ASSERT_FALSE(disc.empty());
+  Open(disc);
+  CancelEachChooser();
+  ASSERT_TRUE(SUCCEEDED(core->Play()));
+  EXPECT_FALSE(core->PlayTitle(dvd_fixture::kSoundTitle, 1)) << "the drive refused this start";
+  ASSERT_TRUE(WaitFor([&] { return owner.errors == 1; })) << "no region error";
+  EXPECT_EQ(core->State(), CDvdMpcCore::kStateStopped);
+  EXPECT_FALSE(core->PlayTitle(dvd_fixture::kSoundTitle, 1));
+  EXPECT_FALSE(core->PlayChapter(2));
+  EXPECT_EQ(core->State(), CDvdMpcCore::kStateStopped);
+  // Nothing the graph could still post may raise the error again.
+  const auto settled = std::chrono::steady_clock::now() + 300ms;
+  WaitFor([&] { return std::chrono::steady_clock::now() > settled; });
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(owner.errors, 1);
+  EXPECT_EQ(g_pictures, 0);
+  EXPECT_TRUE(drive->sent.empty());
 }
 
 // A disc the drive may play, or one in no drive, plays without a word.

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_lock.h"
+
 extern char** environ;
 
 namespace dvd_fixture {
@@ -32,25 +34,6 @@ fs::path CacheRoot() {
   return fs::temp_directory_path() / "velk-fixtures";
 #endif
 }
-
-// Holds an exclusive lock on a file for its lifetime, so that test
-// programs started side by side make the fixture once.
-class FileLock {
- public:
-  explicit FileLock(const fs::path& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // Runs the program (no shell) with its output going to `log`; the exit code, or -1.
 int Run(const std::vector<std::string>& arguments, const fs::path& log, std::string& why) {

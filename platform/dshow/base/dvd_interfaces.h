@@ -154,6 +154,8 @@ constexpr HRESULT VFW_E_DVD_INVALIDDOMAIN = static_cast<HRESULT>(0x80040277u);
 constexpr HRESULT VFW_E_DVD_NO_BUTTON = static_cast<HRESULT>(0x80040278u);
 // The graph is stopped or has no disc open.
 constexpr HRESULT VFW_E_DVD_GRAPHNOTREADY = static_cast<HRESULT>(0x80040279u);
+// The drive holds the disc to a region the disc does not play in.
+constexpr HRESULT VFW_E_DVD_INCOMPATIBLE_REGION = static_cast<HRESULT>(0x80040287u);
 // Titles, chapters and streams out of range answer E_INVALIDARG.
 
 // Event codes (IMediaEventEx::GetEvent), with their parameters.

@@ -35,6 +35,9 @@ HRESULT CDvdNavigator::CheckAllowed(std::uint32_t operationBit) const {
 }
 
 HRESULT CDvdNavigator::Jump(DWORD flags, const std::function<bool(NavSession&)>& call, HRESULT refused) {
+  // A run the drive refused reads nothing: a jump there would go nowhere,
+  // and its caller would take the silence for play.
+  if (refused_) return VFW_E_DVD_INCOMPATIBLE_REGION;
   std::uint64_t generation;
   {
     std::lock_guard guard(navLock_);

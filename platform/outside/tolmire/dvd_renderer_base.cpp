@@ -191,9 +191,14 @@ CDvdRendererBase::Hold CDvdRendererBase::WaitWhilePaused(IMediaSample* sample, s
   const REFERENCE_TIME end = std::max(start, stop);
   std::unique_lock guard(waitLock_);
   auto released = [&] { return timed && released_ && end <= releasedThrough_; };
-  wake_.wait(guard, [&] {
-    return state_ != State_Paused || input_.IsFlushing() || stepsLeft_ > 0 || released();
-  });
+  auto free = [&] { return state_ != State_Paused || input_.IsFlushing() || stepsLeft_ > 0 || released(); };
+  if (!free()) {
+    // Out of the lock: a subclass draws, and Pause and Run take the lock.
+    guard.unlock();
+    OnHeld();
+    guard.lock();
+  }
+  wake_.wait(guard, free);
   if (input_.IsFlushing() || state_ == State_Stopped) return Hold::kGone;
   if (state_ != State_Paused) return Hold::kOn;
   if (stepsLeft_ > 0) {

@@ -88,6 +88,9 @@ class CDvdRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   // The decoders drained before a still (or the disc's end): nothing more
   // comes for a while.
   virtual void OnEndOfStream() {}
+  // A sample is about to be held by a pause: what was presented last is
+  // what shows until the pause ends. Under the stream lock.
+  virtual void OnHeld() {}
 
  private:
   friend class CDvdRendererInputPin;

@@ -138,6 +138,7 @@ void CDvdVideoRenderer::Show(IMediaSample* sample, bool drawNow) {
   ++shown_;
   REFERENCE_TIME start = 0, stop = 0;
   sample->GetTime(&start, &stop);
+  lastShownTime_ = start;
   const auto now = std::chrono::steady_clock::now();
   if (drawNow || now - lastDraw_ >= kDrawInterval) {
     Draw(sample);
@@ -151,6 +152,8 @@ void CDvdVideoRenderer::Show(IMediaSample* sample, bool drawNow) {
 
 void CDvdVideoRenderer::Draw(IMediaSample* sample) {
   lastDraw_ = std::chrono::steady_clock::now();
+  REFERENCE_TIME start = 0, stop = 0;
+  if (SUCCEEDED(sample->GetTime(&start, &stop))) lastDrawnTime_ = start;
   {
     std::lock_guard guard(drawLock_);
     painter_->DoRenderSample(sample);
@@ -182,6 +185,13 @@ void CDvdVideoRenderer::RedrawWithOverlay() {
 }
 
 void CDvdVideoRenderer::OnEndOfStream() {
+  if (undrawn_) Draw(undrawn_.Get());
+  undrawn_.Reset();
+}
+
+// The drawing rate may have left the last picture shown undrawn: paused,
+// the window would show an older one for as long as the pause lasts.
+void CDvdVideoRenderer::OnHeld() {
   if (undrawn_) Draw(undrawn_.Get());
   undrawn_.Reset();
 }

@@ -54,6 +54,10 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public CVideoWindowForw
   // Pictures handed to the callback / shown since the filter was made.
   long long PicturesDelivered() const { return delivered_.load(); }
   long long PicturesShown() const { return shown_.load(); }
+  // The start times of the last picture shown and of the last one drawn
+  // into the video window's picture (-1: none yet).
+  REFERENCE_TIME LastShownTime() const { return lastShownTime_.load(); }
+  REFERENCE_TIME LastDrawnTime() const { return lastDrawnTime_.load(); }
   // The size of the picture in the video window's coordinates' terms, for
   // the navigator's mouse hits: window point to picture point.
   bool WindowToPicture(LONG x, LONG y, LONG* px, LONG* py);
@@ -78,6 +82,7 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public CVideoWindowForw
   void OnFlush() override;
   void OnStopped() override;
   void OnEndOfStream() override;
+  void OnHeld() override;
   ComPtr<IVideoWindow> VideoWindowTarget() override { return ComPtr<IVideoWindow>(painter_.Get()); }
 
  private:
@@ -101,7 +106,7 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public CVideoWindowForw
   int shownTitle_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
   // A picture shown but not drawn (drawing keeps to 50 a second); drawn
-  // when the stream pauses for a still.
+  // when the stream pauses for a still or the graph is paused.
   ComPtr<IMediaSample> undrawn_;
   std::atomic<int> pictureWidth_{0}, pictureHeight_{0};
   // The last picture of a menu as decoded, before the overlay went on it.
@@ -112,6 +117,7 @@ class CDvdVideoRenderer final : public CDvdRendererBase, public CVideoWindowForw
   // The painter is drawn into from the streaming thread and on a redraw.
   std::mutex drawLock_;
   std::atomic<long long> delivered_{0}, shown_{0};
+  std::atomic<REFERENCE_TIME> lastShownTime_{-1}, lastDrawnTime_{-1};
 
   // The owner's UI thread.
   std::mutex windowLock_;

@@ -7,33 +7,11 @@
 #include "platform/app/tooltip.h"
 #include "platform/win/drawing/paint.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/later_hand.h"
 
 namespace {
 
 using namespace app;
-
-// Runs a function from inside whatever loop runs next.
-class Trigger : public Wnd {
- public:
-  Trigger() { EXPECT_TRUE(CreateEx("KitTrigger", "", win::WS_POPUP, 0, {0, 0, 1, 1}, 0)); }
-  void Later(std::function<void()> action) {
-    action_ = std::move(action);
-    Post(win::WM_USER + 9, 0, 0);
-  }
-
- protected:
-  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
-    if (message == win::WM_USER + 9 && action_) {
-      auto action = std::move(action_);
-      action();
-      return 0;
-    }
-    return Wnd::OnMessage(message, wParam, lParam);
-  }
-
- private:
-  std::function<void()> action_;
-};
 
 class KitTest : public AppTest {
  protected:
@@ -54,14 +32,7 @@ class KitTest : public AppTest {
     bitmap.Fill(color);
     return bitmap;
   }
-  std::vector<win::WindowHandle> Menus() const {
-    std::vector<win::WindowHandle> menus;
-    for (win::WindowHandle top : win::GetTopLevelWindows())
-      if (win::GetClassName(top) == kMenuClass && win::IsWindowVisible(top)) menus.push_back(top);
-    std::sort(menus.begin(), menus.end(),
-              [](auto a, auto b) { return win::GetWindowRect(a).left < win::GetWindowRect(b).left; });
-    return menus;  // the root first, then submenus to its right
-  }
+  static std::vector<win::WindowHandle> Menus() { return ShownMenus(); }
   win::Point ItemPoint(win::WindowHandle popup, const Menu& menu, int index) {
     const win::Rect r = menu.ItemRect(index, win::GetClientRect(popup).Width());
     return At(popup, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
@@ -78,7 +49,7 @@ TEST_F(KitTest, ToolTipShowsAfterRestingOnTheToolAndHidesWhenLeaving) {
   tip.AddTool(dialog_.Item(1), "Exit program");
   win::RouteMouseMove(Center(dialog_.Item(1)));
   bool gaveUp = false;
-  Trigger guard;
+  LaterHand guard;
   win::SetTimer(guard.Handle(), 1, 60000);
   guard.MapMessage(win::WM_TIMER, [&](WParam, LParam) -> LResult {
     gaveUp = true;
@@ -107,12 +78,12 @@ class MenuTest : public KitTest {
     menu_.Append(32773, "Stop");
   }
   int Track(std::function<void()> user, unsigned flags = TPM_RETURNCMD) {
-    trigger_.Later(std::move(user));
+    trigger_.Then(std::move(user));
     return TrackPopupMenu(menu_, flags, {300, 300}, dialog_.Handle());
   }
 
   Menu menu_;
-  Trigger trigger_;
+  LaterHand trigger_;
 };
 
 TEST_F(MenuTest, AClickOnAnItemReturnsItsCommand) {

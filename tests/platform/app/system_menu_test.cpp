@@ -10,6 +10,7 @@
 #include "platform/app/popup_menu.h"
 #include "platform/win/windows/system_menu.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/later_hand.h"
 
 namespace {
 
@@ -17,29 +18,6 @@ using namespace app;
 
 constexpr int kAboutCommand = 16;
 constexpr int kDragBand = 40;
-
-// Runs a function from inside whatever loop runs next (the menu's).
-class Hand : public Wnd {
- public:
-  Hand() { EXPECT_TRUE(CreateEx("SystemMenuHand", "", win::WS_POPUP, 0, {0, 0, 1, 1}, 0)); }
-  void Later(std::function<void()> action) {
-    action_ = std::move(action);
-    Post(win::WM_USER + 11, 0, 0);
-  }
-
- protected:
-  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
-    if (message == win::WM_USER + 11 && action_) {
-      auto action = std::move(action_);
-      action();
-      return 0;
-    }
-    return Wnd::OnMessage(message, wParam, lParam);
-  }
-
- private:
-  std::function<void()> action_;
-};
 
 // A borderless window dragged by its top band, as the programs' are, with
 // an About item appended to its system menu.
@@ -76,12 +54,7 @@ class SystemMenuTest : public AppTest {
     menu->AppendSeparator();
     menu->Append(kAboutCommand, "&About Tester...");
   }
-  std::vector<win::WindowHandle> Menus() const {
-    std::vector<win::WindowHandle> menus;
-    for (win::WindowHandle top : win::GetTopLevelWindows())
-      if (win::GetClassName(top) == kMenuClass && win::IsWindowVisible(top)) menus.push_back(top);
-    return menus;
-  }
+  static std::vector<win::WindowHandle> Menus() { return ShownMenus(); }
   static void RightClick(win::Point at) {
     win::RouteMouseMove(at);
     win::RouteMouseButton(at, win::MouseButton::kRight, true);
@@ -94,14 +67,14 @@ class SystemMenuTest : public AppTest {
   }
 
   SkinnedWindow window_;
-  Hand hand_;
+  LaterHand hand_;
 };
 
 TEST_F(SystemMenuTest, ARightClickOnTheDragStripShowsTheMenuAndItsLastItemRunsOnceTheMenuHasGone) {
   std::vector<win::WindowHandle> shown;
   win::Rect menuRect;
   win::WindowHandle owner = 0;
-  hand_.Later([&] {
+  hand_.Then([&] {
     shown = Menus();
     if (!shown.empty()) {
       menuRect = win::GetWindowRect(shown[0]);
@@ -124,7 +97,7 @@ TEST_F(SystemMenuTest, ARightClickOnTheDragStripShowsTheMenuAndItsLastItemRunsOn
 TEST_F(SystemMenuTest, AltSpaceOpensItWithItsFirstItemReadyAndEnterMinimises) {
   win::SetFocus(window_.Item(1));
   win::Rect menuRect;
-  hand_.Later([&] {
+  hand_.Then([&] {
     menuRect = win::GetWindowRect(Menus().at(0));
     Key(win::VK_RETURN);
   });
@@ -137,7 +110,7 @@ TEST_F(SystemMenuTest, AltSpaceOpensItWithItsFirstItemReadyAndEnterMinimises) {
 }
 
 TEST_F(SystemMenuTest, EscapeClosesTheMenuAndNothingElse) {
-  hand_.Later([&] {
+  hand_.Then([&] {
     Key(win::VK_DOWN);
     Key(win::VK_ESCAPE);
   });
@@ -150,10 +123,10 @@ TEST_F(SystemMenuTest, EscapeClosesTheMenuAndNothingElse) {
 }
 
 TEST_F(SystemMenuTest, TheItemsKeyAndHomeAndArrowsWorkAsInAnyMenu) {
-  hand_.Later([&] { Key('A'); });
+  hand_.Then([&] { Key('A'); });
   RightClick({300, 160});
   Pump();
-  hand_.Later([&] {
+  hand_.Then([&] {
     Key(win::VK_END);
     Key(win::VK_HOME);
     Key(win::VK_DOWN);  // past the separator to Close
@@ -167,7 +140,7 @@ TEST_F(SystemMenuTest, TheItemsKeyAndHomeAndArrowsWorkAsInAnyMenu) {
 
 TEST_F(SystemMenuTest, ARightClickBelowTheStripOrOnAControlOpensNothing) {
   bool opened = false;
-  hand_.Later([&] {
+  hand_.Then([&] {
     opened = !Menus().empty();
     Key(win::VK_ESCAPE);
   });

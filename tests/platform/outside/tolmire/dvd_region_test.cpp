@@ -248,8 +248,9 @@ TEST_F(DvdRegionDriveTest, ARefusedDiscPlaysFromItsStartOnceTheDriveTakesItsRegi
   ASSERT_EQ(S_OK, graph.control->Run());
   ASSERT_TRUE(graph.WaitForEvent(EC_DVD_ERROR, DVD_ERROR_InvalidDiscRegion));
 
-  // A command finds nothing to read: the reading thread took it and stays.
-  EXPECT_EQ(S_OK, graph.dvd->PlayTitle(dvd_fixture::kMainTitle, DVD_CMD_FLAG_Block));
+  // A command is refused as the start was: nothing is read, and the caller
+  // is not told that the title plays.
+  EXPECT_EQ(VFW_E_DVD_INCOMPATIBLE_REGION, graph.dvd->PlayTitle(dvd_fixture::kMainTitle, DVD_CMD_FLAG_Block));
   graph.PumpEvents();
   EXPECT_EQ(Recorder::Instance().PictureCount(), 0u);
   EXPECT_FALSE(graph.HasEvent(EC_DVD_TITLE_CHANGE, dvd_fixture::kMainTitle));

@@ -3,22 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/app/dialog.h"
+#include "platform/app/edit.h"
 #include "platform/app/wnd.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/windows/input_routing.h"
+#include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
-#include "ripper/region_dlg.h"
+#include "tests/support/later_hand.h"
 
-// What the region chooser's tests do as a user would: run an action from
-// inside the chooser's modal loop, find the chooser that runs, click and
-// press keys through the window layer's input routing.
-namespace region_chooser {
+// What the tests of the ripper's small dialogs (the go-to choosers, the
+// region chooser, the About boxes) do as a user would: run an action from
+// inside a dialog's modal loop, find the dialog that runs, click, press
+// keys and type through the window layer's input routing.
+namespace small_dialogs {
 
 inline std::filesystem::path RipperSkin() {
   return std::filesystem::path(VELK_RESOURCES_DIR) / "skin" / "ripper";
@@ -32,33 +34,14 @@ inline std::filesystem::path ShotPath(const std::string& name) {
 }
 
 // Runs an action from inside the next modal loop (or the next pump).
-class Later : public app::Wnd {
- public:
-  Later() { EXPECT_TRUE(CreateEx("Later", "", win::WS_POPUP, 0, {0, 0, 1, 1}, 0)); }
-  void Then(std::function<void()> action) {
-    action_ = std::move(action);
-    Post(win::WM_USER + 7, 0, 0);
-  }
+using Later = LaterHand;
 
- protected:
-  win::LResult OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) override {
-    if (message == win::WM_USER + 7 && action_) {
-      auto action = std::move(action_);
-      action();
-      return 0;
-    }
-    return Wnd::OnMessage(message, wParam, lParam);
-  }
-
- private:
-  std::function<void()> action_;
-};
-
-// The chooser that runs now, if any.
-inline CRegionDlg* Running() {
+// The dialog of that type that runs now: the visible top-level window.
+template <typename Dialog>
+Dialog* Running() {
   for (win::WindowHandle window : win::GetTopLevelWindows()) {
     if (!win::IsWindowVisible(window)) continue;
-    if (auto* dialog = dynamic_cast<CRegionDlg*>(app::Wnd::FromHandle(window))) return dialog;
+    if (auto* dialog = dynamic_cast<Dialog*>(app::Wnd::FromHandle(window))) return dialog;
   }
   return nullptr;
 }
@@ -79,6 +62,21 @@ inline void Key(unsigned key) {
   win::RouteKey(key, false);
 }
 
+// What a user does to change a field: a click into it, Ctrl+A, then the
+// new text typed key by key (Backspace for none).
+inline void Retype(app::Edit& edit, const std::string& text) {
+  Click(edit.Handle());
+  win::RouteKey(win::VK_CONTROL, true);
+  Key('A');
+  win::RouteKey(win::VK_CONTROL, false);
+  if (text.empty()) Key(win::VK_BACK);
+  for (const char c : text) {
+    win::RouteKey(static_cast<unsigned char>(c), true);
+    win::RouteChar(static_cast<char32_t>(c));
+    win::RouteKey(static_cast<unsigned char>(c), false);
+  }
+}
+
 // Ends whatever modal dialog runs, so a test that went wrong fails instead
 // of hanging.
 inline void EndAnyModal() {
@@ -87,9 +85,10 @@ inline void EndAnyModal() {
       dialog->EndDialog(app::IDCANCEL);
 }
 
-inline void NoChooser() {
+// When the dialog looked for does not run: fails, and ends any modal one.
+inline void NoDialog() {
   ADD_FAILURE() << "no chooser runs";
   EndAnyModal();
 }
 
-}  // namespace region_chooser
+}  // namespace small_dialogs
