@@ -60,12 +60,9 @@ bool CDvdVideoDecoder::OpenCodec() {
   if (!codec_ || !parser_) return false;
   // Slice threads only: they share out the rows of each picture, and a
   // picture still comes out as soon as it is complete, which a still picture
-  // needs (frame threads would hold back one picture per thread). Two are
-  // enough to keep ahead of the encoder: a DVD picture has few rows to share,
-  // and each further thread costs more in waking and waiting than it saves,
-  // processor time the encoder beside it would rather have.
+  // needs (frame threads would hold back one picture per thread).
   codec_->thread_type = FF_THREAD_SLICE;
-  codec_->thread_count = 2;
+  codec_->thread_count = 0;
   return avcodec_open2(codec_, codec, nullptr) == 0;
 }
 
