@@ -136,30 +136,6 @@ bool OutputTakesVideo(const outside::EncodeOptions& options) {
   return !muxer || muxer->video_codec != AV_CODEC_ID_NONE;
 }
 
-// What the finished output holds, by kind, for the closing summary: the
-// encoding core keeps no such account, so the file is read back.
-struct PayloadSizes {
-  int64_t video = 0;
-  int64_t audio = 0;
-  int64_t headers = 0;
-};
-
-PayloadSizes MeasurePayload(const std::string& path) {
-  PayloadSizes sizes;
-  av::InputFormatPtr context;
-  if (OpenInputFile(path, context) < 0) return sizes;
-  PacketPtr packet(av_packet_alloc());
-  if (!packet) return sizes;
-  while (av_read_frame(context.get(), packet.get()) >= 0) {
-    const AVStream* stream = context->streams[packet->stream_index];
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) sizes.video += packet->size;
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) sizes.audio += packet->size;
-    av_packet_unref(packet.get());
-  }
-  for (unsigned i = 0; i < context->nb_streams; ++i) sizes.headers += context->streams[i]->codecpar->extradata_size;
-  return sizes;
-}
-
 }  // namespace
 
 // The source being read: its demuxer, the first video and the first audio
@@ -827,12 +803,16 @@ void FfmpegRun::WriteClosingSummary() {
   std::error_code error;
   const auto fileSize = std::filesystem::file_size(options_.outputPath, error);
   const int64_t total = error ? output_->BytesWritten() : static_cast<int64_t>(fileSize);
-  const PayloadSizes payload = error ? PayloadSizes() : MeasurePayload(options_.outputPath);
-  const int64_t raw = payload.video + payload.audio + payload.headers;
+  // The output counted what it handed the muxer: reading the file back would
+  // only keep the job open longer.
+  const int64_t video = output_->VideoPayloadBytes();
+  const int64_t audio = output_->AudioPayloadBytes();
+  const int64_t headers = output_->HeaderBytes();
+  const int64_t raw = video + audio + headers;
   const double overhead = raw > 0 ? 100.0 * static_cast<double>(total - raw) / static_cast<double>(raw) : 0.0;
   std::fprintf(stderr, "video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %f%%\n",
-               static_cast<double>(payload.video) / 1024.0, static_cast<double>(payload.audio) / 1024.0,
-               static_cast<double>(payload.headers) / 1024.0, overhead);
+               static_cast<double>(video) / 1024.0, static_cast<double>(audio) / 1024.0,
+               static_cast<double>(headers) / 1024.0, overhead);
 }
 
 int FfmpegRun::FfmpegCleanup() {

@@ -1,11 +1,15 @@
 #include "platform/outside/media_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -45,6 +49,11 @@ bool StampsInMilliseconds(const std::string& muxer) { return muxer == "flv"; }
 // picture makes one gap twice as long.
 constexpr int kRateIntervals = 4;
 
+// Sound blocks handed to the sound thread and not yet encoded: enough to
+// keep it busy while the pictures take their turn, few enough that a caller
+// far ahead of the encoder waits.
+constexpr size_t kMaxQueuedSoundBlocks = 64;
+
 // The frame rate of pictures start times apart, snapped to the common rates
 // when near one.
 double RateFromInterval(int64_t interval) {
@@ -70,6 +79,13 @@ av::FramePtr CopyFrame(const AVFrame& source) {
   return copy;
 }
 
+// A frame that outlives the caller's: a new reference when its buffers are
+// counted, a copy when they are only borrowed.
+av::FramePtr KeepFrame(const AVFrame& source) {
+  if (source.buf[0]) return av::FramePtr(av_frame_clone(&source));
+  return CopyFrame(source);
+}
+
 size_t FrameBytes(const AVFrame& frame) {
   size_t bytes = 0;
   for (const AVBufferRef* buffer : frame.buf) {
@@ -86,13 +102,39 @@ struct PendingFrame {
 
 }  // namespace
 
+// Once the header is out, sound is encoded on a thread of its own beside the
+// caller's pictures: the two encoders share only the muxer, which takes one
+// packet at a time. The caller still gives each stream's frames from one
+// thread at a time.
 struct MediaOutput::State : PacketSink {
   EncodeOptions options;
   SourceFormat source;
   OutputPlan plan;
   av::OutputFormatPtr format;
   bool headerWritten = false;
+  // Held while the header is pending (the waiting frames and the streams'
+  // set-up) and for the first failure.
+  std::mutex stateMutex;
   std::string failure;  // the first write error; later writes report it again
+  // Held around each packet handed to the muxer.
+  std::mutex muxMutex;
+
+  // The sound thread and what waits for it.
+  std::thread soundThread;
+  std::mutex soundMutex;
+  std::condition_variable soundQueued;
+  std::condition_variable soundSpace;
+  std::deque<PendingFrame> soundQueue;
+  bool soundClosing = false;
+  bool soundBusy = false;
+  // The sound's encoded end, seconds, for progress reports read while the
+  // sound thread encodes.
+  std::atomic<double> soundEndSeconds{0};
+  // Payload bytes handed to the muxer, by kind.
+  std::atomic<int64_t> videoPayload{0};
+  std::atomic<int64_t> audioPayload{0};
+  // The streams' global headers, once finished.
+  int64_t headerBytes = 0;
 
   std::optional<VideoStream> video;
   std::optional<AudioStream> audio;
@@ -107,7 +149,7 @@ struct MediaOutput::State : PacketSink {
   bool sawVideo = false, sawAudio = false;
   int64_t earliestStart = INT64_MAX, latestStart = INT64_MIN;
 
-  int64_t bytesWritten = 0;
+  std::atomic<int64_t> bytesWritten{0};
   double finishedSeconds = 0;  // the encoded time once the streams are gone
   int64_t finishedDropped = 0;  // pictures dropped, once the streams are gone
   int encoderFailedStream = -1;
@@ -120,6 +162,8 @@ struct MediaOutput::State : PacketSink {
     AVStream* stream = format->streams[streamIndex];
     av_packet_rescale_ts(&packet, timeBase, stream->time_base);
     packet.stream_index = streamIndex;
+    std::lock_guard<std::mutex> lock(muxMutex);
+    const int size = packet.size;
     const int result = av_interleaved_write_frame(format.get(), &packet);
     if (result < 0) {
       error = "cannot write '" + Path() + "': ";
@@ -131,12 +175,90 @@ struct MediaOutput::State : PacketSink {
       }
       return false;
     }
-    if (format->pb) bytesWritten = std::max(bytesWritten, avio_tell(format->pb));
+    (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? videoPayload : audioPayload) += size;
+    if (format->pb) bytesWritten = std::max(bytesWritten.load(), avio_tell(format->pb));
+    return true;
+  }
+
+  // Starts the sound thread once the sound stream is set up and the header
+  // is out.
+  void StartSoundThread() {
+    if (!audio || soundThread.joinable()) return;
+    soundClosing = false;
+    soundThread = std::thread([this] { EncodeSound(); });
+  }
+
+  // Ends the sound thread: after what waits is encoded when finishing,
+  // dropping it otherwise.
+  void StopSoundThread(bool encodeWaiting) {
+    if (!soundThread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(soundMutex);
+      if (!encodeWaiting) soundQueue.clear();
+      soundClosing = true;
+    }
+    soundQueued.notify_all();
+    soundThread.join();
+  }
+
+  void EncodeSound() {
+    for (;;) {
+      PendingFrame item;
+      {
+        std::unique_lock<std::mutex> lock(soundMutex);
+        soundQueued.wait(lock, [this] { return !soundQueue.empty() || soundClosing; });
+        if (soundQueue.empty()) return;
+        item = std::move(soundQueue.front());
+        soundQueue.pop_front();
+        soundBusy = true;
+      }
+      soundSpace.notify_one();
+      std::string error;
+      const bool encoded = audio->Encode(*item.frame, item.start, *this, error);
+      soundEndSeconds = audio->EndSeconds();
+      item.frame.reset();
+      if (!encoded) {
+        {
+          std::lock_guard<std::mutex> lock(stateMutex);
+          if (failure.empty()) failure = error;
+        }
+        std::lock_guard<std::mutex> lock(soundMutex);
+        // What waits behind a failed block is never encoded.
+        soundQueue.clear();
+        soundBusy = false;
+        soundClosing = true;
+        soundSpace.notify_all();
+        return;
+      }
+      std::lock_guard<std::mutex> lock(soundMutex);
+      soundBusy = false;
+    }
+  }
+
+  // Hands a sound block to the sound thread, waiting while its queue is full.
+  bool QueueSound(const AVFrame& frame, int64_t start, std::string& error) {
+    av::FramePtr kept = KeepFrame(frame);
+    if (!kept) {
+      error = "out of memory for a sound block";
+      return false;
+    }
+    std::unique_lock<std::mutex> lock(soundMutex);
+    soundSpace.wait(lock, [this] { return soundQueue.size() < kMaxQueuedSoundBlocks || soundClosing; });
+    if (soundClosing) {
+      lock.unlock();
+      std::lock_guard<std::mutex> stateLock(stateMutex);
+      error = failure.empty() ? "the sound stream is closed" : failure;
+      return false;
+    }
+    soundQueue.push_back({false, std::move(kept), start});
+    lock.unlock();
+    soundQueued.notify_one();
     return true;
   }
 
   // Closes the file without finishing it and frees everything.
   void Discard() {
+    StopSoundThread(false);
     format.reset();
     video.reset();
     audio.reset();
@@ -191,12 +313,17 @@ struct MediaOutput::State : PacketSink {
       if (!Encode(item.video, *item.frame, item.start, error)) return false;
     }
     pendingBytes = 0;
+    StartSoundThread();
     return true;
   }
 
+  // On the caller's thread: pictures, and sound before the header is out.
   bool Encode(bool isVideo, const AVFrame& frame, int64_t start, std::string& error) {
     if (isVideo) return video ? video->Encode(frame, start, *this, error) : true;
-    return audio ? audio->Encode(frame, start, *this, error) : true;
+    if (!audio) return true;
+    const bool encoded = audio->Encode(frame, start, *this, error);
+    soundEndSeconds = audio->EndSeconds();
+    return encoded;
   }
 
   bool Hold(bool isVideo, const AVFrame& frame, int64_t start, std::string& error) {
@@ -232,17 +359,34 @@ struct MediaOutput::State : PacketSink {
       error = "no output is open";
       return false;
     }
+    if (isVideo ? !WantVideo() : !WantAudio()) return true;
+    std::unique_lock<std::mutex> lock(stateMutex);
     if (!failure.empty()) {
       error = failure;
       return false;
     }
-    if (isVideo ? !WantVideo() : !WantAudio()) return true;
-    const bool written = headerWritten ? Encode(isVideo, frame, start, error) : Hold(isVideo, frame, start, error);
-    if (!written) failure = error;
+    if (!headerWritten) {
+      const bool held = Hold(isVideo, frame, start, error);
+      if (!held) failure = error;
+      return held;
+    }
+    lock.unlock();
+    bool written;
+    if (!isVideo) {
+      written = audio ? QueueSound(frame, start, error) : true;
+    } else {
+      written = Encode(true, frame, start, error);
+    }
+    if (!written) {
+      lock.lock();
+      if (failure.empty()) failure = error;
+      error = failure;
+    }
     return written;
   }
 
   bool Finish(std::string& error) {
+    StopSoundThread(true);
     if (!failure.empty()) {
       error = failure;
       return false;
@@ -253,15 +397,18 @@ struct MediaOutput::State : PacketSink {
         return false;
       }
       if (!Start(error)) return false;
+      StopSoundThread(true);
     }
     if (video && !video->Flush(*this, error)) return false;
     if (audio && !audio->Flush(*this, error)) return false;
+    if (audio) soundEndSeconds = audio->EndSeconds();
     const int result = av_write_trailer(format.get());
     if (result < 0) {
       error = "cannot finish '" + Path() + "': " + av::ErrorText(result);
       return false;
     }
-    if (format->pb) bytesWritten = std::max(bytesWritten, avio_tell(format->pb));
+    if (format->pb) bytesWritten = std::max(bytesWritten.load(), avio_tell(format->pb));
+    for (unsigned i = 0; i < format->nb_streams; ++i) headerBytes += format->streams[i]->codecpar->extradata_size;
     return true;
   }
 };
@@ -429,14 +576,20 @@ int64_t MediaOutput::PicturesDropped() const {
 
 int MediaOutput::EncoderFailedStream() const { return state_ ? state_->encoderFailedStream : -1; }
 
-int64_t MediaOutput::BytesWritten() const { return state_ ? state_->bytesWritten : 0; }
+int64_t MediaOutput::BytesWritten() const { return state_ ? state_->bytesWritten.load() : 0; }
+
+int64_t MediaOutput::VideoPayloadBytes() const { return state_ ? state_->videoPayload.load() : 0; }
+
+int64_t MediaOutput::AudioPayloadBytes() const { return state_ ? state_->audioPayload.load() : 0; }
+
+int64_t MediaOutput::HeaderBytes() const { return state_ ? state_->headerBytes : 0; }
 
 double MediaOutput::EncodedSeconds() const {
   if (!state_) return 0;
   if (!state_->format) return state_->finishedSeconds;
   std::optional<double> seconds;
   if (state_->video) seconds = state_->video->EndSeconds();
-  if (state_->audio) seconds = std::min(seconds.value_or(1e300), state_->audio->EndSeconds());
+  if (state_->audio) seconds = std::min(seconds.value_or(1e300), state_->soundEndSeconds.load());
   return seconds.value_or(0);
 }
 

@@ -27,7 +27,9 @@ struct SourceFormat {
 // (never as a protocol or an option), adds a video and/or audio stream with
 // encoders chosen from the options (names mapped to what this FFmpeg has),
 // converts each frame it is given (scale, pad, crop, pixel format, volume,
-// resampling, channel layout) and muxes. Not thread-safe: one caller thread.
+// resampling, channel layout) and muxes. One caller thread at a time; the
+// sound is encoded on a thread of the output's own beside it, so an encode
+// error in the sound may be reported by a later write or by Close.
 class MediaOutput {
  public:
   MediaOutput();
@@ -63,6 +65,11 @@ class MediaOutput {
   // Bytes written to the file so far and the encoded time (the smaller of
   // the streams' ends), for progress reports.
   int64_t BytesWritten() const;
+  // Coded bytes of pictures and of sound handed to the muxer so far.
+  int64_t VideoPayloadBytes() const;
+  int64_t AudioPayloadBytes() const;
+  // The streams' global headers, known once the output is closed.
+  int64_t HeaderBytes() const;
   double EncodedSeconds() const;
   // Pictures left out to keep to the output's frame rate.
   int64_t PicturesDropped() const;

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/av/av_handles.h"
 #include "tests/support/encoded_media.h"
+#include "tests/support/limited_folders.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -423,5 +424,52 @@ TEST_F(MediaOutputTest, SoundBlocksOfOddSizesAndChangingFormats) {
   const double seconds = double(std::filesystem::file_size(options.outputPath) - 6) / 32 * 0.02;
   EXPECT_NEAR(seconds, double(sample) / 22050, 0.05);
 }
+
+}  // namespace
+
+namespace {
+
+// A folder that fills up early: the writes fail, whichever of the output's
+// threads makes them.
+class MediaOutputFullDiskTest : public MediaOutputTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MediaOutputFullDiskTest, AWriteThatFailsIsReportedAndNeverTakenForSuccess) {
+  const bool withPictures = GetParam();
+  // Made before the folder: the limit it may set holds for this process.
+  const Frame picture = RgbPicture(320, 240, 0);
+  constexpr int kBlock = 960;
+  FullOutputFolder full(200 * 1024);
+  EncodeOptions options;
+  options.overwrite = true;
+  options.outputPath = (full.Path() / (withPictures ? "film.mp4" : "sound.m4a")).string();
+  options.container = "mp4";
+  options.noVideo = !withPictures;
+  MediaOutput output;
+  std::string error;
+  ASSERT_TRUE(output.Open(options, SourceFormat{.frameRate = 25, .hasVideo = withPictures}, error)) << error;
+  // Thirty seconds: far more than the folder takes.
+  bool allWritten = true;
+  for (int block = 0; block < 1500 && allWritten; ++block) {
+    const int64_t start = int64_t(block) * kBlock * kSecond / 48000;
+    if (withPictures && block % 2 == 0) {
+      allWritten = output.WriteVideoFrame(picture.get(), start, error);
+      if (!allWritten) break;
+    }
+    allWritten = output.WriteAudioFrame(FloatBlock(2, 48000, int64_t(block) * kBlock, kBlock).get(), start, error);
+  }
+  std::string closeError;
+  const bool closed = output.Close(closeError);
+  EXPECT_FALSE(allWritten && closed) << "a file in a full folder was reported written";
+  // A failed write is reported again when the output is closed.
+  EXPECT_FALSE(closed);
+  const std::string& reported = allWritten ? closeError : error;
+  EXPECT_TRUE(reported.find("No space left") != std::string::npos || reported.find("too large") != std::string::npos)
+      << reported;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, MediaOutputFullDiskTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("pictures_and_sound") : std::string("sound_only");
+                         });
 
 }  // namespace
