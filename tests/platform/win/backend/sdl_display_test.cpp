@@ -305,6 +305,67 @@ TEST_P(SdlDesktopTest, AMoveMadeByTheDesktopIsFollowedByTheWindowTree) {
   EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
 }
 
+// The desktop minimises a window (its task bar, a key of the manager's):
+// managers such as openbox and metacity iconify its transient windows
+// along with it. The tree hides the owned window, and it leaves the
+// manager's list too, so that the desktop's restore brings back exactly
+// what the tree shows again: the owned window that showed, not one the
+// program hid meanwhile.
+TEST_P(SdlDesktopTest, TheDesktopsRestoreBringsBackOnlyTheOwnedWindowsTheTreeShowsAgain) {
+  if (!*GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+  ASSERT_TRUE(first_.CreateTop(win::Rect{20, 20, 220, 160}, win::WS_POPUP | win::WS_VISIBLE | win::WS_MINIMIZEBOX));
+  ASSERT_TRUE(second_.CreateTop(win::Rect{220, 20, 320, 160}, win::WS_POPUP | win::WS_VISIBLE, first_.Handle()));
+  const ::Window owner = backend_->X11WindowOf(first_.Handle());
+  const ::Window owned = backend_->X11WindowOf(second_.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(owner) && Viewable(owned); }));
+  const auto wm_state = [&](::Window window) {
+    const Atom atom = XInternAtom(x_, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(x_, window, atom, 0, 2, False, atom, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count >= 1)
+      state = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    return state;
+  };
+
+  for (const bool hiddenMeanwhile : {false, true}) {
+    SCOPED_TRACE(hiddenMeanwhile ? "the owned window hidden while minimised" : "the owned window left alone");
+    XIconifyWindow(x_, owner, DefaultScreen(x_));
+    XSync(x_, False);
+    ASSERT_TRUE(PumpUntil([&] { return win::IsIconic(first_.Handle()) && !Viewable(owner); }));
+    EXPECT_TRUE(PumpUntil([&] { return !win::IsWindowVisible(second_.Handle()) && !Viewable(owned); }));
+    // Off the manager's list, not kept iconic there for it to restore.
+    EXPECT_TRUE(PumpUntil([&] { return wm_state(owned) != IconicState && wm_state(owned) != NormalState; }))
+        << "WM_STATE " << wm_state(owned);
+    if (hiddenMeanwhile) win::ShowWindow(second_.Handle(), win::SW_HIDE);
+
+    // Restored by the desktop: another client maps it, which a manager
+    // takes for a request to deiconify.
+    XMapRaised(x_, owner);
+    XSync(x_, False);
+    ASSERT_TRUE(PumpUntil([&] { return !win::IsIconic(first_.Handle()) && Viewable(owner); }));
+    if (hiddenMeanwhile) {
+      // The manager restores a window and its transients in one go: by the
+      // time the owner shows, a transient it still kept shows too.
+      XSync(x_, False);
+      win::MessageLoop::ForCurrentThread().PumpWaiting();
+      EXPECT_FALSE(Viewable(owned)) << "the manager brought back a window the program had hidden";
+      EXPECT_FALSE(win::IsWindowVisible(second_.Handle()));
+      // Shown by the program again, it is there.
+      win::ShowWindow(second_.Handle(), win::SW_SHOWNA);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return win::IsWindowVisible(second_.Handle()) && Viewable(owned); }))
+        << "the owned window did not come back";
+  }
+  XSync(x_, False);
+  win::MessageLoop::ForCurrentThread().PumpWaiting();
+  EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, SdlDesktopTest, ::testing::Values("", "openbox", "twm", "metacity"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(*info.param ? info.param : "NoManager");
