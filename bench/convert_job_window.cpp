@@ -10,7 +10,8 @@
 
 #include "bench/job_report.h"
 #include "converter/cvantorel_dlg.h"
-#include "converter/shared/about_dlg.h"
+#include "companions/about_dlg.h"
+#include "converter/converter_about_look.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
 #include "engine/convert_job_handler.h"
@@ -22,6 +23,7 @@
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/window_placement.h"
+#include "converter/converter_skin.h"
 #include "skin/skin_table.h"
 
 namespace bench {
@@ -156,7 +158,7 @@ bool ShootCompanions(TimedMainWindow& window, const std::string& folder) {
   bool about = false;
   CvantorelDlg::Companions companions;
   companions.runAboutBox = [&](CvantorelDlg& owner) {
-    CAboutDlg box(AppTitle);
+    CAboutDlg box(ConverterAboutLook(), AppTitle);
     if (!box.CreateModeless(owner.Handle())) return;
     win::ShowWindow(box.Handle(), win::SW_SHOW);
     about = ShootTogether({owner.Handle(), box.Handle()}, folder, "about.png");
@@ -174,7 +176,7 @@ bool ShootCompanions(TimedMainWindow& window, const std::string& folder) {
 int RunConvertJobInWindow(const WindowJobRun& run) {
   win::SetDisplayBackend(std::make_shared<win::HeadlessBackend>(win::Size{1280, 800}));
   win::SetSkinFolder(VELK_SKIN_DIR);
-  if (!skin::FillSkinTable(skin::kConverterSkinNumbers)) std::fprintf(stderr, "convert-job: some skin pictures are missing\n");
+  if (!skin::FillSkinTable(kConverterSkinNumbers, kConverterSkinColors)) std::fprintf(stderr, "convert-job: some skin pictures are missing\n");
   SavePathInUse = DefaultSavePath();
   ShutDownInUse = DefaultShutDown;
   VersionInUse = ProductVersion;

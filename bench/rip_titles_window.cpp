@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "converter/shared/message_box_dlg.h"
+#include "companions/message_box_dlg.h"
 #include "platform/app/control_messages.h"
 #include "platform/devices/optical_drive_list.h"
 #include "platform/outside/outside_libraries.h"

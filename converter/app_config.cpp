@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "converter/product_constants.h"
-#include "converter/shared/maker_site.h"
+#include "companions/maker_site.h"
 #include "engine/device_profiles.h"
 #include "platform/win/settings/settings_store.h"
 

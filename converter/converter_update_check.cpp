@@ -1,7 +1,7 @@
 #include "converter/converter_update_check.h"
 
 #include "converter/product_constants.h"
-#include "converter/shared/web_world.h"
+#include "companions/web_world.h"
 
 UpdateCheckRequest ConverterUpdateCheckRequest() {
   UpdateCheckRequest request;

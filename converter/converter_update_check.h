@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "converter/shared/update_check.h"
+#include "companions/update_check.h"
 
 // The converter's update check as its main window starts it: its product
 // name as the key, the version in use from the settings, and the maker's

@@ -3,7 +3,7 @@
 #include "converter/app_config.h"
 #include "converter/converter_skin.h"
 #include "converter/product_constants.h"
-#include "converter/shared/message_box_courier.h"
+#include "companions/message_box_courier.h"
 #include "skin/skin_table.h"
 
 ConverterStartUp ConverterStartUp::Defaults() { return {BuiltInMakerSite(), ConverterSkinFolder()}; }

@@ -21,7 +21,7 @@ void CvantorelDlg::MakeProfilePicker() {
   // A row must load the profile its picture names: a profile file that
   // disagrees with the rows or their pictures gets no picker at all, and
   // the user is told why.
-  picker_error_ = CheckConverterPicker(config, GetProfileFolder() + "format.xml");
+  picker_error_ = CheckPickerWithFile(config, GetProfileFolder() + "format.xml", ConverterPickerCategories());
   if (!picker_error_.empty()) {
     ShowMessageBox("Error", true, "The profile picker cannot be used: " + picker_error_, 0x10);
     return;

@@ -2,7 +2,7 @@
 // shows, and the media session's host.
 #include "converter/cvantorel_dlg.h"
 #include "converter/main_window_layout.h"
-#include "converter/shared/show_message_box.h"
+#include "companions/show_message_box.h"
 #include "engine/conversion_flags.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"

@@ -3,7 +3,7 @@
 #include "converter/cvantorel_dlg.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
-#include "converter/shared/maker_site.h"
+#include "companions/maker_site.h"
 #include "engine/conversion_flags.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converter/shared/cx_skin_button.h"
+#include "skin/cx_skin_button.h"
 
 // The profile picker's button on the main window: a skin button in
 // check-box mode that writes the chosen profile's name from its left edge,

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/picker_config.h"
+#include "companions/picker_check.h"
+#include "companions/picker_config.h"
 
 // The converter's picker: fifteen categories with the row counts of its
 // profile list, its own pictures, and its choices sent to the main window
@@ -15,10 +16,6 @@ inline constexpr int kConverterPickerCounts[] = {13, 6, 6, 6, 4, 6, 10, 7, 9, 9,
 
 PickerConfig ConverterPickerConfig(win::WindowHandle mainWindow);
 
-// The number of profiles of every device category in a format.xml, in
-// category order; empty when the file cannot be read.
-std::vector<int> ProfileCountsInFile(const std::string& formatXmlPath);
-
-// Empty when the file's counts, the picker's and its pictures agree; else
-// a message that names the file and what disagrees.
-std::string CheckConverterPicker(const PickerConfig& config, const std::string& formatXmlPath);
+// The picker's device categories as format.xml names them, in picker
+// order, for the check against the file (CheckPickerWithFile).
+PickerCategories ConverterPickerCategories();

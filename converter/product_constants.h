@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "converter/shared/maker_site.h"
+#include "companions/maker_site.h"
 #include "engine/product_values.h"
 
 // What identifies the converter everywhere: name, version, where its settings

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "converter/converter_about_look.h"
 #include "converter/converter_update_check.h"
 #include "converter/cvantorel_app.h"
 #include "converter/product_constants.h"
-#include "converter/shared/about_dlg.h"
-#include "converter/shared/power_off_computer.h"
-#include "converter/shared/show_message_box.h"
-#include "converter/shared/shut_down_dlg.h"
+#include "companions/about_dlg.h"
+#include "companions/power_off_computer.h"
+#include "companions/show_message_box.h"
+#include "companions/shut_down_dlg.h"
 #include "platform/win/shell/desktop_shell.h"
 
 ProgramCompanions::~ProgramCompanions() = default;
@@ -16,7 +17,7 @@ ProgramCompanions::~ProgramCompanions() = default;
 CvantorelDlg::Companions ProgramCompanions::Make() {
   CvantorelDlg::Companions companions;
   companions.runAboutBox = [](CvantorelDlg& window) {
-    CAboutDlg about(AppTitle);
+    CAboutDlg about(ConverterAboutLook(), AppTitle);
     about.DoModal(window.Handle());
   };
   companions.runShutDownDialog = [](CvantorelDlg& window) {

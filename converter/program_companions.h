@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "converter/cvantorel_dlg.h"
-#include "converter/shared/update_check.h"
+#include "companions/update_check.h"
 
 // The windows and services the program gives its main window: the About
 // box, the power-off countdown, the power-off itself (through the power

@@ -1,6 +1,7 @@
 #include "converter/setting_dlg.h"
 
-#include "converter/shared/option_panel_rows.h"
+#include "companions/option_panel_rows.h"
+#include "companions/quick_combo_mirror.h"
 #include "engine/device_profiles.h"
 #include "engine/job_list.h"
 #include "engine/profile_applier.h"
@@ -19,14 +20,13 @@ constexpr const auto& kAudioRows = kOptionPanelAudioRows;
 
 const RowSpec* SpecOfRow(int rowId) { return OptionPanelRowOf(rowId); }
 
-// The main window's quick combo kept in step with a row, and how its index
-// follows the row's (the bit rate combos list their values the other way).
-struct QuickSync {
-  int rowId;
-  int comboId;
-  bool reversed;
-};
-constexpr QuickSync kQuickSyncs[] = {{101, 1122, false}, {103, 1036, true}, {109, 1123, true}, {110, 1124, false}};
+// The bit rate combos list their values the other way round.
+constexpr int ReversedBitRate(int choice) { return 4 - choice; }
+
+// The main window's quick combos kept in step with the rows: video size,
+// video bit rate, audio bit rate, channels.
+constexpr QuickComboMirror kQuickCombos[] = {
+    {101, 1122, nullptr}, {103, 1036, &ReversedBitRate}, {109, 1123, &ReversedBitRate}, {110, 1124, nullptr}};
 
 constexpr DockedOptionPanel::Look kLook{.width = CSettingDlg::kWidth,
                                         .height = CSettingDlg::kHeight,
@@ -104,11 +104,7 @@ void CSettingDlg::ApplyOptionChange(int rowId) {
   ProfileOptionLists.SelectionOf(spec->code) = selection;
   choices.SelectionOf(spec->code) = selection;
   ApplyProfileOptions(CurrentJob, choices, spec->code);
-  for (const QuickSync& sync : kQuickSyncs) {
-    if (sync.rowId == rowId && ports_.syncQuickCombo) {
-      ports_.syncQuickCombo(sync.comboId, sync.reversed ? 4 - selection : selection);
-    }
-  }
+  MirrorToQuickCombo(kQuickCombos, rowId, selection, ports_.syncQuickCombo);
   // A running job keeps the record it started with.
   const bool running = ports_.isJobRunning && ports_.isJobRunning();
   if (haveJob && !running) JobList.At(CurrentJobIndex) = CurrentJob;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "converter/shared/docked_option_panel.h"
+#include "companions/docked_option_panel.h"
 #include "engine/convert_param.h"
 #include "platform/app/option_tree.h"
 #include "skin/option_tree_combo_item.h"

@@ -123,8 +123,12 @@ class RingFeeder {
   End Merge() {
     WaitSignal& signal = video_.Signal();
     auto lastItem = waits_.now();
+    // Read before each round's first test, AfterRound's included: a value
+    // a hook tests that changes after the test (and notifies) has moved
+    // the generation past seen, so the round's wait returns at once instead
+    // of sleeping through the change.
+    std::uint64_t seen = signal.Generation();
     for (;;) {
-      const std::uint64_t seen = signal.Generation();
       if (hooks_.Failed()) return End::kFailed;
       const bool stopping = hooks_.StopAsked();
       if (stopping && !hooks_.DrainsOnStop()) return End::kStopped;
@@ -143,6 +147,7 @@ class RingFeeder {
         hooks_.Idle();
         waits_.wait(signal, seen, SpanUntil(verdict.until, waits_.now()));
       }
+      seen = signal.Generation();
       if (!hooks_.AfterRound(stopping)) return End::kEnded;
     }
   }

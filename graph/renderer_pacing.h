@@ -40,7 +40,7 @@ class PacingValue {
 // Start time of the latest sample that reached each renderer (100 ns).
 extern PacingValue<int64_t> LastVideoSampleTime;
 extern PacingValue<int64_t> LastAudioSampleTime;
-// 1 while the audio renderer waits for the video; releases the video's wait.
+// 1 while the audio renderer waits for the video.
 extern PacingValue<int> AudioAheadFlag;
 // True while a renderer's stream may still deliver: connected, out of
 // Stopped, end of stream not reached. The other renderer waits only on a

@@ -170,10 +170,15 @@ void CTruneVideoRenderer::OnEndOfStream() {
   VideoStreamLive = false;
 }
 
+// The audio's flag does not release this wait: the audio waits only while
+// it is more than the lead ahead of the pictures, never while a picture is
+// ahead of it, so the two waits never hold at once. A flag still up because
+// the audio's thread has not woken yet would otherwise let the pictures
+// run on past the sound.
 void CTruneVideoRenderer::WaitForAudio() {
   WaitWhilePaced([this] {
     return LastVideoSampleTime.load() > LastAudioSampleTime.load() && State() == State_Running && !stopWaiting_ &&
-           !AudioAheadFlag.load() && AudioStreamLive.load() && !InputPin()->IsFlushing();
+           AudioStreamLive.load() && !InputPin()->IsFlushing();
   });
 }
 

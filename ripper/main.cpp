@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "converter/shared/power_off_computer.h"
-#include "converter/shared/update_check.h"
-#include "converter/shared/web_world.h"
+#include "companions/power_off_computer.h"
+#include "companions/update_check.h"
+#include "companions/web_world.h"
 #include "engine/device_profiles.h"
 #include "platform/app/dialog.h"
 #include "platform/outside/outside_libraries.h"
@@ -101,7 +101,8 @@ void RunMainDialog(CmirrendalApp& application) {
   const std::string profiles = GetProfileFolder();
   const std::filesystem::path folder = profiles.empty() ? win::ProgramFolder() : std::filesystem::path(profiles);
   const std::string pickerProblem =
-      CheckRipperPicker(RipperPickerConfig(0, RipDialogLogic::TaskMessage()), (folder / "format.xml").string());
+      CheckPickerWithFile(RipperPickerConfig(0, RipDialogLogic::TaskMessage()), (folder / "format.xml").string(),
+                          RipperPickerCategories());
   if (!pickerProblem.empty()) {
     std::fprintf(stderr, "Zennard: %s\n", pickerProblem.c_str());
     application.SetExitCode(1);

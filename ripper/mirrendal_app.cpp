@@ -1,6 +1,6 @@
 #include "ripper/mirrendal_app.h"
 
-#include "converter/shared/message_box_courier.h"
+#include "companions/message_box_courier.h"
 #include "engine/product_values.h"
 #include "ripper/ripper_constants.h"
 #include "ripper/ripper_skin.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "converter/shared/maker_site.h"
+#include "companions/maker_site.h"
 #include "platform/app/application.h"
 #include "ripper/ripper_settings.h"
 

@@ -13,7 +13,7 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
-#include "ripper/about_dlg.h"
+#include "ripper/plain_about_dlg.h"
 #include "ripper/mirrendal_dlg_layout.h"
 #include "ripper/ripper_constants.h"
 #include "ripper/ripper_picker_setup.h"
@@ -345,7 +345,7 @@ CmirrendalDlg::LResult CmirrendalDlg::OnMessage(MessageId message, WParam wParam
     case win::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == kAboutSysCommand) {
         // The system menu's About is the plain box, not the skinned one.
-        CAboutDlg about;
+        CPlainAboutDlg about;
         about.DoModal(Handle());
         return 0;
       }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/cx_skin_button.h"
-#include "converter/shared/dlg_menu.h"
+#include "skin/cx_skin_button.h"
+#include "companions/dlg_menu.h"
 #include "engine/convert_dialog_ports.h"
 #include "platform/app/image_button.h"
 #include "platform/app/popup_menu.h"

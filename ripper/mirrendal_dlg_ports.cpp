@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "converter/shared/show_message_box.h"
-#include "converter/shared/shut_down_dlg.h"
+#include "companions/show_message_box.h"
+#include "companions/shut_down_dlg.h"
 #include "engine/device_profiles.h"
 #include "platform/app/control_messages.h"
 #include "platform/app/message_box.h"

@@ -1,6 +1,6 @@
 #include "ripper/region_dlg.h"
 
-#include "converter/shared/show_message_box.h"
+#include "companions/show_message_box.h"
 #include "engine/product_values.h"
 #include "platform/app/control_messages.h"
 #include "platform/win/drawing/device_context.h"

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "converter/shared/option_panel_rows.h"
+#include "companions/option_panel_rows.h"
+#include "companions/quick_combo_mirror.h"
 #include "platform/win/windows/window_placement.h"
 #include "ripper/quality_combo.h"
 
@@ -20,6 +21,13 @@ constexpr DockedOptionPanel::Look kLook{.width = CDlgSetting::kWidth,
                                         .closeNormalBitmap = kCloseNormalBitmap,
                                         .closeHotBitmap = kCloseHotBitmap,
                                         .closeMaskBitmap = kCloseMaskBitmap};
+
+// The main window's quick combos kept in step with the rows; the quality
+// combos count the bit rates from the top.
+constexpr QuickComboMirror kQuickCombos[] = {{101, CDlgSetting::kVideoSizeCombo, nullptr},
+                                             {103, CDlgSetting::kVideoQualityCombo, &QualitySelectionOf},
+                                             {109, CDlgSetting::kAudioQualityCombo, &QualitySelectionOf},
+                                             {110, CDlgSetting::kChannelsCombo, nullptr}};
 
 }  // namespace
 
@@ -62,26 +70,6 @@ const std::vector<std::string>& CDlgSetting::OptionValues(int code) const { retu
 
 int CDlgSetting::ShownSelection(int code) const { return profile_.Selected(code); }
 
-void CDlgSetting::SyncQuickCombo(int rowId, int selection) {
-  if (!ports_.syncQuickCombo) return;
-  switch (rowId) {
-    case 101:
-      ports_.syncQuickCombo(kVideoSizeCombo, selection);
-      break;
-    case 103:
-      ports_.syncQuickCombo(kVideoQualityCombo, QualitySelectionOf(selection));
-      break;
-    case 109:
-      ports_.syncQuickCombo(kAudioQualityCombo, QualitySelectionOf(selection));
-      break;
-    case 110:
-      ports_.syncQuickCombo(kChannelsCombo, selection);
-      break;
-    default:
-      break;
-  }
-}
-
 void CDlgSetting::ApplyOptionChange(int rowId) {
   const OptionPanelRow* spec = OptionPanelRowOf(rowId);
   if (!spec) return;
@@ -91,7 +79,7 @@ void CDlgSetting::ApplyOptionChange(int rowId) {
   // The profile's working values only: a running title's writer holds its
   // own copy and is left as it started.
   profile_.SetChoice(spec->code, selection);
-  SyncQuickCombo(rowId, selection);
+  MirrorToQuickCombo(kQuickCombos, rowId, selection, ports_.syncQuickCombo);
 }
 
 bool CDlgSetting::OnNotify(const app::NotifyHeader& header, win::LResult& result) {

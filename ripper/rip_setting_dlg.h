@@ -3,7 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "converter/shared/docked_option_panel.h"
+#include "companions/docked_option_panel.h"
 #include "platform/app/option_tree.h"
 #include "ripper/output_profile.h"
 #include "skin/option_tree_combo_item.h"
@@ -74,8 +74,6 @@ class CDlgSetting : public DockedOptionPanel {
   int ShownSelection(int code) const override;
 
  private:
-  void SyncQuickCombo(int rowId, int selection);
-
   COutputProfile& profile_;
   Ports ports_;
 };

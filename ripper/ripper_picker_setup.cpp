@@ -1,6 +1,5 @@
 #include "ripper/ripper_picker_setup.h"
 
-#include "engine/dom_document.h"
 #include "engine/product_values.h"
 #include "platform/win/settings/settings_store.h"
 #include "ripper/rip_formats.h"
@@ -18,14 +17,6 @@ static_assert(kPickerFormats == kRipFormatAudioOnly + 1, "the picker offers form
 const std::pair<int, int> kProfileStrips[] = {{611, 612}, {613, 614}, {615, 616}, {617, 618}, {619, 620},
                                               {621, 622}, {623, 624}, {625, 626}, {627, 628}, {629, 630},
                                               {631, 632}, {633, 634}, {635, 636}, {637, 638}};
-
-DOMElement* ChildNamed(DOMElement* parent, const std::string& name) {
-  if (!parent) return nullptr;
-  for (const auto& child : parent->GetChildren()) {
-    if (child->GetName() == name) return child.get();
-  }
-  return nullptr;
-}
 
 void StoreChoice(int format, int profile) {
   const std::string& key = RunningProduct().settingsKeyPath;
@@ -57,38 +48,8 @@ PickerConfig RipperPickerConfig(win::WindowHandle mainWindow, win::MessageId mes
   return config;
 }
 
-std::vector<int> RipperProfileCountsInFile(const std::string& formatXmlPath) {
-  DOMDocument document;
-  if (document.LoadFile(formatXmlPath) != 0) return {};
-  DOMElement* root = &document.GetRoot();
-  // The root element is "xml"; the reader may or may not hand it out as the root itself.
-  DOMElement* xml = root->GetName() == "xml" ? root : ChildNamed(root, "xml");
-  DOMElement* datalist = ChildNamed(xml, "datalist");
-  if (!datalist) return {};
-  std::vector<int> counts;
-  for (int format = 0; format < kPickerFormats; ++format) {
-    int count = 0;
-    if (DOMElement* category = ChildNamed(datalist, RipCategoryName(format))) {
-      for (const auto& child : category->GetChildren()) count += child->GetName() == "profile" ? 1 : 0;
-    }
-    counts.push_back(count);
-  }
-  return counts;
-}
-
-std::string CheckRipperPicker(const PickerConfig& config, const std::string& formatXmlPath) {
-  const std::vector<int> inFile = RipperProfileCountsInFile(formatXmlPath);
-  if (inFile.empty()) return formatXmlPath + ": the profile file cannot be read";
-  if (inFile.size() != config.profileCounts.size()) {
-    return formatXmlPath + ": " + std::to_string(inFile.size()) + " formats, the picker has " +
-           std::to_string(config.profileCounts.size());
-  }
-  for (std::size_t f = 0; f < inFile.size(); ++f) {
-    if (inFile[f] != config.profileCounts[f]) {
-      return formatXmlPath + ": format \"" + RipCategoryName(static_cast<int>(f)) + "\" lists " +
-             std::to_string(inFile[f]) + " profiles, the picker holds " + std::to_string(config.profileCounts[f]) +
-             " rows";
-    }
-  }
-  return CheckPickerPictures(config);
+PickerCategories RipperPickerCategories() {
+  PickerCategories categories{.elementNames = {}, .one = "format", .many = "formats"};
+  for (int format = 0; format < kPickerFormats; ++format) categories.elementNames.emplace_back(RipCategoryName(format));
+  return categories;
 }

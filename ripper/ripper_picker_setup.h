@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/picker_config.h"
+#include "companions/picker_check.h"
+#include "companions/picker_config.h"
 
 // The ripper's format and profile picker: the converter's picker with
 // fourteen categories (format indexes 0-13 of rip_formats.h; RealMedia is
@@ -27,11 +28,7 @@ extern int RipperProfileRight;
 // `message` is the main window's registered task message.
 PickerConfig RipperPickerConfig(win::WindowHandle mainWindow, win::MessageId message);
 
-// The number of profiles of each of the picker's formats in a format.xml,
-// in format order; empty when the file cannot be read.
-std::vector<int> RipperProfileCountsInFile(const std::string& formatXmlPath);
-
-// Empty when the file's counts, the picker's and its pictures agree; else
-// a message that names the file and what disagrees. The program refuses
-// to start on a message.
-std::string CheckRipperPicker(const PickerConfig& config, const std::string& formatXmlPath);
+// The picker's formats as format.xml names them, in picker order, for the
+// check against the file (CheckPickerWithFile); the program refuses to
+// start on the check's message.
+PickerCategories RipperPickerCategories();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "converter/shared/maker_site.h"
+#include "companions/maker_site.h"
 
 // The ripper's settings: read once at start-up from the settings store under
 // the ripper's key, each missing value written back with its default, into

@@ -1,8 +1,7 @@
 #include "ripper/ripper_skin.h"
 
-#include "converter/shared/message_box_look.h"
+#include "ripper/ripper_message_box_look.h"
 #include "platform/win/drawing/skin_resources.h"
-#include "skin/skin_table.h"
 
 namespace ripper {
 
@@ -11,7 +10,7 @@ std::filesystem::path RipperSkinFolder() { return win::ProgramFolder() / "skin" 
 bool LoadSkinResources(const std::filesystem::path& folder) {
   win::SetSkinFolder(folder);
   InstallMessageBoxLook(kRipperMessageBoxLook);
-  return skin::FillSkinTable(skin::kRipperSkinNumbers);
+  return skin::FillSkinTable(kRipperSkinNumbers, kRipperSkinColors);
 }
 
 void FreeSkinResources() { skin::ReleaseSkinTable(); }

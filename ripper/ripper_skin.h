@@ -5,6 +5,7 @@
 #include "platform/win/drawing/color.h"
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/geometry.h"
+#include "skin/skin_table.h"
 
 // The ripper's skin: its pictures' folder, the values its skinned controls
 // read from the process-wide skin record, its message box look, and the
@@ -14,6 +15,11 @@
 // released at exit.
 
 namespace ripper {
+
+// The ripper's pictures for the record: every role is filled, the small
+// dialogs paint their background with the band and body.
+inline constexpr skin::SkinNumbers kRipperSkinNumbers{137, 138, 139, 140, 253, 254, 137, 138, 208, 209, 135, 136};
+inline constexpr skin::SkinColors kRipperSkinColors{.comboLight = 0xFAFAFA, .comboDark = 0xDCDCDC};
 
 // The program's own skin folder: skin/ripper beside the program.
 std::filesystem::path RipperSkinFolder();

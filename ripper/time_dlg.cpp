@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "converter/shared/show_message_box.h"
+#include "companions/show_message_box.h"
 #include "engine/product_values.h"
 #include "platform/app/control_messages.h"
 #include "platform/win/windows/input_routing.h"

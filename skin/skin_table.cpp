@@ -29,14 +29,14 @@ bool LoadRole(int number, SharedBitmap& slot) {
 
 }  // namespace
 
-bool FillSkinTable(const SkinNumbers& numbers) {
+bool FillSkinTable(const SkinNumbers& numbers, const SkinColors& colors) {
   SkinTable& t = TheSkinTable();
   t.layeredWindowEntry = &win::SetLayeredWindowAttributes;
-  t.comboLightColor = 0xFAFAFA;
-  t.comboDarkColor = 0xDCDCDC;
-  t.editTextColor = 0;
-  t.editDisabledTextColor = 0;
-  t.editCaretColor = 0;
+  t.comboLightColor = colors.comboLight;
+  t.comboDarkColor = colors.comboDark;
+  t.editTextColor = colors.editText;
+  t.editDisabledTextColor = colors.editDisabledText;
+  t.editCaretColor = colors.editCaret;
   bool ok = true;
   ok &= LoadRole(numbers.comboFace, t.comboFace);
   ok &= LoadRole(numbers.comboList, t.comboList);

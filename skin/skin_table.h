@@ -46,7 +46,8 @@ struct SkinTable {
   SharedBitmap dialogBody;
 };
 
-// Bitmap resource numbers of each role; 0 leaves the role empty.
+// Bitmap resource numbers of each role; 0 leaves the role empty. Each
+// program keeps its own numbers with its skin and passes them in.
 struct SkinNumbers {
   int comboFace = 0;
   int comboList = 0;
@@ -62,19 +63,22 @@ struct SkinNumbers {
   int dialogBody = 0;
 };
 
-// The ripper's numbers.
-inline constexpr SkinNumbers kRipperSkinNumbers{137, 138, 139, 140, 253, 254, 137, 138, 208, 209, 135, 136};
-// The converter's: only its combo boxes read the record, so only the six
-// combo roles are filled.
-inline constexpr SkinNumbers kConverterSkinNumbers{133, 134, 210, 136, 327, 328};
+// The colours the controls draw beside the pictures, also the program's.
+struct SkinColors {
+  win::COLORREF comboLight = 0;
+  win::COLORREF comboDark = 0;
+  win::COLORREF editText = 0;
+  win::COLORREF editDisabledText = 0;
+  win::COLORREF editCaret = 0;
+};
 
 // The record the controls read.
 SkinTable& TheSkinTable();
 
 // Fills the record from the numbered bitmaps of the current skin folder
-// (win::SetSkinFolder) with both programs' colours and the layer's fade
-// entry. False when a numbered bitmap is missing; the others are filled.
-bool FillSkinTable(const SkinNumbers& numbers);
+// (win::SetSkinFolder), the given colours and the layer's fade entry.
+// False when a numbered bitmap is missing; the others are filled.
+bool FillSkinTable(const SkinNumbers& numbers, const SkinColors& colors);
 // Lets the bitmaps go (controls that copied them keep theirs).
 void ReleaseSkinTable();
 

@@ -17,12 +17,12 @@
 
 #include "converter/app_config.h"
 #include "converter/product_constants.h"
-#include "converter/shared/show_message_box.h"
+#include "companions/show_message_box.h"
 #include "engine/device_profiles.h"
 #include "platform/app/dialog.h"
 #include "platform/win/settings/settings_store.h"
 #include "skin/skin_table.h"
-#include "tests/converter/converter_fixture.h"
+#include "tests/companions/message_box_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "converter/picker_setup.h"
 #include "converter/program_companions.h"
-#include "converter/shared/about_dlg.h"
-#include "converter/shared/power_off_computer.h"
-#include "converter/shared/shut_down_dlg.h"
+#include "companions/about_dlg.h"
+#include "companions/power_off_computer.h"
+#include "companions/shut_down_dlg.h"
 #include "engine/dom_document.h"
 #include "platform/com/unknown.h"
 #include "platform/dshow/preview/preview_video_renderer.h"

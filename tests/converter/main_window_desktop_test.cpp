@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "converter/program_companions.h"
-#include "converter/shared/about_dlg.h"
+#include "companions/about_dlg.h"
 #include "platform/app/popup_menu.h"
 #include "platform/win/drawing/paint.h"
 #include "platform/win/windows/system_menu.h"

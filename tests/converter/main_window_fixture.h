@@ -14,8 +14,8 @@
 #include <map>
 
 #include "converter/cvantorel_dlg.h"
-#include "converter/shared/message_box_dlg.h"
-#include "converter/shared/message_box_look.h"
+#include "companions/message_box_dlg.h"
+#include "converter/converter_message_box_look.h"
 #include "platform/app/message_box.h"
 #include "converter/main_window_layout.h"
 #include "converter/product_constants.h"
@@ -33,6 +33,7 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
+#include "converter/converter_skin.h"
 #include "skin/skin_table.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -268,7 +269,7 @@ inline void MainWindowTest::SetUp() {
   backend_ = std::make_shared<win::HeadlessBackend>(kScreen);
   win::SetDisplayBackend(backend_);
   win::SetSkinFolder(std::filesystem::path(VELK_RESOURCES_DIR) / "skin" / "converter");
-  ASSERT_TRUE(skin::FillSkinTable(skin::kConverterSkinNumbers));
+  ASSERT_TRUE(skin::FillSkinTable(kConverterSkinNumbers, kConverterSkinColors));
   config_ = std::make_unique<TempFolder>();
   out_ = std::make_unique<TempFolder>();
   setenv("XDG_CONFIG_HOME", config_->Path().c_str(), 1);

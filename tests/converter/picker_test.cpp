@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "converter/picker_setup.h"
-#include "converter/shared/dlg_menu.h"
+#include "companions/dlg_menu.h"
 #include "engine/convert_job_handler.h"
 #include "engine/device_profiles.h"
 #include "engine/dom_document.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/messages/timer_clock.h"
-#include "tests/converter/shared/shots.h"
+#include "tests/companions/shots.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -162,9 +162,9 @@ class PickerTest : public AppTest {
 };
 
 TEST_F(PickerTest, TheProfileFileThePicturesAndThePickerAgree) {
-  EXPECT_EQ(ProfileCountsInFile(kFormatXml),
+  EXPECT_EQ(CountProfilesInFile(kFormatXml, ConverterPickerCategories().elementNames),
             std::vector<int>(std::begin(kConverterPickerCounts), std::end(kConverterPickerCounts)));
-  EXPECT_EQ(CheckConverterPicker(ConverterPickerConfig(0), kFormatXml), "");
+  EXPECT_EQ(CheckPickerWithFile(ConverterPickerConfig(0), kFormatXml, ConverterPickerCategories()), "");
 }
 
 TEST_F(PickerTest, ACountMismatchIsAStartUpErrorAndBuildsNoRows) {
@@ -183,7 +183,7 @@ TEST_F(PickerTest, ACountMismatchIsAStartUpErrorAndBuildsNoRows) {
   const auto first = text.find("<profile ", text.find("<ipod>"));
   text.erase(first, text.find('\n', first) - first);
   const std::string shortFile = folder.Write("format.xml", text);
-  const std::string error = CheckConverterPicker(ConverterPickerConfig(0), shortFile);
+  const std::string error = CheckPickerWithFile(ConverterPickerConfig(0), shortFile, ConverterPickerCategories());
   EXPECT_NE(error.find("\"ipod\" lists 12 profiles, the picker holds 13 rows"), std::string::npos) << error;
 
   // Counts that disagree with the pictures stop the picker from building

@@ -6,8 +6,8 @@
 
 #include "converter/cvantorel_app.h"
 #include "converter/program_companions.h"
-#include "converter/shared/display_text.h"
-#include "converter/shared/update_check.h"
+#include "companions/display_text.h"
+#include "companions/update_check.h"
 #include "tests/converter/main_window_fixture.h"
 #include "tests/support/local_http_server.h"
 

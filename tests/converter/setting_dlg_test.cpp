@@ -12,7 +12,7 @@
 #include "engine/job_list.h"
 #include "engine/profile_applier.h"
 #include "platform/win/drawing/skin_resources.h"
-#include "tests/converter/shared/shots.h"
+#include "tests/companions/shots.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/message_box_look.h"
+#include "companions/message_box_look.h"
 #include "platform/app/control_messages.h"
 #include "platform/win/backend/screenshot.h"
 #include "platform/win/drawing/device_context.h"
@@ -21,7 +21,7 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
-#include "ripper/about_dlg.h"
+#include "ripper/plain_about_dlg.h"
 #include "ripper/chapter_dlg.h"
 #include "ripper/dlg_about.h"
 #include "ripper/go_to_commands.h"
@@ -122,7 +122,7 @@ class GoToTest : public DvdCoreTest {
   }
   void TearDown() override {
     ripper::FreeSkinResources();
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     DvdCoreTest::TearDown();
   }
   void PlayIn(int title, int chapter) {
@@ -385,7 +385,7 @@ TEST_F(GoToTest, TheAboutBoxShowsTheProgramTitleAndEndsByOkOrClose) {
 }
 
 TEST_F(GoToTest, ThePlainAboutBoxNamesTheVersionAndEndsByOk) {
-  CAboutDlg dialog;
+  CPlainAboutDlg dialog;
   std::string text;
   later.Then([&] {
     text = dialog.VersionText();

@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "converter/shared/message_box_look.h"
+#include "companions/message_box_look.h"
+#include "ripper/ripper_message_box_look.h"
 #include "engine/product_values.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/settings/settings_store.h"
@@ -48,7 +49,7 @@ class RipperStartUpTest : public AppTest {
     if (old_config_) setenv("XDG_CONFIG_HOME", old_config_->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_VIDEOS_DIR");
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     AppTest::TearDown();
   }
 

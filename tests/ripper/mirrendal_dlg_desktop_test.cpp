@@ -8,7 +8,7 @@
 #include "platform/app/popup_menu.h"
 #include "platform/win/drawing/paint.h"
 #include "platform/win/windows/system_menu.h"
-#include "ripper/about_dlg.h"
+#include "ripper/plain_about_dlg.h"
 #include "ripper/dlg_about.h"
 #include "ripper/rip_setting_dlg.h"
 #include "tests/ripper/mirrendal_dlg_fixture.h"
@@ -56,7 +56,7 @@ TEST_F(RipperDesktopTest, ARightClickOnTheDragBandOpensTheSystemMenuWhoseLastIte
       win::RouteKey(win::VK_RETURN, false);
       return true;
     }
-    if (auto* plain = dynamic_cast<CAboutDlg*>(wnd)) {
+    if (auto* plain = dynamic_cast<CPlainAboutDlg*>(wnd)) {
       version = plain->VersionText();
       about = win::GetWindowRect(plain->Handle());
       ClickScreen(Centre(plain->Item(app::IDOK)));

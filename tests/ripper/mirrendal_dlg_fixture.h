@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "converter/shared/message_box_dlg.h"
+#include "companions/message_box_dlg.h"
 #include "platform/app/control_messages.h"
 #include "platform/app/message_box.h"
 #include "platform/devices/optical_drive_list.h"

@@ -5,7 +5,7 @@
 #include "platform/devices/device_change.h"
 #include "platform/devices/optical_drive_list.h"
 #include "platform/win/settings/settings_store.h"
-#include "ripper/about_dlg.h"
+#include "ripper/plain_about_dlg.h"
 #include "ripper/dlg_about.h"
 #include "ripper/quality_combo.h"
 #include "ripper/ripper_constants.h"
@@ -274,7 +274,7 @@ TEST_F(MirrendalDlgTest, AboutShowsTheSkinnedBoxAndTheSystemMenusAboutThePlainOn
       ClickScreen(Centre(about->Item(app::IDOK)));
       return true;
     }
-    if (auto* plain = dynamic_cast<CAboutDlg*>(wnd)) {
+    if (auto* plain = dynamic_cast<CPlainAboutDlg*>(wnd)) {
       seen.push_back("plain: " + plain->VersionText());
       ClickScreen(Centre(plain->Item(app::IDOK)));
       return true;

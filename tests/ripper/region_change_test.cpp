@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/message_box_look.h"
+#include "companions/message_box_look.h"
 #include "platform/app/control_messages.h"
 #include "platform/win/backend/screenshot.h"
 #include "platform/win/drawing/skin_resources.h"
@@ -55,7 +55,7 @@ class RegionChangeTest : public DvdCoreTest {
   }
   void TearDown() override {
     ripper::FreeSkinResources();
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     DvdCoreTest::TearDown();
   }
   // The disc is refused for its region while it plays.

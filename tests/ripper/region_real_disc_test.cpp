@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "converter/shared/message_box_look.h"
+#include "companions/message_box_look.h"
 #include "platform/app/control_messages.h"
 #include "platform/com/unknown.h"
 #include "platform/outside/tolmire/tolmire.h"
@@ -80,7 +80,7 @@ class RegionRealDiscTest : public ::testing::Test {
     later.reset();
     host.reset();
     ripper::FreeSkinResources();
-    InstallMessageBoxLook(kConverterMessageBoxLook);
+    InstallMessageBoxLook(MessageBoxLook{});
     win::SetDisplayBackend(nullptr);
   }
 

@@ -13,7 +13,7 @@
 #include "platform/win/drawing/skin_resources.h"
 #include "ripper/quality_combo.h"
 #include "ripper/rip_formats.h"
-#include "tests/converter/shared/shots.h"
+#include "tests/companions/shots.h"
 #include "tests/ripper/rip_profile_fixture.h"
 #include "tests/support/app_fixture.h"
 

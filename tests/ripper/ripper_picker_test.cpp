@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "converter/shared/dlg_menu.h"
+#include "companions/dlg_menu.h"
 #include "engine/dom_document.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/messages/timer_clock.h"
 #include "platform/win/windows/window_tree.h"
 #include "ripper/rip_formats.h"
 #include "ripper/ripper_picker_setup.h"
-#include "tests/converter/shared/shots.h"
+#include "tests/companions/shots.h"
 #include "tests/ripper/rip_dialog_fixture.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -137,9 +137,9 @@ class RipperPickerTest : public RipDialogTest {
 };
 
 TEST_F(RipperPickerTest, TheProfileFileThePicturesAndThePickerAgree) {
-  EXPECT_EQ(RipperProfileCountsInFile(kFormatXml),
+  EXPECT_EQ(CountProfilesInFile(kFormatXml, RipperPickerCategories().elementNames),
             std::vector<int>(std::begin(kRipperPickerCounts), std::end(kRipperPickerCounts)));
-  EXPECT_EQ(CheckRipperPicker(Config(), kFormatXml), "");
+  EXPECT_EQ(CheckPickerWithFile(Config(), kFormatXml, RipperPickerCategories()), "");
   // Formats 0 to 13 in the ripper's order; RealMedia is not offered.
   const auto names = NamesInFile();
   for (int f = 0; f < kFormats; ++f) EXPECT_EQ(static_cast<int>(names[f].size()), kRipperPickerCounts[f]) << f;
@@ -152,9 +152,9 @@ TEST_F(RipperPickerTest, ACountMismatchIsAStartUpErrorNeverAWrongProfile) {
   const auto first = text.find("<profile ", text.find("<avi>"));
   ASSERT_NE(first, std::string::npos);
   text.erase(first, text.find('\n', first) - first);
-  const std::string error = CheckRipperPicker(Config(), folder.Write("format.xml", text));
+  const std::string error = CheckPickerWithFile(Config(), folder.Write("format.xml", text), RipperPickerCategories());
   EXPECT_NE(error.find("format \"avi\" lists 8 profiles, the picker holds 9 rows"), std::string::npos) << error;
-  EXPECT_NE(CheckRipperPicker(Config(), folder.File("missing.xml")).find("cannot be read"), std::string::npos);
+  EXPECT_NE(CheckPickerWithFile(Config(), folder.File("missing.xml"), RipperPickerCategories()).find("cannot be read"), std::string::npos);
 
   // Counts that disagree with the pictures build no rows at all.
   PickerConfig config = Config();

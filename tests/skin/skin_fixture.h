@@ -17,6 +17,7 @@
 #include "platform/win/windows/window_messages.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
+#include "ripper/ripper_skin.h"
 #include "skin/skin_table.h"
 
 // A dialog painted in one flat colour that writes down what its controls
@@ -67,7 +68,7 @@ class SkinTest : public ::testing::Test {
     backend_ = std::make_shared<win::HeadlessBackend>(win::Size{800, 600});
     win::SetDisplayBackend(backend_);
     win::SetSkinFolder(std::filesystem::path(VELK_RESOURCES_DIR) / "skin" / "ripper");
-    ASSERT_TRUE(skin::FillSkinTable(skin::kRipperSkinNumbers));
+    ASSERT_TRUE(skin::FillSkinTable(ripper::kRipperSkinNumbers, ripper::kRipperSkinColors));
     ASSERT_TRUE(dialog_.CreateAt(win::Rect::FromSize(100, 100, 300, 200)));
   }
   void TearDown() override {

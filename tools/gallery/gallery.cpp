@@ -44,6 +44,7 @@
 #include "skin/sk_progress_ctrl.h"
 #include "skin/sk_scroll_bar.h"
 #include "skin/sk_static.h"
+#include "ripper/ripper_skin.h"
 #include "skin/skin_table.h"
 #include "tools/gallery/gallery_layout.h"
 #include "tools/gallery/map_check.h"
@@ -241,7 +242,7 @@ int Run(const Options& options) {
     return 2;
   }
   SetSkinFolder(VELK_SKIN_DIR);
-  if (!skin::FillSkinTable(skin::kRipperSkinNumbers)) std::fprintf(stderr, "gallery: some skin bitmaps are missing\n");
+  if (!skin::FillSkinTable(ripper::kRipperSkinNumbers, ripper::kRipperSkinColors)) std::fprintf(stderr, "gallery: some skin bitmaps are missing\n");
 
   GalleryDialog window;
   if (!window.CreateModeless()) return 1;

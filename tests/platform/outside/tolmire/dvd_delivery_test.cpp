@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "platform/com/unknown.h"
@@ -27,7 +29,37 @@ class DvdDeliveryTest : public ::testing::Test {
     clock_ = ComPtr<CVirtualClock>(new CVirtualClock());
     ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock_.Get()));
   }
-  void TearDown() override { Recorder::Instance().SetOnPicture(nullptr); }
+  void TearDown() override {
+    Recorder::Instance().SetOnPicture(nullptr);
+    if (pusher_.joinable()) {
+      stopPushing_ = true;
+      advised_.Notify();
+      pusher_.join();
+    }
+    clock_->SetAdviseSignal(nullptr);
+  }
+
+  // Drives the clock as a rip does: virtual, each picture taken moves it,
+  // and a thread pushes it on to the graph's next advise as soon as one is
+  // set. The pictures then come as fast as this machine decodes them and
+  // never later than the clock, however slow the machine is, so a gap in
+  // their times is the graph's own.
+  void DriveVirtualClock() {
+    clock_->SetAdviseSignal(&advised_);
+    clock_->SetMode(CVirtualClock::kVirtual);
+    Recorder::Instance().SetOnPicture([this](const Picture& p) {
+      clock_->OnFrameTime(p.first, p.second);
+      advised_.Notify();
+    });
+    pusher_ = std::thread([this] {
+      while (!stopPushing_) {
+        const std::uint64_t seen = advised_.Generation();
+        clock_->CatchUpToAdvise();
+        // The limit only bounds a wait that a clock moving by itself ends.
+        advised_.WaitChange(seen, std::chrono::milliseconds(10));
+      }
+    });
+  }
 
   // Waits for a time event at `seconds` of title time or later.
   bool WaitForTitleSecond(int seconds) {
@@ -51,14 +83,22 @@ class DvdDeliveryTest : public ::testing::Test {
     }
   }
 
+  // Before the graph: its threads may still tell the clock of an advise
+  // until TearDown takes the signal back.
+  WaitSignal advised_;
   GraphUnderTest graph_;
   DECODER_CONTROL control_{};
   ComPtr<CVirtualClock> clock_;
+  std::atomic<bool> stopPushing_{false};
+  std::thread pusher_;
 };
 
 TEST_F(DvdDeliveryTest, StreamTimesRunOnWithoutABreakAcrossCellsAndChapters) {
-  clock_->SetMode(CVirtualClock::kRealTimeTimes8);
+  // A clock running by itself (even eight times fast) outruns a slow
+  // machine's decoding, and the graph then rightly starts the next cell
+  // where the clock stands; the test's clock waits for the pictures.
   ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kMainTitle));
+  DriveVirtualClock();
   struct Seam {
     ULONG title;
     DVD_HMSF_TIMECODE before;
