@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/win/backend/display_backend.h"
+#include "platform/win/drawing/bitmap.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/backend/sdl_backend.h"
 #include "platform/win/backend/sdl_keys.h"
@@ -112,6 +113,46 @@ TEST_F(SdlDisplayTest, TopLevelWindowIsMappedAtItsPlaceAndShowsItsPixels) {
   // Hiding unmaps it.
   win::ShowWindow(window_.Handle(), win::SW_HIDE);
   EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(x_, xwindow, &attributes) && attributes.map_state != IsViewable; }));
+}
+
+// A window that X stopped showing in part (another window lay over it, or
+// it was mapped before it could be seen) gets back the very picture it
+// had: one that draws see-through over its background, as text does, must
+// not come back drawn over itself, and one that was covered must not stay
+// blank.
+TEST_F(SdlDisplayTest, AnUncoveredWindowShowsThePictureItHadBefore) {
+  auto* backend = dynamic_cast<win::SdlBackend*>(&win::Display());
+  ASSERT_NE(backend, nullptr);
+  win::Bitmap veil(120, 80);
+  veil.Fill(win::RGB(255, 255, 255));
+  window_.erase = [](win::DeviceContext& dc) { dc.FillRect(win::Rect{0, 0, 120, 80}, win::RGB(200, 30, 90)); };
+  window_.paint = [&](win::DeviceContext& dc) { dc.AlphaBlend({0, 0, 120, 80}, veil, {0, 0, 120, 80}, 128); };
+  ASSERT_TRUE(window_.CreateTop(win::Rect{40, 50, 160, 130}));
+  const ::Window xwindow = backend->X11WindowOf(window_.Handle());
+  ASSERT_NE(xwindow, 0ul);
+  // Half way from the background to white: drawn once over an erased one.
+  const auto veiled = [&](unsigned long p) {
+    const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 220 && r < 235 && g > 135 && g < 150 && b > 165 && b < 180;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return veiled(PixelAt(xwindow, 60, 40)); })) << std::hex << PixelAt(xwindow, 60, 40);
+  const unsigned long before = PixelAt(xwindow, 60, 40);
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    XSetWindowAttributes over_attributes{};
+    over_attributes.override_redirect = True;
+    over_attributes.background_pixel = BlackPixel(x_, DefaultScreen(x_));
+    const ::Window cover = XCreateWindow(x_, DefaultRootWindow(x_), 40, 50, 120, 80, 0, CopyFromParent, InputOutput,
+                                         CopyFromParent, CWOverrideRedirect | CWBackPixel, &over_attributes);
+    XMapRaised(x_, cover);
+    XSync(x_, False);
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(xwindow, 60, 40) == 0ul; })) << "the cover never showed";
+    XDestroyWindow(x_, cover);
+    XSync(x_, False);
+    EXPECT_TRUE(PumpUntil([&] { return PixelAt(xwindow, 60, 40) == before; }))
+        << std::hex << PixelAt(xwindow, 60, 40) << " instead of " << before;
+  }
 }
 
 TEST_F(SdlDisplayTest, PostFromAnotherThreadWakesTheLoopSleepingInSdl) {
