@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/drawing/bitmap.h"
 #include "tests/support/case_names.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
@@ -32,6 +33,23 @@ namespace {
 
 constexpr long kNormalState = 1;
 constexpr long kIconicState = 3;
+
+// Saves pixels WindowPixels read at step 1 as build/screenshots/converter/NAME.png,
+// for people to look at when a picture differs.
+void SavePixels(const std::vector<unsigned long>& pixels, int width, int height, const std::string& name) {
+  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+  win::Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int px = 0; px < width; ++px) {
+      const unsigned long p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + px];
+      picture.SetPixel(px, y, win::RGB(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                       static_cast<int>(p & 0xFF)));
+    }
+  const auto folder =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots" / "converter";
+  std::filesystem::create_directories(folder);
+  picture.SavePng(folder / (name + ".png"));
+}
 
 std::filesystem::path QuorvixProgram() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvix";
@@ -127,14 +145,21 @@ TEST_P(QuorvixOnADesktop, SystemMenuAboutAndMinimiseWorkThroughTheWindowManager)
     }
     return panel != 0;
   })) << "no docked panel";
-  // The picture once it stands still (the fades have ended).
+  // The picture once it stands still (the fades have ended): unchanged for
+  // longer than the fades' steps take, however late a loaded machine runs
+  // them; two reads in a row can fall between two steps.
   std::vector<unsigned long> shown;
+  auto unchangedSince = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForX([&] {
     auto now = WindowPixels(x, main, 0, 0, 800, 530, 8);
-    const bool still = !now.empty() && now == shown;
-    shown = std::move(now);
-    return still;
+    if (now.empty() || now != shown) {
+      shown = std::move(now);
+      unchangedSince = std::chrono::steady_clock::now();
+      return false;
+    }
+    return std::chrono::steady_clock::now() - unchangedSince > std::chrono::seconds(2);
   }));
+  const std::vector<unsigned long> shownInFull = WindowPixels(x, main, 0, 0, 800, 530, 1);
   // Minimised by its own button, then by the desktop itself (a task bar,
   // a key of the window manager's): each time the panel goes along, and an
   // activation (as a task bar or the window switcher asks) brings both back,
@@ -154,11 +179,24 @@ TEST_P(QuorvixOnADesktop, SystemMenuAboutAndMinimiseWorkThroughTheWindowManager)
     ASSERT_TRUE(WaitForX([&] { return WmState(x, main) == kNormalState && Shows(x, main); }))
         << "not restored: WM_STATE " << WmState(x, main);
     EXPECT_TRUE(WaitForX([&] { return Shows(x, panel); })) << "the panel did not come back";
+    // The pointer leaves the minimise button it may rest on, so that the
+    // button's lit look and its tip go as they came: what stays is the
+    // window's own picture.
+    ASSERT_EQ(RunXdotool(DisplayName(), {"mousemove", "--window", std::to_string(main), "300", "60"}),
+              std::optional<int>(0));
     const auto panelPlace = PlaceOf(x, panel);
     ASSERT_TRUE(panelPlace.has_value());
     EXPECT_EQ(panelPlace->x, mainPlace->x + 800);
-    EXPECT_TRUE(WaitForX([&] { return SameShare(WindowPixels(x, main, 0, 0, 800, 530, 8), shown) > 0.97; }))
-        << "the window was not painted again";
+    double share = 0;
+    const bool painted =
+        WaitForX([&] { return (share = SameShare(WindowPixels(x, main, 0, 0, 800, 530, 8), shown)) > 0.97; });
+    EXPECT_TRUE(painted) << "the window was not painted again: " << share << " of its pixels as before";
+    if (!painted) {
+      const std::string name =
+          std::string("quorvix-restore-") + GetParam() + (byTheDesktop ? "-by-desktop" : "-by-button");
+      SavePixels(shownInFull, 800, 530, name + "-before");
+      SavePixels(WindowPixels(x, main, 0, 0, 800, 530, 1), 800, 530, name + "-after");
+    }
     EXPECT_TRUE(Running());
   }
 }

@@ -202,10 +202,14 @@ void SdlBackend::ApplyVisibility(WindowHandle window, Shown& shown, const Rect& 
   if (visible == shown.visible && iconic == shown.iconic) return;
   const X11Handles x = X11Of(shown.sdl);
   if (!visible) {
+    // SDL leaves a window alone that is not mapped. One the manager still
+    // keeps must leave its list all the same: an iconic one of ours, and an
+    // owned one the manager iconified together with its owner. Left there,
+    // the manager's restore of the owner would map it again on its own,
+    // whatever the program has shown or hidden meanwhile.
+    const bool kept_unmapped = shown.iconic || (!shown.overrideRedirect && X11KeepsUnmapped(x.display, x.window));
     SDL_HideWindow(shown.sdl);
-    // SDL leaves a window alone that is not mapped; an iconic one must
-    // still leave the manager's list.
-    if (shown.iconic) WithdrawX11Window(x.display, x.window);
+    if (kept_unmapped) WithdrawX11Window(x.display, x.window);
     shown.visible = shown.iconic = shown.iconify_asked = shown.restore_asked = false;
     return;
   }

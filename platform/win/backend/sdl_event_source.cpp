@@ -135,7 +135,12 @@ bool SdlEventSource::HandleWindowEvent(const SDL_Event& event) {
   if (!window) return false;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-      return InvalidateRect(window, nullptr, false);
+      // X keeps no copy of a window's pixels: what it showed is gone, here
+      // or, when it was painted while not viewable (mapped before the window
+      // manager's frame), never reached the screen. The picture kept here is
+      // whole and current, so it goes back as it is; repainting instead would
+      // draw see-through parts over what is already there.
+      return PresentAgain(window);
     case SDL_WINDOWEVENT_CLOSE:
       SendMessage(window, WM_CLOSE, 0, 0);
       return true;

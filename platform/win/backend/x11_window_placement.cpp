@@ -75,6 +75,14 @@ void WithdrawX11Window(_XDisplay* display, unsigned long window) {
   XFlush(display);
 }
 
+bool X11KeepsUnmapped(_XDisplay* display, unsigned long window) {
+  XWindowAttributes attributes{};
+  if (!display || !window || !XGetWindowAttributes(display, window, &attributes)) return false;
+  if (attributes.map_state != IsUnmapped) return false;
+  const X11WindowState state = GetX11WindowState(display, window);
+  return state == X11WindowState::kIconic || state == X11WindowState::kNormal;
+}
+
 X11WindowState GetX11WindowState(_XDisplay* display, unsigned long window) {
   if (!display || !window) return X11WindowState::kNone;
   const Atom wm_state = XInternAtom(display, "WM_STATE", False);

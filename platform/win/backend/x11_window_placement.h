@@ -54,6 +54,10 @@ void IconifyX11Window(_XDisplay* display, unsigned long window);
 void DeiconifyX11Window(_XDisplay* display, unsigned long window);
 // Takes the window off the desktop, from the iconic state too.
 void WithdrawX11Window(_XDisplay* display, unsigned long window);
+// Whether a window manager still keeps the window (WM_STATE normal or
+// iconic) though it is not mapped: the manager unmapped it itself, as it
+// does with the transient windows of a window it iconifies.
+bool X11KeepsUnmapped(_XDisplay* display, unsigned long window);
 
 // The window's WM_STATE as its window manager set it.
 enum class X11WindowState { kNone, kWithdrawn, kNormal, kIconic };

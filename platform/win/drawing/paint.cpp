@@ -137,6 +137,17 @@ bool UpdateWindow(WindowHandle window) {
   return true;
 }
 
+bool PresentAgain(WindowHandle window) {
+  Window* w = WindowTree::FindCreated(window);
+  if (!w) return false;
+  Window& top = WindowTree::TopLevelOf(*w);
+  WindowNode& node = top.Node();
+  if (node.surface.IsEmpty()) return false;
+  node.unpresented = Rect{0, 0, node.surface.Width(), node.surface.Height()};
+  Present(top);
+  return true;
+}
+
 bool PaintPendingWindows() {
   if (pending.empty()) return false;
   const std::vector<WindowHandle> tops = std::move(pending);

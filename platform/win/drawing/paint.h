@@ -34,6 +34,10 @@ bool ValidateRect(WindowHandle window, const Rect* rect);
 Region GetUpdateRegion(WindowHandle window);
 // Paints what waits in the window's top-level window now.
 bool UpdateWindow(WindowHandle window);
+// Hands the display the whole picture of the window's top-level window
+// again, as painted so far: the screen lost what it showed (the window was
+// exposed, or mapped again after a minimise, and X keeps no copy).
+bool PresentAgain(WindowHandle window);
 
 // BeginPaint and EndPaint. Outside a WM_PAINT of the window it paints
 // nothing (the update area is empty then).

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/win/backend/display_backend.h"
+#include "platform/win/drawing/bitmap.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/backend/sdl_backend.h"
 #include "platform/win/backend/sdl_keys.h"
@@ -112,6 +113,46 @@ TEST_F(SdlDisplayTest, TopLevelWindowIsMappedAtItsPlaceAndShowsItsPixels) {
   // Hiding unmaps it.
   win::ShowWindow(window_.Handle(), win::SW_HIDE);
   EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(x_, xwindow, &attributes) && attributes.map_state != IsViewable; }));
+}
+
+// A window that X stopped showing in part (another window lay over it, or
+// it was mapped before it could be seen) gets back the very picture it
+// had: one that draws see-through over its background, as text does, must
+// not come back drawn over itself, and one that was covered must not stay
+// blank.
+TEST_F(SdlDisplayTest, AnUncoveredWindowShowsThePictureItHadBefore) {
+  auto* backend = dynamic_cast<win::SdlBackend*>(&win::Display());
+  ASSERT_NE(backend, nullptr);
+  win::Bitmap veil(120, 80);
+  veil.Fill(win::RGB(255, 255, 255));
+  window_.erase = [](win::DeviceContext& dc) { dc.FillRect(win::Rect{0, 0, 120, 80}, win::RGB(200, 30, 90)); };
+  window_.paint = [&](win::DeviceContext& dc) { dc.AlphaBlend({0, 0, 120, 80}, veil, {0, 0, 120, 80}, 128); };
+  ASSERT_TRUE(window_.CreateTop(win::Rect{40, 50, 160, 130}));
+  const ::Window xwindow = backend->X11WindowOf(window_.Handle());
+  ASSERT_NE(xwindow, 0ul);
+  // Half way from the background to white: drawn once over an erased one.
+  const auto veiled = [&](unsigned long p) {
+    const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 220 && r < 235 && g > 135 && g < 150 && b > 165 && b < 180;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return veiled(PixelAt(xwindow, 60, 40)); })) << std::hex << PixelAt(xwindow, 60, 40);
+  const unsigned long before = PixelAt(xwindow, 60, 40);
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    XSetWindowAttributes over_attributes{};
+    over_attributes.override_redirect = True;
+    over_attributes.background_pixel = BlackPixel(x_, DefaultScreen(x_));
+    const ::Window cover = XCreateWindow(x_, DefaultRootWindow(x_), 40, 50, 120, 80, 0, CopyFromParent, InputOutput,
+                                         CopyFromParent, CWOverrideRedirect | CWBackPixel, &over_attributes);
+    XMapRaised(x_, cover);
+    XSync(x_, False);
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(xwindow, 60, 40) == 0ul; })) << "the cover never showed";
+    XDestroyWindow(x_, cover);
+    XSync(x_, False);
+    EXPECT_TRUE(PumpUntil([&] { return PixelAt(xwindow, 60, 40) == before; }))
+        << std::hex << PixelAt(xwindow, 60, 40) << " instead of " << before;
+  }
 }
 
 TEST_F(SdlDisplayTest, PostFromAnotherThreadWakesTheLoopSleepingInSdl) {
@@ -302,6 +343,67 @@ TEST_P(SdlDesktopTest, AMoveMadeByTheDesktopIsFollowedByTheWindowTree) {
   EXPECT_TRUE(PumpUntil([&] { return on_screen() == win::Point{100, 90}; }));
   win::MessageLoop::ForCurrentThread().PumpWaiting();
   EXPECT_EQ(win::GetWindowRect(first_.Handle()).TopLeft(), (win::Point{100, 90}));
+  EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
+}
+
+// The desktop minimises a window (its task bar, a key of the manager's):
+// managers such as openbox and metacity iconify its transient windows
+// along with it. The tree hides the owned window, and it leaves the
+// manager's list too, so that the desktop's restore brings back exactly
+// what the tree shows again: the owned window that showed, not one the
+// program hid meanwhile.
+TEST_P(SdlDesktopTest, TheDesktopsRestoreBringsBackOnlyTheOwnedWindowsTheTreeShowsAgain) {
+  if (!*GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+  ASSERT_TRUE(first_.CreateTop(win::Rect{20, 20, 220, 160}, win::WS_POPUP | win::WS_VISIBLE | win::WS_MINIMIZEBOX));
+  ASSERT_TRUE(second_.CreateTop(win::Rect{220, 20, 320, 160}, win::WS_POPUP | win::WS_VISIBLE, first_.Handle()));
+  const ::Window owner = backend_->X11WindowOf(first_.Handle());
+  const ::Window owned = backend_->X11WindowOf(second_.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(owner) && Viewable(owned); }));
+  const auto wm_state = [&](::Window window) {
+    const Atom atom = XInternAtom(x_, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(x_, window, atom, 0, 2, False, atom, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count >= 1)
+      state = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    return state;
+  };
+
+  for (const bool hiddenMeanwhile : {false, true}) {
+    SCOPED_TRACE(hiddenMeanwhile ? "the owned window hidden while minimised" : "the owned window left alone");
+    XIconifyWindow(x_, owner, DefaultScreen(x_));
+    XSync(x_, False);
+    ASSERT_TRUE(PumpUntil([&] { return win::IsIconic(first_.Handle()) && !Viewable(owner); }));
+    EXPECT_TRUE(PumpUntil([&] { return !win::IsWindowVisible(second_.Handle()) && !Viewable(owned); }));
+    // Off the manager's list, not kept iconic there for it to restore.
+    EXPECT_TRUE(PumpUntil([&] { return wm_state(owned) != IconicState && wm_state(owned) != NormalState; }))
+        << "WM_STATE " << wm_state(owned);
+    if (hiddenMeanwhile) win::ShowWindow(second_.Handle(), win::SW_HIDE);
+
+    // Restored by the desktop: another client maps it, which a manager
+    // takes for a request to deiconify.
+    XMapRaised(x_, owner);
+    XSync(x_, False);
+    ASSERT_TRUE(PumpUntil([&] { return !win::IsIconic(first_.Handle()) && Viewable(owner); }));
+    if (hiddenMeanwhile) {
+      // The manager restores a window and its transients in one go: by the
+      // time the owner shows, a transient it still kept shows too.
+      XSync(x_, False);
+      win::MessageLoop::ForCurrentThread().PumpWaiting();
+      EXPECT_FALSE(Viewable(owned)) << "the manager brought back a window the program had hidden";
+      EXPECT_FALSE(win::IsWindowVisible(second_.Handle()));
+      // Shown by the program again, it is there.
+      win::ShowWindow(second_.Handle(), win::SW_SHOWNA);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return win::IsWindowVisible(second_.Handle()) && Viewable(owned); }))
+        << "the owned window did not come back";
+  }
+  XSync(x_, False);
+  win::MessageLoop::ForCurrentThread().PumpWaiting();
   EXPECT_EQ(win::X11ErrorReporter::Count(), errors_before_) << win::X11ErrorReporter::Last();
 }
 
