@@ -1,6 +1,7 @@
 #include "platform/win/backend/x11_error_reporter.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <atomic>
 #include <cstdio>
@@ -17,7 +18,18 @@ std::string last_report;
 std::set<std::pair<int, int>> reported;  // error code, request code
 XErrorHandler previous_handler = nullptr;
 
+// SDL wakes a thread that waits for events by sending a message, over a
+// connection of its own, to the newest window. When the waiting thread was
+// already awake and closed that window, the server may take the close first
+// and refuse the send. The wake's event still waits in SDL's queue, so
+// nothing is lost. The program's own sends all go to the root window, which
+// cannot be gone.
+bool IsWakeToAClosedWindow(const XErrorEvent& event) {
+  return event.request_code == X_SendEvent && event.error_code == BadWindow;
+}
+
 int Report(::Display* display, XErrorEvent* event) {
+  if (IsWakeToAClosedWindow(*event)) return 0;
   ++error_count;
   char error[160] = {};
   XGetErrorText(display, event->error_code, error, sizeof error);

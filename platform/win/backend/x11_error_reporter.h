@@ -7,7 +7,8 @@
 // window manager made invalid (a window it reparented, one it destroyed)
 // must not take the program down. While a reporter lives, each kind of
 // failure (error code and request) is written to standard error once, the
-// rest only counted, and the program goes on.
+// rest only counted, and the program goes on. A message sent to a window
+// that closed meanwhile is no failure: the only such sends are SDL's wakes.
 //
 // Xlib calls the handler on whichever thread reads the error; the counts are
 // atomics. One reporter at a time: the backend that opens the display owns

@@ -445,6 +445,40 @@ TEST(X11ErrorReporterTest, AFailedRequestIsReportedOnceAndTheProgramGoesOn) {
   XCloseDisplay(x);
 }
 
+// SDL wakes a waiting thread with a message to one of the program's windows;
+// the window may close before the server takes the message. That refusal is
+// no failure, while any other request on the closed window still is one.
+TEST(X11ErrorReporterTest, AMessageToAWindowThatJustClosedIsNoFailure) {
+  auto xvfb = FindXvfb();
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  XvfbServer screen;
+  std::string error;
+  ASSERT_TRUE(screen.Start(*xvfb, error)) << error;
+  ::Display* x = XOpenDisplay(screen.Name().c_str());
+  ASSERT_NE(x, nullptr);
+  {
+    win::X11ErrorReporter reporter;
+    const ::Window closed = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(x, closed);
+    const int count = win::X11ErrorReporter::Count();
+    ::testing::internal::CaptureStderr();
+    XEvent wake{};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = closed;
+    wake.xclient.format = 32;
+    XSendEvent(x, closed, False, NoEventMask, &wake);
+    XSync(x, False);
+    EXPECT_EQ(win::X11ErrorReporter::Count(), count);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    XMapWindow(x, closed);
+    XSync(x, False);
+    EXPECT_EQ(win::X11ErrorReporter::Count(), count + 1);
+    EXPECT_NE(win::X11ErrorReporter::Last().find("X_MapWindow"), std::string::npos) << win::X11ErrorReporter::Last();
+  }
+  XCloseDisplay(x);
+}
+
 TEST(SdlKeysTest, KeysMapToTheProgramsVirtualKeys) {
   struct Case {
     std::int32_t sdl;
