@@ -4,6 +4,7 @@
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/windows/window_placement.h"
+#include "skin/picture_background.h"
 
 namespace {
 
@@ -67,14 +68,9 @@ bool CAboutDlg::OnCommand(int id, int code, win::WindowHandle control) {
 
 win::LResult CAboutDlg::OnMessage(win::MessageId message, win::WParam wParam, win::LParam lParam) {
   switch (message) {
-    case win::WM_ERASEBKGND: {
-      auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
-      if (dc && background_) {
-        dc->StretchBlt(ClientRect(), background_, win::Rect::FromSize(0, 0, background_.Width(), background_.Height()));
-        return 1;
-      }
+    case win::WM_ERASEBKGND:
+      if (skin::EraseWithPicture(wParam, ClientRect(), background_)) return 1;
       break;
-    }
     case win::WM_LBUTTONDOWN:
       if (!look_.shaped) break;
       // The body drags the box, as a caption would.

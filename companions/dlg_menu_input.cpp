@@ -6,6 +6,7 @@
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
+#include "skin/picture_background.h"
 
 win::Point CDlgMenu::ToClient(const win::PostedMessage& message) const {
   const win::Point at = win::PointFromParam(message.lParam);
@@ -132,14 +133,9 @@ win::LResult CDlgMenu::OnMessage(win::MessageId message, win::WParam wParam, win
     case win::kTimerMessage:
       OnTick(wParam);
       return 0;
-    case win::WM_ERASEBKGND: {
-      auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
-      if (dc && background_) {
-        dc->StretchBlt(ClientRect(), background_, win::Rect::FromSize(0, 0, background_.Width(), background_.Height()));
-        return 1;
-      }
+    case win::WM_ERASEBKGND:
+      if (skin::EraseWithPicture(wParam, ClientRect(), background_)) return 1;
       break;
-    }
     default:
       break;
   }

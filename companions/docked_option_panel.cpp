@@ -8,6 +8,7 @@
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
+#include "skin/picture_background.h"
 
 namespace {
 
@@ -63,14 +64,9 @@ win::LResult DockedOptionPanel::OnMessage(win::MessageId message, win::WParam wP
       BuildOptionTree();
       return result;
     }
-    case win::WM_ERASEBKGND: {
-      auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
-      if (dc && background_) {
-        dc->StretchBlt(ClientRect(), background_, win::Rect::FromSize(0, 0, background_.Width(), background_.Height()));
-        return 1;
-      }
+    case win::WM_ERASEBKGND:
+      if (skin::EraseWithPicture(wParam, ClientRect(), background_)) return 1;
       break;
-    }
     case win::WM_LBUTTONDOWN:
       // The body drags the panel; the docking base keeps it on its side.
       win::SetFocus(Handle());

@@ -7,6 +7,7 @@
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/skin_resources.h"
 #include "platform/win/windows/window_placement.h"
+#include "skin/picture_background.h"
 
 namespace {
 
@@ -83,14 +84,7 @@ win::LResult CShutDownDlg::OnMessage(win::MessageId message, win::WParam wParam,
     Tick();
     return 0;
   }
-  if (message == win::WM_ERASEBKGND) {
-    auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
-    if (dc && background_) {
-      const win::Rect client = ClientRect();
-      dc->StretchBlt(client, background_, win::Rect::FromSize(0, 0, background_.Width(), background_.Height()));
-      return 1;
-    }
-  }
+  if (message == win::WM_ERASEBKGND && skin::EraseWithPicture(wParam, ClientRect(), background_)) return 1;
   return app::Dialog::OnMessage(message, wParam, lParam);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/win/windows/virtual_keys.h"
 #include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_tree.h"
+#include "skin/picture_background.h"
 
 using namespace mainwindow;
 
@@ -271,12 +272,10 @@ void CvantorelDlg::PlaceWindow() {
 
 CvantorelDlg::LResult CvantorelDlg::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
-    case win::WM_ERASEBKGND: {
-      auto* dc = reinterpret_cast<win::DeviceContext*>(wParam);
-      if (dc && !background_.IsEmpty())
-        dc->StretchBlt(ClientRect(), background_, win::Rect{0, 0, background_.Width(), background_.Height()});
+    case win::WM_ERASEBKGND:
+      // Without its picture the body stays as it is rather than turn white.
+      skin::EraseWithPicture(wParam, ClientRect(), background_);
       return 1;
-    }
     case win::WM_LBUTTONDOWN: {
       HideProfilePicker();
       win::SetFocus(Handle());
