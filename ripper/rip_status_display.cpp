@@ -142,5 +142,13 @@ void RipDialogLogic::OnButtonChange() {
 
 void RipDialogLogic::OnDvdError() {
   // The core has shown the error and stopped the graph: the title is lost.
-  if (engine_.ripping.load() != 0) engine_.FailTitle("The DVD reported an error and playback stopped.");
+  if (engine_.ripping.load() != 0) {
+    engine_.FailTitle("The DVD reported an error and playback stopped.");
+    return;
+  }
+  // A fast start the error stopped (a disc refused for its region, left so)
+  // never reaches its main title; left pending it would keep Play and
+  // Pause ignored. The disc rests in play mode, and Play opens it again.
+  if (modeFlags_ == DECODER_CONTROL::kModeFastStart && core_ && core_->State() == CDvdMpcCore::kStateStopped)
+    SetClockMode(DECODER_CONTROL::kModePlay);
 }

@@ -49,6 +49,15 @@ class MirrendalRegionTest : public MirrendalDlgTest {
     win::ShowWindow(window->Handle(), win::SW_SHOW);
     Pump();
   }
+  // A copy of the fixture made for region 1 in the drive, opened through
+  // Open source.
+  void OpenRefusedDisc() {
+    disc = discs.Path() / "region-1";
+    ASSERT_TRUE(dvd_fixture::CopyForRegions(disc, kRegion1));
+    OpenWindowOnDrive();
+    choosers.folder = disc.string();
+    Click(kOpenSourceId);
+  }
   int RegionMessages() const {
     int count = 0;
     for (const FakeMessagePort::Shown& shown : messages.shown)
@@ -63,11 +72,7 @@ class MirrendalRegionTest : public MirrendalDlgTest {
 };
 
 TEST_F(MirrendalRegionTest, ARefusedDiscIsToldOnceAndLeftStoppedWithPlayShown) {
-  disc = discs.Path() / "region-1";
-  ASSERT_TRUE(dvd_fixture::CopyForRegions(disc, kRegion1));
-  OpenWindowOnDrive();
-  choosers.folder = disc.string();
-  Click(kOpenSourceId);
+  OpenRefusedDisc();
 
   // The disc is told refused, the chooser cancelled, and the list given up.
   ASSERT_TRUE(PumpUntil([&] {
@@ -92,6 +97,26 @@ TEST_F(MirrendalRegionTest, ARefusedDiscIsToldOnceAndLeftStoppedWithPlayShown) {
   PumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(RegionMessages(), 1) << "the refused title raised no second error";
   Shoot("region-refused");
+}
+
+// With the fast start on, the refused disc ends it: nothing is on its way to
+// the main title, so Play is not ignored and asks the drive again.
+TEST_F(MirrendalRegionTest, AfterARefusalInTheFastStartPlayAsksTheDriveAgain) {
+  startUp.rip.needFast = true;
+  OpenRefusedDisc();
+  ASSERT_TRUE(PumpUntil([&] {
+    return RegionMessages() >= 1 && choosersShown >= 1 && Logic().Core() &&
+           Logic().Core()->State() == CDvdMpcCore::kStateStopped;
+  }, std::chrono::seconds(120)))
+      << "the region error was not shown, or the disc did not stop";
+  PumpFor(std::chrono::milliseconds(500));
+  ASSERT_EQ(RegionMessages(), 1);
+  EXPECT_EQ(Logic().Engine().fastForward.load(), 0) << "the fast start ended with the refusal";
+
+  Click(kPlayId);
+  EXPECT_TRUE(PumpUntil([&] { return RegionMessages() >= 2 && choosersShown >= 2; }, std::chrono::seconds(120)))
+      << "Play was ignored";
+  EXPECT_TRUE(drive->sent.empty()) << "the drive keeps its region";
 }
 
 }  // namespace
