@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <thread>
 
 extern char** environ;
@@ -43,7 +44,28 @@ bool Blocked(int number) {
   return sigismember(&mask, number) == 1;
 }
 
+// A shell without job control starts background commands with SIGINT
+// ignored, and the test programs inherit that; the tests that need the
+// signals caught start from their defaults and put back what was there.
+class DefaultDispositions {
+ public:
+  DefaultDispositions() {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    for (std::size_t i = 0; i < 2; ++i) sigaction(kNumbers[i], &defaults, &saved_[i]);
+  }
+  ~DefaultDispositions() {
+    for (std::size_t i = 0; i < 2; ++i) sigaction(kNumbers[i], &saved_[i], nullptr);
+  }
+
+ private:
+  static constexpr int kNumbers[2] = {SIGTERM, SIGINT};
+  struct sigaction saved_[2] {};
+};
+
 TEST(TerminationSignals, TheFirstSignalReachesTheCallbackOnTheWatchersThread) {
+  const DefaultDispositions defaults;
   for (int number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(number));
     std::atomic<int> taken{0};
@@ -67,6 +89,7 @@ TEST(TerminationSignals, TheFirstSignalReachesTheCallbackOnTheWatchersThread) {
 }
 
 TEST(TerminationSignals, AProgramStartedWhileWatchingIsEndedBySigtermAsUsual) {
+  const DefaultDispositions defaults;
   TerminationSignals signals([](int) {});
   ASSERT_TRUE(signals.Watching());
   EXPECT_FALSE(Blocked(SIGTERM));
@@ -90,6 +113,7 @@ TEST(TerminationSignals, AProgramStartedWhileWatchingIsEndedBySigtermAsUsual) {
 }
 
 TEST(TerminationSignals, ASignalTheProcessIgnoresStaysIgnored) {
+  const DefaultDispositions defaults;
   struct sigaction ignore {}, previous{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -111,6 +135,7 @@ TEST(TerminationSignals, ASignalTheProcessIgnoresStaysIgnored) {
 
 TEST(TerminationSignals, ASecondSignalEndsTheProcessAsTheSignalWould) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const DefaultDispositions defaults;
   for (const auto& [first, second] : {std::pair{SIGTERM, SIGTERM}, std::pair{SIGTERM, SIGINT}}) {
     SCOPED_TRACE(std::string(strsignal(first)) + ", then " + strsignal(second));
     EXPECT_EXIT(
