@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,38 @@
 
 // The frequency of the tone in the first channel of the file's first
 // sound stream (zero crossings); 0 when it cannot be decoded.
+// The pitch of a tone: the median over blocks of ~0.17 s that carry sound of
+// the crossings through zero with a margin (a tenth of the loudest sample),
+// so that silence a writer filled in, where a lossy codec leaves faint noise
+// around zero, and the cut blocks at the ends do not move it.
+inline double ToneOfSamples(const std::vector<double>& samples, int rate) {
+  if (samples.size() < 2 || rate <= 0) return 0;
+  double peak = 0;
+  for (double sample : samples) peak = std::max(peak, std::abs(sample));
+  const double margin = peak / 10;
+  constexpr std::size_t kBlock = 8192;
+  std::vector<double> tones;
+  for (std::size_t start = 0; start + kBlock <= samples.size(); start += kBlock) {
+    int side = 0;  // -1 below -margin, 1 above margin
+    std::size_t crossings = 0, first = 0, last = 0;
+    for (std::size_t i = start; i < start + kBlock; ++i) {
+      const int now = samples[i] > margin ? 1 : samples[i] < -margin ? -1 : 0;
+      if (now == 0 || now == side) continue;
+      if (side != 0) {
+        if (crossings++ == 0) first = i;
+        last = i;
+      }
+      side = now;
+    }
+    // A block carries sound when it crosses all along.
+    if (crossings >= 8 && last - first > kBlock * 3 / 4)
+      tones.push_back(double(crossings - 1) / 2.0 * rate / double(last - first));
+  }
+  if (tones.empty()) return 0;
+  std::nth_element(tones.begin(), tones.begin() + tones.size() / 2, tones.end());
+  return tones[tones.size() / 2];
+}
+
 inline double ToneOfFile(const std::string& path) {
   encoded_media::InputFile input(path);
   AVFormatContext* format = input.get();
@@ -68,10 +101,7 @@ inline double ToneOfFile(const std::string& path) {
   }
   avcodec_send_packet(decoding.get(), nullptr);
   take();
-  if (samples.size() < 2 || rate <= 0) return 0;
-  std::size_t crossings = 0;
-  for (std::size_t i = 1; i < samples.size(); ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-  return double(crossings) / 2.0 * rate / double(samples.size());
+  return ToneOfSamples(samples, rate);
 }
 
 // The rip logic on the real DVD graph (tolmire) playing the DVD fixture,
