@@ -186,7 +186,9 @@ class DamagedIfoCopy : public ::testing::TestWithParam<IfoDamage> {
     const IfoDamage& c = GetParam();
     ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(disc_));
     ASSERT_TRUE(DamageDvdFile(disc_, c.file, c.damage, c.seed));
-    if (!c.keepBackup) ASSERT_TRUE(DamageDvdFile(disc_, BackupOf(c.file), c.backup));
+    if (!c.keepBackup) {
+      ASSERT_TRUE(DamageDvdFile(disc_, BackupOf(c.file), c.backup));
+    }
   }
   bool Unplayable(int title) const {
     const std::vector<int>& u = GetParam().unplayable;
@@ -271,8 +273,11 @@ TEST(DvdDamagedIfoSweepTest, FlippedBitsAnywhereNeverFault) {
       if (info) {
         ++opened;
         // What is left to play is what was read.
-        for (int t = 1; t <= info->Titles(); ++t)
-          if (info->Title(t)->readable) EXPECT_TRUE(info->TitleSet(info->Title(t)->titleSet)) << "title " << t;
+        for (int t = 1; t <= info->Titles(); ++t) {
+          if (info->Title(t)->readable) {
+            EXPECT_TRUE(info->TitleSet(info->Title(t)->titleSet)) << "title " << t;
+          }
+        }
       } else {
         ++refused;
         EXPECT_NE("", error);

@@ -8,6 +8,7 @@
 #include "platform/dshow/runtime/system_clock.h"
 #include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+#include "tests/platform/outside/tolmire/picture_driven_clock.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -435,10 +436,12 @@ TEST_F(DvdNavigationTest, TheRootMenuShowsFromTheTitleAndResumeGoesBack) {
 }
 
 TEST_F(DvdNavigationTest, ScansRunTheTitleTimeFasterForwardsAndBackwards) {
-  // The clock at eight times keeps the test short; the scan's own speed comes on top.
+  // The pictures drive the clock, as fast as they come: a clock running by
+  // itself would outrun a slow machine's decoding, and the scan would start
+  // its pieces where the clock stands rather than where the last one ended.
   ComPtr<CVirtualClock> clock(new CVirtualClock());
-  clock->SetMode(CVirtualClock::kRealTimeTimes8);
   ASSERT_EQ(S_OK, graph_.filter->SetSyncSource(clock.Get()));
+  const dvd_test::PictureDrivenClock driven(*clock);
   ASSERT_TRUE(graph_.PlayTitle(dvd_fixture::kMainTitle, 2));  // from 10:00
   ASSERT_TRUE(graph_.WaitFor([&] { return EventSeconds() >= 600; }));
   ASSERT_EQ(S_OK, graph_.dvd->PlayForwards(8.0, DVD_CMD_FLAG_None));
