@@ -152,7 +152,7 @@ TEST_F(SourcePreviewTest, AnotherRowPlaysItsOwnSourceAndTheQueueClosesThePreview
   // Graphs are told apart by the order they were made in: a new graph may
   // well be allocated where the released one lay.
   int made = 0;
-  SourcePreview& preview = Make({{}, [&made] { return std::make_unique<NumberedGraph>(++made); }, {}});
+  SourcePreview& preview = Make({{}, [&made] { return std::make_unique<NumberedGraph>(++made); }, {}, {}});
   auto number = [&preview] { return static_cast<const NumberedGraph*>(preview.Graph())->number; };
   preview.OnPlayPreview();
   ASSERT_NE(preview.Graph(), nullptr);
@@ -205,7 +205,7 @@ TEST_F(SourcePreviewTest, AClipPlayedToItsEndPlaysAgain) {
 }
 
 TEST_F(SourcePreviewTest, ALaterDecoderChoiceShowsTheAreaAndPlaysOnTheNextPress) {
-  SourcePreview& preview = Make({{}, [] { return std::make_unique<LateGraph>(1); }, {}});
+  SourcePreview& preview = Make({{}, [] { return std::make_unique<LateGraph>(1); }, {}, {}});
   preview.OnPlayPreview();
   ASSERT_NE(preview.Graph(), nullptr);
   EXPECT_EQ(preview.Graph()->VideoDecoderChoice(), 1);
@@ -217,7 +217,7 @@ TEST_F(SourcePreviewTest, ALaterDecoderChoiceShowsTheAreaAndPlaysOnTheNextPress)
 
 TEST_F(SourcePreviewTest, NothingPlaysWithoutAJobDuringARunOrForAStaleIndex) {
   bool running = true;
-  SourcePreview& preview = Make({[&] { return running; }, {}, {}});
+  SourcePreview& preview = Make({[&] { return running; }, {}, {}, {}});
   preview.OnPlayPreview();
   EXPECT_EQ(preview.Graph(), nullptr) << "a running job";
   running = false;

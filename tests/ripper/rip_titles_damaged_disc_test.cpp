@@ -69,7 +69,9 @@ TEST_F(RipTitlesDamagedDiscTest, ADamagedVideoManagerIsNoDvdItCanOpen) {
     fs::remove_all(disc_);
     ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(disc_));
     ASSERT_TRUE(DamageDvdFile(disc_, "VIDEO_TS.IFO", c.damage, c.seed));
-    if (c.removeBackup) ASSERT_TRUE(DamageDvdFile(disc_, "VIDEO_TS.BUP", DvdFileDamage::kRemoved));
+    if (c.removeBackup) {
+      ASSERT_TRUE(DamageDvdFile(disc_, "VIDEO_TS.BUP", DvdFileDamage::kRemoved));
+    }
     const Outcome run = RipTitles("--list " + Quoted(disc_), errors_);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
     EXPECT_EQ(1, WEXITSTATUS(run.status));

@@ -412,14 +412,29 @@ INSTANTIATE_TEST_SUITE_P(Managers, SdlDesktopTest, ::testing::Values("", "openbo
                            return std::string(*info.param ? info.param : "NoManager");
                          });
 
-TEST(X11ErrorReporterTest, AFailedRequestIsReportedOnceAndTheProgramGoesOn) {
-  auto xvfb = FindXvfb();
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-  XvfbServer screen;
-  std::string error;
-  ASSERT_TRUE(screen.Start(*xvfb, error)) << error;
-  ::Display* x = XOpenDisplay(screen.Name().c_str());
-  ASSERT_NE(x, nullptr);
+// A connection of the test's own to an X server, for requests the server
+// refuses.
+class X11ErrorReporterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto xvfb = FindXvfb();
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    std::string error;
+    ASSERT_TRUE(screen_.Start(*xvfb, error)) << error;
+    x = XOpenDisplay(screen_.Name().c_str());
+    ASSERT_NE(x, nullptr);
+  }
+  void TearDown() override {
+    if (x) XCloseDisplay(x);
+  }
+
+  ::Display* x = nullptr;
+
+ private:
+  XvfbServer screen_;
+};
+
+TEST_F(X11ErrorReporterTest, AFailedRequestIsReportedOnceAndTheProgramGoesOn) {
   const XErrorHandler before = XSetErrorHandler(nullptr);
   XSetErrorHandler(before);
   {
@@ -442,20 +457,12 @@ TEST(X11ErrorReporterTest, AFailedRequestIsReportedOnceAndTheProgramGoesOn) {
   }
   // The handler that was there before is back.
   EXPECT_EQ(XSetErrorHandler(before), before);
-  XCloseDisplay(x);
 }
 
 // SDL wakes a waiting thread with a message to one of the program's windows;
 // the window may close before the server takes the message. That refusal is
 // no failure, while any other request on the closed window still is one.
-TEST(X11ErrorReporterTest, AMessageToAWindowThatJustClosedIsNoFailure) {
-  auto xvfb = FindXvfb();
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-  XvfbServer screen;
-  std::string error;
-  ASSERT_TRUE(screen.Start(*xvfb, error)) << error;
-  ::Display* x = XOpenDisplay(screen.Name().c_str());
-  ASSERT_NE(x, nullptr);
+TEST_F(X11ErrorReporterTest, AMessageToAWindowThatJustClosedIsNoFailure) {
   {
     win::X11ErrorReporter reporter;
     const ::Window closed = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
@@ -476,7 +483,6 @@ TEST(X11ErrorReporterTest, AMessageToAWindowThatJustClosedIsNoFailure) {
     EXPECT_EQ(win::X11ErrorReporter::Count(), count + 1);
     EXPECT_NE(win::X11ErrorReporter::Last().find("X_MapWindow"), std::string::npos) << win::X11ErrorReporter::Last();
   }
-  XCloseDisplay(x);
 }
 
 TEST(SdlKeysTest, KeysMapToTheProgramsVirtualKeys) {
