@@ -163,7 +163,7 @@ void CvantorelDlg::ShowControl(int id, bool show) {
 }
 
 bool CvantorelDlg::OnInitDialog() {
-  if (win::Menu* system = win::GetSystemMenu(Handle()); system && *kAboutMenuText) {
+  if (win::Menu* system = win::GetSystemMenu(Handle()); system) {
     system->AppendSeparator();
     system->Append(static_cast<int>(kFirstAboutCommand), kAboutMenuText);
   }

@@ -224,11 +224,10 @@ class FeedLoop : public FeedHooks {
   void Open() {
     const RingEntry* video = nullptr;
     const RingEntry* audio = nullptr;
-    const bool opened = feeder_.OpenAtGate(video, audio);
+    feeder_.OpenAtGate(video, audio);
     FirstVideoStart = video ? video->startTime : -1;
     FirstAudioStart = audio ? audio->startTime : -1;
     EncodeGate = std::max<int64_t>(feeder_.Gate(), 0);
-    (void)opened;
   }
 
   // The stop time of the stream that shows the job's progress; a source

@@ -141,7 +141,6 @@ class SlotRing {
 
   // Consumer.
   int Count() const { return count_.load(std::memory_order_acquire); }
-  bool Full() const { return Count() >= Capacity(); }
   // The head item; valid until PopHead. Only while Count() > 0.
   const Slot& Head() const { return slots_[static_cast<std::size_t>(readIndex_)]; }
   bool PeekHead(Slot& item) const {

@@ -179,7 +179,7 @@ bool CmirrendalDlg::ControlShown(int id) const {
 }
 
 bool CmirrendalDlg::OnInitDialog() {
-  if (win::Menu* system = win::GetSystemMenu(Handle()); system && *kAboutMenuText) {
+  if (win::Menu* system = win::GetSystemMenu(Handle()); system) {
     system->AppendSeparator();
     system->Append(static_cast<int>(kAboutSysCommand), kAboutMenuText);
   }

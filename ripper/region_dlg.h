@@ -52,7 +52,6 @@ class CRegionDlg : public CSkinnedSmallDialog {
 
   // The region the drive took; 0 unless OK ended the dialog.
   int Chosen() const { return chosen_; }
-  const devices::DriveRegionState& DriveState() const { return state_; }
 
   skin::SkComboBox& NewRegion() { return new_region_; }
   // The text a static of this dialog shows.

@@ -43,7 +43,6 @@ class Edit : public Control {
   int LimitText() const { return limit_; }
   bool IsReadOnly() const { return (Style() & ES_READONLY) != 0; }
   void SetSelectAllOnClick(bool on) { select_all_on_click_ = on; }
-  bool SelectsAllOnClick() const { return select_all_on_click_; }
 
  protected:
   LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override;

@@ -79,13 +79,6 @@ av::FramePtr CopyFrame(const AVFrame& source) {
   return copy;
 }
 
-// A frame that outlives the caller's: a new reference when its buffers are
-// counted, a copy when they are only borrowed.
-av::FramePtr KeepFrame(const AVFrame& source) {
-  if (source.buf[0]) return av::FramePtr(av_frame_clone(&source));
-  return CopyFrame(source);
-}
-
 size_t FrameBytes(const AVFrame& frame) {
   size_t bytes = 0;
   for (const AVBufferRef* buffer : frame.buf) {
@@ -126,7 +119,6 @@ struct MediaOutput::State : PacketSink {
   std::condition_variable soundSpace;
   std::deque<PendingFrame> soundQueue;
   bool soundClosing = false;
-  bool soundBusy = false;
   // The sound's encoded end, seconds, for progress reports read while the
   // sound thread encodes.
   std::atomic<double> soundEndSeconds{0};
@@ -210,7 +202,6 @@ struct MediaOutput::State : PacketSink {
         if (soundQueue.empty()) return;
         item = std::move(soundQueue.front());
         soundQueue.pop_front();
-        soundBusy = true;
       }
       soundSpace.notify_one();
       std::string error;
@@ -225,19 +216,17 @@ struct MediaOutput::State : PacketSink {
         std::lock_guard<std::mutex> lock(soundMutex);
         // What waits behind a failed block is never encoded.
         soundQueue.clear();
-        soundBusy = false;
         soundClosing = true;
         soundSpace.notify_all();
         return;
       }
-      std::lock_guard<std::mutex> lock(soundMutex);
-      soundBusy = false;
     }
   }
 
   // Hands a sound block to the sound thread, waiting while its queue is full.
   bool QueueSound(const AVFrame& frame, int64_t start, std::string& error) {
-    av::FramePtr kept = KeepFrame(frame);
+    // A new reference, or a copy when the caller's buffers are only borrowed.
+    av::FramePtr kept(av_frame_clone(&frame));
     if (!kept) {
       error = "out of memory for a sound block";
       return false;

@@ -34,8 +34,6 @@ Menu::Item* Menu::Find(int id) {
   return nullptr;
 }
 
-const Menu::Item* Menu::FindItem(int id) const { return const_cast<Menu*>(this)->Find(id); }
-
 bool Menu::CheckItem(int id, bool checked) {
   Item* item = Find(id);
   if (!item) return false;

@@ -41,7 +41,6 @@ class Menu {
   std::vector<Item>& Items() { return items_; }
   std::shared_ptr<Menu> SubmenuAt(int index) const;
   // The command item of that id, submenus included; null when none.
-  const Item* FindItem(int id) const;
 
   // Layout of the menu's popup, client coordinates.
   static constexpr int kItemHeight = 20;
