@@ -15,9 +15,9 @@
 namespace {
 
 using devices::DriveRegionState;
+using devices::kAllRegions;
 using devices::RegionSetting;
 
-constexpr unsigned kAllRegions = (1u << devices::kRegionCount) - 1;
 constexpr win::COLORREF kWarningColor = win::RGB(160, 24, 24);
 constexpr win::COLORREF kHoverCaptionColor = win::RGB(0, 51, 153);
 

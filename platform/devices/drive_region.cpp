@@ -4,11 +4,6 @@
 #include <system_error>
 
 namespace devices {
-namespace {
-
-constexpr unsigned kAllRegions = (1u << kRegionCount) - 1;
-
-}  // namespace
 
 std::string ErrorNumberText(int error) { return std::system_category().message(error); }
 

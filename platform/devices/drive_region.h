@@ -22,6 +22,8 @@
 namespace devices {
 
 inline constexpr int kRegionCount = 8;
+// Every region's bit, region 1 in bit 0.
+inline constexpr unsigned kAllRegions = (1u << kRegionCount) - 1;
 
 // How firmly the drive's region is set.
 enum class RegionSetting {

@@ -6,11 +6,8 @@
 #include "platform/devices/drive_matching.h"
 
 namespace tolmire {
-namespace {
 
-constexpr unsigned kAllRegions = (1u << devices::kRegionCount) - 1;
-
-}  // namespace
+using devices::kAllRegions;
 
 bool DriveRefusesDisc(const devices::DriveRegionState& state, unsigned discRegions) {
   discRegions &= kAllRegions;
