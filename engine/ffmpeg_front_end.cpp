@@ -25,6 +25,7 @@ extern "C" {
 #include <system_error>
 #include <thread>
 
+#include "engine/input_file.h"
 #include "engine/param_container.h"
 #include "engine/path_utils.h"
 #include "engine/range_shortfall.h"
@@ -58,20 +59,6 @@ using av::PacketPtr;
 void WriteError(const std::string& message) {
   std::fputs(message.c_str(), stderr);
   if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
-}
-
-// Opens a file for reading as a plain file: "file:" keeps a name with a
-// colon or a leading '-' from being taken as a protocol, and the whitelist
-// keeps a playlist-like source from reaching out to anything but files.
-int OpenInputFile(const std::string& path, av::InputFormatPtr& context) {
-  AVDictionary* openOptions = nullptr;
-  av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
-  AVFormatContext* raw = nullptr;
-  const std::string url = "file:" + path;
-  const int result = avformat_open_input(&raw, url.c_str(), nullptr, &openOptions);
-  av_dict_free(&openOptions);
-  if (result >= 0) context.reset(raw);
-  return result;
 }
 
 // The frame's start in the input's timeline, 100 ns units; AV_NOPTS_VALUE
@@ -433,8 +420,8 @@ bool FfmpegRun::OpenInput() {
   if (input.video.IsOpen()) {
     input.frameRate = av_guess_frame_rate(format, format->streams[input.video.streamIndex], nullptr);
   }
-  if (format->duration > 0 && format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
-    input.sourceLength = av::ToReferenceTime(format->duration, AV_TIME_BASE_Q);
+  if (const int64_t announced = AnnouncedDuration(*format); announced > 0) {
+    input.sourceLength = av::ToReferenceTime(announced, AV_TIME_BASE_Q);
   }
 
   // -ss counts from the start of the file, which need not be time 0.

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "engine/input_file.h"
 #include "platform/av/av_handles.h"
 
 bool FallsWellShort(double reachedSeconds, double lengthSeconds) {
@@ -25,15 +26,7 @@ double ExpectedSeconds(double sourceSeconds, double rangeStart, double rangeLeng
 }
 
 double AnnouncedSourceSeconds(const std::string& path) {
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  AVFormatContext* raw = nullptr;
-  const std::string url = "file:" + path;
-  const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (opened < 0) return 0;
-  av::InputFormatPtr format(raw);
-  if (avformat_find_stream_info(format.get(), nullptr) < 0) return 0;
-  if (format->duration <= 0 || format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return 0;
-  return static_cast<double>(format->duration) / AV_TIME_BASE;
+  av::InputFormatPtr format;
+  if (OpenInputFile(path, format) < 0 || avformat_find_stream_info(format.get(), nullptr) < 0) return 0;
+  return static_cast<double>(AnnouncedDuration(*format)) / AV_TIME_BASE;
 }
