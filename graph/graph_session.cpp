@@ -90,13 +90,13 @@ const char* GraphSession::RenderFailureText(HRESULT hr) {
   }
 }
 
-// Marks an open in progress for its whole run. However the open ends, no
-// session is left half open: an open left by an exception is released too.
+// However an open ends, no session is left half open: an open left by an
+// exception is released too. So a session is opening (state 1) only while
+// an OpenMedia runs further down this thread's stack.
 class GraphSession::OpeningScope {
  public:
-  explicit OpeningScope(GraphSession& session) : session_(session) { session_.opening_ = true; }
+  explicit OpeningScope(GraphSession& session) : session_(session) {}
   ~OpeningScope() {
-    session_.opening_ = false;
     if (session_.loadState_ == 1) session_.CloseMediaPrivate();
   }
   OpeningScope(const OpeningScope&) = delete;
@@ -275,7 +275,7 @@ void GraphSession::UpdateMediaTitle(const std::string& path) {
 
 void GraphSession::CloseMedia() {
   if (loadState_ == 0 || loadState_ == 3) return;
-  if (loadState_ == 1 && opening_) {
+  if (loadState_ == 1) {
     // The open is running further down this thread's stack (the session
     // is the UI thread's alone, and the open dispatches no messages, so
     // only a call the open itself makes gets here). Waiting would wait for

@@ -88,7 +88,6 @@ class GraphSession final : public ConversionGraph {
   ComPtr<ITruneVideoRenderFilter> videoRenderer_;
   ComPtr<ITruneAudioRenderFilter> audioRenderer_;
   std::atomic<bool> abort_{false};
-  bool opening_ = false;  // an OpenMedia is running on this thread
   int fileOpen_ = 0;
   int playbackValue_ = 0;
 };
