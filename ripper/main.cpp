@@ -82,7 +82,9 @@ class SignalShutdown final : public win::Window {
 
   void EndInOrder() {
     RipDialogLogic& logic = window_.Logic();
-    if (logic.Ripping()) logic.StopEncoding();
+    // As the window's own close: the queue ends first, so no next title
+    // starts, and the feeder's end is awaited with messages handled.
+    logic.StopQueueAndTitle();
     for (win::WindowHandle top : win::GetTopLevelWindows()) {
       auto* dialog = dynamic_cast<app::Dialog*>(app::Wnd::FromHandle(top));
       if (dialog && dialog != &window_ && dialog->IsModal()) dialog->EndDialog(app::IDCANCEL);
