@@ -15,11 +15,6 @@ char* ZeroedWorkBuffer(std::size_t bytes) {
 
 }  // namespace
 
-RipWaits RipWaits::System() {
-  const SignalWaits waits = SignalWaits::System();
-  return {[](std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }, waits.now, waits.wait};
-}
-
 void RipEngine::FreeBuffer::operator()(char* p) const { std::free(p); }
 
 RipEngine::RipEngine(RIP_STATE& state, RipWaits waits) : state_(state), waits_(std::move(waits)) {

@@ -39,17 +39,9 @@
 // writer (StopEncoding) in either case.
 
 // How the engine waits; tests drive the waits without real time. The
-// callbacks and the feeder wait on the engine's signal (wait), which every
-// item put or taken and every change of what they wait for notifies; sleep
-// is for the main dialog's own short waits.
-struct RipWaits {
-  std::function<void(std::chrono::milliseconds)> sleep;
-  std::function<std::chrono::steady_clock::time_point()> now;
-  // Blocks until signal moves on from seen or span has passed on this clock
-  // (kWaitForever: no limit). May return early; callers test again.
-  std::function<void(const WaitSignal& signal, std::uint64_t seen, std::chrono::milliseconds span)> wait;
-  static RipWaits System();
-};
+// callbacks and the feeder wait on the engine's signal, which every item put
+// or taken and every change of what they wait for notifies.
+using RipWaits = SignalWaits;
 
 enum class RipOutcome : int { kNone = 0, kRunning = 1, kComplete = 2, kFailed = 3, kStopped = 4 };
 

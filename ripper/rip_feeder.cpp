@@ -29,13 +29,6 @@ class RipRingWriter : public RingWriter<RING_SLOT> {
   RipWriter& writer_;
 };
 
-SignalWaits WaitsOf(const RipWaits& waits) {
-  SignalWaits signalWaits;
-  signalWaits.now = waits.now;
-  signalWaits.wait = waits.wait;
-  return signalWaits;
-}
-
 }  // namespace
 
 class RipFeeder : public FeedHooks {
@@ -46,7 +39,7 @@ class RipFeeder : public FeedHooks {
         writer_(*engine.writer_),
         ringWriter_(writer_),
         clock_(engine.Clock()),
-        feeder_(engine.VideoRing(), engine.AudioRing(), ringWriter_, *this, WaitsOf(engine.waits_)) {}
+        feeder_(engine.VideoRing(), engine.AudioRing(), ringWriter_, *this, engine.waits_) {}
 
   int Run() {
     if (!e_.DiscOpen()) {

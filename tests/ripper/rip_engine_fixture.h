@@ -42,7 +42,6 @@ class RipEngineTest : public ::testing::Test {
 
   RipWaits Waits() {
     RipWaits waits;
-    waits.sleep = [this](std::chrono::milliseconds) { Slept(); };
     waits.now = [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs.load())); };
     // A wait on the engine's signal counts as a sleep and returns at once;
     // when the test lets it, one with a limit moves the clock by 10 ms.
