@@ -7,6 +7,7 @@
 #include "platform/app/edit.h"
 #include "platform/win/windows/activation.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/later_hand.h"
 
 namespace {
 
@@ -165,29 +166,6 @@ TEST_F(DialogKeysTest, CloseSendsCancel) {
   EXPECT_TRUE(win::IsWindow(dialog_.Handle()));
 }
 
-// A window that runs a function when its message arrives: input injected
-// from inside a running modal loop.
-class Trigger : public Wnd {
- public:
-  Trigger() { EXPECT_TRUE(CreateEx("Trigger", "", win::WS_POPUP, 0, {0, 0, 1, 1}, 0)); }
-  void Later(std::function<void()> action) {
-    action_ = std::move(action);
-    Post(win::WM_USER + 7, 0, 0);
-  }
-
- protected:
-  LResult OnMessage(MessageId message, WParam wParam, LParam lParam) override {
-    if (message == win::WM_USER + 7 && action_) {
-      action_();
-      return 0;
-    }
-    return Wnd::OnMessage(message, wParam, lParam);
-  }
-
- private:
-  std::function<void()> action_;
-};
-
 class ModalTest : public AppTest {};
 
 TEST_F(ModalTest, EndDialogFromAHandlerEndsTheLoopAfterTheHandlerReturns) {
@@ -199,8 +177,8 @@ TEST_F(ModalTest, EndDialogFromAHandlerEndsTheLoopAfterTheHandlerReturns) {
     ranOn = true;
     stillThere = win::IsWindow(dialog.Handle());
   });
-  Trigger trigger;
-  trigger.Later([&] { ClickWindow(dialog.Item(40)); });
+  LaterHand trigger;
+  trigger.Then([&] { ClickWindow(dialog.Item(40)); });
   EXPECT_EQ(dialog.DoModal(), 77);
   EXPECT_TRUE(ranOn);
   EXPECT_TRUE(stillThere) << "EndDialog only sets the flag";
@@ -209,8 +187,8 @@ TEST_F(ModalTest, EndDialogFromAHandlerEndsTheLoopAfterTheHandlerReturns) {
 
 TEST_F(ModalTest, EscapeInAModalDialogReturnsCancel) {
   Dialog dialog(Layout({200, 200, 400, 300}, {{IDOK, "Button", {10, 10, 90, 34}, kStop | BS_DEFPUSHBUTTON, "OK"}}));
-  Trigger trigger;
-  trigger.Later([] { Key(win::VK_ESCAPE); });
+  LaterHand trigger;
+  trigger.Then([] { Key(win::VK_ESCAPE); });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
@@ -233,8 +211,8 @@ TEST_F(ModalTest, TheOwnerIsDisabledWhileTheDialogRuns) {
   ASSERT_TRUE(owner.CreateModeless());
   Dialog dialog(Layout({200, 200, 400, 300}, {}));
   bool ownerEnabledDuring = true;
-  Trigger trigger;
-  trigger.Later([&] {
+  LaterHand trigger;
+  trigger.Then([&] {
     ownerEnabledDuring = win::IsWindowEnabled(owner.Handle());
     dialog.EndDialog(IDOK);
   });
@@ -277,8 +255,8 @@ TEST_F(ModalTest, ADialogCentresOnItsOwnerKeptOnTheScreenOrOnTheScreenWithoutOne
     }
     CentredDialog dialog(Layout({5, 5, 205, 105}, {}));
     win::Point at;
-    Trigger trigger;
-    trigger.Later([&] {
+    LaterHand trigger;
+    trigger.Then([&] {
       at = win::GetWindowRect(dialog.Handle()).TopLeft();
       dialog.EndDialog(IDOK);
     });

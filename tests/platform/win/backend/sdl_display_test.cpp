@@ -15,6 +15,7 @@
 #include "platform/win/backend/sdl_backend.h"
 #include "platform/win/backend/sdl_keys.h"
 #include "platform/win/backend/x11_error_reporter.h"
+#include "platform/win/backend/x11_window_placement.h"
 #include "platform/win/windows/virtual_keys.h"
 #include "tests/platform/win/recording_window.h"
 #include "platform/win/windows/window_placement.h"
@@ -359,19 +360,7 @@ TEST_P(SdlDesktopTest, TheDesktopsRestoreBringsBackOnlyTheOwnedWindowsTheTreeSho
   const ::Window owner = backend_->X11WindowOf(first_.Handle());
   const ::Window owned = backend_->X11WindowOf(second_.Handle());
   ASSERT_TRUE(PumpUntil([&] { return Viewable(owner) && Viewable(owned); }));
-  const auto wm_state = [&](::Window window) {
-    const Atom atom = XInternAtom(x_, "WM_STATE", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long state = -1;
-    if (XGetWindowProperty(x_, window, atom, 0, 2, False, atom, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count >= 1)
-      state = reinterpret_cast<long*>(data)[0];
-    if (data) XFree(data);
-    return state;
-  };
+  const auto wm_state = [&](::Window window) { return win::GetX11WindowState(x_, window); };
 
   for (const bool hiddenMeanwhile : {false, true}) {
     SCOPED_TRACE(hiddenMeanwhile ? "the owned window hidden while minimised" : "the owned window left alone");
@@ -380,8 +369,9 @@ TEST_P(SdlDesktopTest, TheDesktopsRestoreBringsBackOnlyTheOwnedWindowsTheTreeSho
     ASSERT_TRUE(PumpUntil([&] { return win::IsIconic(first_.Handle()) && !Viewable(owner); }));
     EXPECT_TRUE(PumpUntil([&] { return !win::IsWindowVisible(second_.Handle()) && !Viewable(owned); }));
     // Off the manager's list, not kept iconic there for it to restore.
-    EXPECT_TRUE(PumpUntil([&] { return wm_state(owned) != IconicState && wm_state(owned) != NormalState; }))
-        << "WM_STATE " << wm_state(owned);
+    EXPECT_TRUE(PumpUntil([&] {
+      return wm_state(owned) != win::X11WindowState::kIconic && wm_state(owned) != win::X11WindowState::kNormal;
+    })) << "WM_STATE " << static_cast<int>(wm_state(owned));
     if (hiddenMeanwhile) win::ShowWindow(second_.Handle(), win::SW_HIDE);
 
     // Restored by the desktop: another client maps it, which a manager
