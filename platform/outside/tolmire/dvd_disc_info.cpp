@@ -215,8 +215,8 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
       known = true;
     }
   }
-  if (!known && !ProbeInChild(location, plan, error)) return nullptr;
-  {
+  if (!known) {
+    if (!ProbeInChild(location, plan, error)) return nullptr;
     std::lock_guard guard(probedLock);
     if (probed.size() > 16) probed.clear();
     probed[key] = plan;
