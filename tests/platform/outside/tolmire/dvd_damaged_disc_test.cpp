@@ -2,14 +2,14 @@
 // clean close, never a crash or a hang.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
+#include <optional>
 #include <random>
-#include <thread>
 
 #include "platform/com/unknown.h"
 #include "ripper/virtual_clock.h"
 #include "tests/platform/outside/tolmire/dvd_graph_harness.h"
+#include "tests/platform/outside/tolmire/picture_driven_clock.h"
 #include "tests/support/damaged_media.h"
 #include "tests/support/temp_folder.h"
 
@@ -160,23 +160,12 @@ TEST_F(DvdDamagedDiscTest, AVobWithFlippedBitsPlaysOnOrEndsInTheErrorPath) {
       ComPtr<CVirtualClock> clock(new CVirtualClock());
       ASSERT_EQ(S_OK, graph.filter->SetSyncSource(clock.Get()));
       ASSERT_TRUE(graph.PlayTitle(dvd_fixture::kSoundTitle));
-      clock->SetMode(CVirtualClock::kVirtual);
-      dvd_test::Recorder::Instance().SetOnPicture(
-          [&](const dvd_test::Picture& p) { clock->OnFrameTime(p.first, p.second); });
-      std::atomic<bool> done{false};
-      std::thread feeder([&] {
-        while (!done) {
-          clock->CatchUpToAdvise();
-          std::this_thread::yield();
-        }
-      });
+      std::optional<dvd_test::PictureDrivenClock> driven(std::in_place, *clock);
       // The end of the title: the error (or, were it missed, the disc going on past it).
       const bool ended = graph.WaitFor(
           [&] { return graph.HasEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected) || graph.Domain() != DVD_DOMAIN_Title; },
           std::chrono::seconds(240));
-      done = true;
-      feeder.join();
-      dvd_test::Recorder::Instance().SetOnPicture(nullptr);
+      driven.reset();
       EXPECT_TRUE(ended);
       EXPECT_TRUE(graph.HasEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected));
       // Well past the damage before anything ended.
