@@ -258,21 +258,8 @@ int main(int argc, char** argv) {
         // A signal stops the rip as the Stop button does (its box says yes).
         if (StopSignal.load() != 0 && (logic.Ripping() || logic.QueueRunning())) logic.OnStopRip();
       }
-      for (const RipTitleResult& result : logic.Results()) {
-        const bool ok = result.outcome == RipOutcome::kComplete;
-        std::printf("title %d  %s  %s  %.2f\n", result.dvdTitle,
-                    result.outputPath.empty() ? "-" : result.outputPath.c_str(), ResultText(result).c_str(),
-                    titles.Seconds(result.row));
-        if (!ok) status = 1;
-      }
-      // The title whose disc was being opened when the error came.
-      const int row = logic.State().currentRow.load();
-      if (!dvdMessages.idleError.empty() && logic.QueueRunning() && row >= 0 && row < logic.RowCount()) {
-        titles.SetStatusText(row, "Failed");
-        std::printf("title %d  -  failed: %s  %.2f\n", logic.Row(row).dvdTitle, dvdMessages.idleError.c_str(),
-                    titles.Seconds(row));
-      }
-      if (any && (logic.Results().empty() || !dvdMessages.idleError.empty())) status = 1;
+      if (const int row = RowFailedWhileOpening(logic, dvdMessages); row >= 0) titles.SetStatusText(row, "Failed");
+      if (!PrintRipResults(logic, dvdMessages, any, [&](int row) { return titles.Seconds(row); })) status = 1;
     }
     window.Attach(nullptr);
   }

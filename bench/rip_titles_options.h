@@ -62,6 +62,31 @@ inline std::string ResultText(const RipTitleResult& result) {
   }
 }
 
+// The row whose disc was being opened when an idle DVD error came and ended
+// the run; -1 when none.
+inline int RowFailedWhileOpening(RipDialogLogic& logic, const ConsoleDvdMessages& messages) {
+  const int row = logic.State().currentRow.load();
+  return !messages.idleError.empty() && logic.QueueRunning() && row >= 0 && row < logic.RowCount() ? row : -1;
+}
+
+// A result line for each title the queue ended, and one for a title whose
+// disc failed while it was being opened. True when every title asked for
+// (`any`: some were) ripped.
+inline bool PrintRipResults(RipDialogLogic& logic, const ConsoleDvdMessages& messages, bool any,
+                            const std::function<double(int row)>& secondsOfRow) {
+  bool ok = true;
+  for (const RipTitleResult& result : logic.Results()) {
+    std::printf("title %d  %s  %s  %.2f\n", result.dvdTitle, result.outputPath.empty() ? "-" : result.outputPath.c_str(),
+                ResultText(result).c_str(), secondsOfRow(result.row));
+    if (result.outcome != RipOutcome::kComplete) ok = false;
+  }
+  if (const int row = RowFailedWhileOpening(logic, messages); row >= 0)
+    std::printf("title %d  -  failed: %s  %.2f\n", logic.Row(row).dvdTitle, messages.idleError.c_str(),
+                secondsOfRow(row));
+  if (any && (logic.Results().empty() || !messages.idleError.empty())) ok = false;
+  return ok;
+}
+
 // "HH:MM:SS" (or "MM:SS", or seconds) to a time code; false when it is none.
 inline bool ParseTime(const std::string& text, DVD_HMSF_TIMECODE& time) {
   int parts[3] = {0, 0, 0};

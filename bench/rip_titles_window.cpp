@@ -305,19 +305,7 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
         }
         clock.Look(list);
       }
-      for (const RipTitleResult& result : logic.Results()) {
-        const bool ok = result.outcome == RipOutcome::kComplete;
-        std::printf("title %d  %s  %s  %.2f\n", result.dvdTitle, result.outputPath.empty() ? "-" : result.outputPath.c_str(),
-                    ResultText(result).c_str(), clock.Seconds(result.row));
-        if (!ok) status = 1;
-      }
-      // The title whose disc was being opened when the error came.
-      const int row = logic.State().currentRow.load();
-      if (!dvdMessages.idleError.empty() && logic.QueueRunning() && row >= 0 && row < logic.RowCount()) {
-        std::printf("title %d  -  failed: %s  %.2f\n", logic.Row(row).dvdTitle, dvdMessages.idleError.c_str(),
-                    clock.Seconds(row));
-      }
-      if (any && (logic.Results().empty() || !dvdMessages.idleError.empty())) status = 1;
+      if (!PrintRipResults(logic, dvdMessages, any, [&](int row) { return clock.Seconds(row); })) status = 1;
       Shoot(window, options.shots, "done.png");
     }
     window.DestroyWindow();
