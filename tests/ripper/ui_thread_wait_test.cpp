@@ -99,12 +99,17 @@ TEST_F(UiThreadWaitTest, AConditionAlreadyMetReturnsAtOnceWithoutRunningTheLoop)
 TEST_F(UiThreadWaitTest, WaitsForAFlagAnotherThreadSetsWhileHandlingTheWindowsMessages) {
   WaitableFlag flag{0};
   std::atomic<bool> noteHandledBeforeTheFlag{false};
-  window->onNote = [&] { noteHandledBeforeTheFlag = flag.load() == 0; };
+  std::atomic<bool> noteHandled{false};
+  window->onNote = [&] {
+    noteHandledBeforeTheFlag = flag.load() == 0;
+    noteHandled = true;
+  };
   // The setter knows nothing of the loop: it posts a note, waits until the
-  // waiting thread has handled it, then sets the flag.
-  std::thread setter([&flag, w = window.get()] {
+  // waiting thread has handled it (the count goes up before the reaction
+  // runs, so it waits for the reaction's end), then sets the flag.
+  std::thread setter([&flag, &noteHandled, w = window.get()] {
     win::PostMessage(w->Handle(), kNote, 0, 0);
-    while (w->notes.load() == 0) std::this_thread::yield();
+    while (!noteHandled.load()) std::this_thread::yield();
     flag = 1;
   });
   RunLoopUntilSet(flag);
