@@ -1,15 +1,17 @@
 #include "platform/dshow/runtime/graph_events.h"
 
 #include <chrono>
+#include <utility>
 
 namespace {
 std::mutex g_posterLock;
 GraphNotifyPoster g_poster;
 }  // namespace
 
-void SetGraphNotifyPoster(GraphNotifyPoster poster) {
+GraphNotifyPoster SetGraphNotifyPoster(GraphNotifyPoster poster) {
   std::lock_guard lock(g_posterLock);
-  g_poster = std::move(poster);
+  std::swap(g_poster, poster);
+  return poster;
 }
 
 void GraphEvents::ResetCompletion(int renderers) {

@@ -10,8 +10,11 @@
 
 // Posts a graph notification to a window: (window, message, 0, instance data).
 // The window layer installs it; without it SetNotifyWindow only records.
+// It runs on the thread that raised the event, before that thread goes on.
+// Returns the poster it replaces; once it returns, that one has finished
+// and never runs again.
 using GraphNotifyPoster = std::function<void(OAHWND window, LONG message, LONG_PTR wParam, LONG_PTR lParam)>;
-void SetGraphNotifyPoster(GraphNotifyPoster poster);
+GraphNotifyPoster SetGraphNotifyPoster(GraphNotifyPoster poster);
 
 // The graph's event queue. EC_COMPLETE from the renderers is held back until
 // every renderer counted at Run has sent it, then queued once.

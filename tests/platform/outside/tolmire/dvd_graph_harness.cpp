@@ -6,6 +6,12 @@
 #include <cstring>
 
 namespace dvd_test {
+namespace {
+
+// The message the tapped graph names; the tap takes the events itself.
+constexpr LONG kTapMessage = 0x8000;
+
+}  // namespace
 
 Recorder& Recorder::Instance() {
   static Recorder recorder;
@@ -109,6 +115,7 @@ GraphUnderTest::GraphUnderTest(const std::filesystem::path& path, const devices:
 GraphUnderTest::~GraphUnderTest() {
   if (control) control->Stop();
   StopDelivery();
+  Untap();
 }
 
 void GraphUnderTest::Deliver(DECODER_CONTROL* block) {
@@ -123,12 +130,70 @@ void GraphUnderTest::StopDelivery() {
 
 void GraphUnderTest::PumpEvents() {
   if (!events) return;
+  if (tapping_) {
+    std::lock_guard guard(tapLock_);
+    events_.insert(events_.end(), tapped_.begin(), tapped_.end());
+    tapped_.clear();
+    return;
+  }
   LONG code = 0;
   LONG_PTR p1 = 0, p2 = 0;
   while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-    events_.push_back({code, p1, p2});
+    events_.push_back({code, p1, p2, std::nullopt});
     events->FreeEventParams(code, p1, p2);
   }
+}
+
+void GraphUnderTest::TapEvents() {
+  if (!events || tapping_) return;
+  PumpEvents();
+  tapping_ = true;
+  const OAHWND tap = reinterpret_cast<OAHWND>(this);
+  GraphNotifyPoster replaced = SetGraphNotifyPoster([this, tap](OAHWND window, LONG message, LONG_PTR wParam,
+                                                                LONG_PTR lParam) {
+    std::lock_guard guard(tapLock_);
+    if (window != tap) {
+      if (untapped_) untapped_(window, message, wParam, lParam);
+      return;
+    }
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+      tapped_.push_back({code, p1, p2, Report()});
+      events->FreeEventParams(code, p1, p2);
+    }
+  });
+  {
+    std::lock_guard guard(tapLock_);
+    untapped_ = std::move(replaced);
+  }
+  events->SetNotifyWindow(tap, kTapMessage, 0);
+}
+
+void GraphUnderTest::Untap() {
+  if (!tapping_) return;
+  events->SetNotifyWindow(0, 0, 0);
+  GraphNotifyPoster replaced;
+  {
+    std::lock_guard guard(tapLock_);
+    replaced = untapped_;
+  }
+  // Once back, the tap has finished and never runs again.
+  SetGraphNotifyPoster(std::move(replaced));
+  tapping_ = false;
+}
+
+DvdReport GraphUnderTest::Report() {
+  DvdReport report;
+  info->GetCurrentDomain(&report.domain);
+  const DVD_PLAYBACK_LOCATION2 location = Location();
+  report.title = location.TitleNum;
+  report.chapter = location.ChapterNum;
+  info->GetCurrentButton(&report.buttons, &report.button);
+  info->GetCurrentAudio(&report.audioStreams, &report.audio);
+  BOOL disabled = FALSE;
+  info->GetCurrentSubpicture(&report.subpictureStreams, &report.subpicture, &disabled);
+  return report;
 }
 
 bool GraphUnderTest::HasEvent(LONG code, LONG_PTR param1) const {

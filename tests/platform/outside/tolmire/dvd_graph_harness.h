@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/com/com_ptr.h"
+#include "platform/dshow/runtime/graph_events.h"
 #include "platform/outside/tolmire/tolmire.h"
 #include "tests/support/dvd_fixture.h"
 
@@ -37,9 +39,22 @@ struct Sound {
   std::vector<std::int16_t> samples;  // kept when asked
 };
 
+// What the info interface reports of where the disc is, its buttons and
+// its streams.
+struct DvdReport {
+  DVD_DOMAIN domain = DVD_DOMAIN_Stop;
+  ULONG title = 0, chapter = 0;
+  ULONG buttons = 0, button = 0;
+  ULONG audioStreams = 0, audio = 0;
+  ULONG subpictureStreams = 0, subpicture = 0;
+};
+
 struct Event {
   LONG code;
   LONG_PTR param1, param2;
+  // Read while the thread that raised the event had not gone on (tapped
+  // events only, see GraphUnderTest::TapEvents).
+  std::optional<DvdReport> raisedWith;
 };
 
 // What the callbacks saw. The callbacks are plain functions, so one
@@ -94,6 +109,13 @@ class GraphUnderTest {
 
   // Takes the events the graph raised so far into events().
   void PumpEvents();
+  // From now on each event is taken off the queue on the thread that raises
+  // it, through the graph's notify window, before that thread goes on, and
+  // reaches Events() with the report read right then: what a UI that
+  // handled it at once would find, however late the test looks. Called
+  // before the graph runs; lasts while the graph is open.
+  void TapEvents();
+  DvdReport Report();
   const std::vector<Event>& Events() const { return events_; }
   bool HasEvent(LONG code, LONG_PTR param1) const;
   // Waits (pumping) until `done` holds; false when it did not within `limit`.
@@ -117,8 +139,14 @@ class GraphUnderTest {
  private:
   GraphUnderTest(const std::filesystem::path& path, const devices::DriveAccess* drives);
 
+  void Untap();
+
   std::vector<Event> events_;
   bool delivering_ = false;
+  bool tapping_ = false;
+  std::mutex tapLock_;
+  std::vector<Event> tapped_;      // under tapLock_: taken, not yet pumped
+  GraphNotifyPoster untapped_;     // under tapLock_: the poster the tap replaced
 };
 
 // The frequency of a tone, from its zero crossings (first channel).
