@@ -110,7 +110,10 @@ HRESULT CDvdNavigator::Stop() {
     // The next run starts at first play, as a freshly inserted disc does.
     std::string error;
     std::lock_guard guard(navLock_);
-    if (std::unique_ptr<NavSession> fresh = NavSession::Open(disc_->Location(), error)) session_ = std::move(fresh);
+    if (std::unique_ptr<NavSession> fresh = NavSession::Open(disc_->Location(), error)) {
+      session_ = std::move(fresh);
+      buttonsCurrent_ = false;
+    }
     freshSession_ = true;
     std::lock_guard state(stateLock_);
     DvdNavigatorState reset;
@@ -241,11 +244,9 @@ void CDvdNavigator::Handle(const NavEvent& event, std::uint64_t generation) {
       titleSetRead_ = event.titleSet;
       vmAudioPhysical_ = vmAudioLogical_ = -1;
       UpdateLocation(true);
-      UpdateStreams(true);
       break;
     case NavEvent::Kind::kCellChange:
       UpdateLocation(true);
-      UpdateStreams(true);
       break;
     case NavEvent::Kind::kAudioChange:
       vmAudioPhysical_ = event.physical;

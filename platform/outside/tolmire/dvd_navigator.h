@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dshow/base/base_filter.h"
 #include "platform/dshow/base/dvd_interfaces.h"
@@ -61,11 +62,12 @@ class CDvdStreamPin final : public CQueuedOutputPin {
 // sends the picture stream and the chosen sound substream out of its two
 // pins (times mapped onto the graph's stream time by DvdTimeLine), decodes
 // the chosen subpicture stream and the menu highlight into the shared
-// overlay, and raises the DVD events as it meets what they report. Each
-// start asks the disc's drive whether it plays the disc's region: when it
-// does not, the start raises EC_DVD_ERROR (DVD_ERROR_InvalidDiscRegion)
-// and nothing of the disc is read until a later start finds the drive
-// willing.
+// overlay, and raises the DVD events as it meets what they report, each
+// once the state it announces is in place (a new domain or title comes
+// with its streams, and without the last place's buttons). Each start
+// asks the disc's drive whether it plays the disc's region: when it does
+// not, the start raises EC_DVD_ERROR (DVD_ERROR_InvalidDiscRegion) and
+// nothing of the disc is read until a later start finds the drive willing.
 //
 // Commands come from the UI thread: they take the libdvdnav lock only for
 // the call itself, and a jump tells the reading thread to flush what is
@@ -126,9 +128,24 @@ class CDvdNavigator final : public CBaseFilter {
   void HandleWait(std::uint64_t generation);
   void HandleStop(std::uint64_t generation);
   void Fail(LONG code, LONG_PTR param, std::uint64_t generation);
+  // An event held back until the whole state it announces is set: whoever
+  // hears of a new place asks at once for its buttons and streams.
+  struct Announcement {
+    LONG code;
+    LONG_PTR param1, param2;
+  };
+  using Announcements = std::vector<Announcement>;
+  // Takes the place the disc is at into the state, with its streams and
+  // (at a new domain or title) its buttons, then posts what changed.
   void UpdateLocation(bool announce);
   void UpdateButtons();
   void UpdateStreams(bool announce);
+  // The streams of the place in the state; the events of a change go to `out`.
+  void TakeStreams(Announcements& out);
+  // A new domain or title: the last place's buttons are gone, and the new
+  // one's come with its first NAV packet.
+  void ForgetButtons(Announcements& out);
+  void PostAll(const Announcements& announcements);
   void ChooseAudio(int vmPhysical, int vmLogical);
   void Flush();
   void DrainDecoders();
@@ -161,6 +178,9 @@ class CDvdNavigator final : public CBaseFilter {
   // libdvdnav and what only the reading thread touches between commands.
   std::mutex navLock_;
   std::unique_ptr<NavSession> session_;
+  // Under navLock_: the session's buttons are those of the place in the
+  // state (none read since a new domain or title).
+  bool buttonsCurrent_ = false;
 
   // Wakes the reading thread: a command, a stop, room in a queue.
   std::mutex wakeLock_;

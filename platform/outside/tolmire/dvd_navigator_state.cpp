@@ -52,6 +52,10 @@ void CDvdNavigator::HandleNavPacket(const NavEvent& event) {
   }
   if (std::optional<std::int64_t> start = timeLine_.ToStream(event.vobuStart))
     shared_->titleTimes.Note(*start, domain == DVD_DOMAIN_Title ? title : 0, titleTime, timeLine_.Speed());
+  {
+    std::lock_guard guard(navLock_);
+    buttonsCurrent_ = true;
+  }
   UpdateButtons();
   std::uint32_t prohibited;
   {
@@ -133,17 +137,32 @@ void CDvdNavigator::UpdateLocation(bool announce) {
     state_.titleSet = titleSet;
     state_.video = video;
   }
-  if (!announce) return;
-  if (domainChanged) Post(EC_DVD_DOMAIN_CHANGE, domain);
+  Announcements out;
+  if (domainChanged) out.push_back({EC_DVD_DOMAIN_CHANGE, domain, 0});
   if (titleChanged) {
-    Post(EC_DVD_TITLE_CHANGE, title);
+    out.push_back({EC_DVD_TITLE_CHANGE, title, 0});
     const DvdTitleInfo* info = disc_->Title(title);
-    Post(EC_DVD_ANGLES_AVAILABLE, info && info->angles > 1 ? TRUE : FALSE);
+    out.push_back({EC_DVD_ANGLES_AVAILABLE, info && info->angles > 1 ? TRUE : FALSE, 0});
   }
-  if (chapterChanged) Post(EC_DVD_CHAPTER_START, chapter);
+  if (chapterChanged) out.push_back({EC_DVD_CHAPTER_START, chapter, 0});
+  // The new place's streams and buttons are in the state before any of
+  // its events is out: a title's owner reads its streams on hearing of it.
+  TakeStreams(out);
+  if (domainChanged || titleChanged) ForgetButtons(out);
+  if (announce) PostAll(out);
 }
 
 void CDvdNavigator::UpdateStreams(bool announce) {
+  Announcements out;
+  TakeStreams(out);
+  if (announce) PostAll(out);
+}
+
+void CDvdNavigator::PostAll(const Announcements& announcements) {
+  for (const Announcement& a : announcements) Post(a.code, a.param1, a.param2);
+}
+
+void CDvdNavigator::TakeStreams(Announcements& out) {
   DvdNavigatorState state = State();
   int audioCount = 0, audio = 0, audioId = -1;
   int subCount = 0, sub = 0, subPhysical = -1;
@@ -211,9 +230,8 @@ void CDvdNavigator::UpdateStreams(bool announce) {
     state_.subpictureCount = subCount;
     state_.subpicture = sub;
   }
-  if (!announce) return;
-  if (audioChanged) Post(EC_DVD_AUDIO_STREAM_CHANGE, audio);
-  if (subChanged) Post(EC_DVD_SUBPICTURE_STREAM_CHANGE, sub, state.subpictureShown ? TRUE : FALSE);
+  if (audioChanged) out.push_back({EC_DVD_AUDIO_STREAM_CHANGE, audio, 0});
+  if (subChanged) out.push_back({EC_DVD_SUBPICTURE_STREAM_CHANGE, sub, state.subpictureShown ? TRUE : FALSE});
 }
 
 void CDvdNavigator::UpdateButtons() {
@@ -222,7 +240,7 @@ void CDvdNavigator::UpdateButtons() {
   bool haveArea = false;
   {
     std::lock_guard guard(navLock_);
-    buttons = session_->ButtonCount();
+    buttons = buttonsCurrent_ ? session_->ButtonCount() : 0;
     button = buttons > 0 ? session_->CurrentButton() : 0;
     if (button > buttons) button = 0;
     haveArea = button > 0 && session_->ButtonArea(button, 0, area);
@@ -239,6 +257,22 @@ void CDvdNavigator::UpdateButtons() {
     state_.button = button;
   }
   if (changed) Post(EC_DVD_BUTTON_CHANGE, buttons, button);
+}
+
+void CDvdNavigator::ForgetButtons(Announcements& out) {
+  {
+    // libdvdnav keeps the last NAV packet's buttons until the next one.
+    std::lock_guard guard(navLock_);
+    buttonsCurrent_ = false;
+  }
+  shared_->overlay.SetHighlight(std::nullopt);
+  bool changed;
+  {
+    std::lock_guard guard(stateLock_);
+    changed = state_.buttons != 0 || state_.button != 0;
+    state_.buttons = state_.button = 0;
+  }
+  if (changed) out.push_back({EC_DVD_BUTTON_CHANGE, 0, 0});
 }
 
 void CDvdNavigator::HandleStill(const NavEvent& event, std::uint64_t generation) {

@@ -41,6 +41,12 @@ class DvdNavigationTest : public ::testing::Test {
       return false;
     });
   }
+  // The first event `code` with `param1` from index `from` on; null when none.
+  const dvd_test::Event* Find(LONG code, LONG_PTR param1, std::size_t from = 0) {
+    for (std::size_t i = from; i < graph_.Events().size(); ++i)
+      if (graph_.Events()[i].code == code && graph_.Events()[i].param1 == param1) return &graph_.Events()[i];
+    return nullptr;
+  }
   GraphUnderTest graph_;
 };
 
@@ -114,6 +120,7 @@ TEST_F(DvdNavigationTest, ListsTheTitlesWithTheirLengthsChaptersAspectAndLanguag
 }
 
 TEST_F(DvdNavigationTest, FirstPlayShowsTheMenuWhoseButtonPlaysTheMainTitle) {
+  graph_.TapEvents();
   ASSERT_EQ(S_OK, graph_.control->Run());
   ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_STILL_ON, FALSE));
   ASSERT_TRUE(graph_.HasEvent(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_FirstPlay));
@@ -129,6 +136,15 @@ TEST_F(DvdNavigationTest, FirstPlayShowsTheMenuWhoseButtonPlaysTheMainTitle) {
   ASSERT_EQ(S_OK, graph_.dvd->ActivateButton());
   ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_TITLE_CHANGE, dvd_fixture::kMainTitle));
   ASSERT_TRUE(graph_.WaitForEvent(EC_DVD_CHAPTER_START, 1));
+  // The title was there, without the menu's buttons, as soon as it was announced.
+  for (const dvd_test::Event* e : {Find(EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Title),
+                                   Find(EC_DVD_TITLE_CHANGE, dvd_fixture::kMainTitle), Find(EC_DVD_CHAPTER_START, 1)}) {
+    ASSERT_TRUE(e && e->raisedWith);
+    SCOPED_TRACE(e->code);
+    EXPECT_EQ(DVD_DOMAIN_Title, e->raisedWith->domain);
+    EXPECT_EQ(ULONG(dvd_fixture::kMainTitle), e->raisedWith->title);
+    EXPECT_EQ(0u, e->raisedWith->buttons);
+  }
   EXPECT_EQ(DVD_DOMAIN_Title, graph_.Domain());
   EXPECT_TRUE(graph_.HasEvent(EC_DVD_STILL_OFF, 0));
   // The menu's events came in the order the disc went.
@@ -139,6 +155,84 @@ TEST_F(DvdNavigationTest, FirstPlayShowsTheMenuWhoseButtonPlaysTheMainTitle) {
   ASSERT_EQ(S_OK, graph_.info->GetCurrentButton(&buttons, &button));
   EXPECT_EQ(0u, buttons);
   EXPECT_EQ(VFW_E_DVD_NO_BUTTON, graph_.dvd->ActivateButton());
+}
+
+// The streams each title of the fixture has (its titles have no buttons).
+struct TitleStreams {
+  ULONG title, audio, subpictures;
+};
+constexpr TitleStreams kTitleStreams[] = {
+    {dvd_fixture::kMainTitle, 0, 0}, {dvd_fixture::kSoundTitle, 2, 1}, {dvd_fixture::kShortTitle, 2, 0}};
+
+// Checks that an event was raised with what it announces already in place.
+void ExpectRaisedWithWhatItAnnounces(const dvd_test::Event& e) {
+  ASSERT_TRUE(e.raisedWith);
+  const dvd_test::DvdReport& r = *e.raisedWith;
+  switch (e.code) {
+    case EC_DVD_DOMAIN_CHANGE: EXPECT_EQ(e.param1, LONG_PTR(r.domain)); break;
+    case EC_DVD_TITLE_CHANGE:
+      EXPECT_EQ(DVD_DOMAIN_Title, r.domain);
+      EXPECT_EQ(e.param1, LONG_PTR(r.title));
+      break;
+    case EC_DVD_CHAPTER_START: EXPECT_EQ(e.param1, LONG_PTR(r.chapter)); break;
+    case EC_DVD_BUTTON_CHANGE:
+      EXPECT_EQ(e.param1, LONG_PTR(r.buttons));
+      EXPECT_EQ(e.param2, LONG_PTR(r.button));
+      break;
+    case EC_DVD_AUDIO_STREAM_CHANGE: EXPECT_EQ(e.param1, LONG_PTR(r.audio)); break;
+    case EC_DVD_SUBPICTURE_STREAM_CHANGE: EXPECT_EQ(e.param1, LONG_PTR(r.subpicture)); break;
+    // A still with buttons waits for one to be activated, one without for its time.
+    case EC_DVD_STILL_ON: EXPECT_EQ(e.param1 == TRUE, r.buttons == 0); break;
+    default: return;
+  }
+  if (r.domain != DVD_DOMAIN_Title) return;
+  EXPECT_EQ(0u, r.buttons) << "the last menu's buttons";
+  const auto* title = std::find_if(std::begin(kTitleStreams), std::end(kTitleStreams),
+                                   [&](const TitleStreams& t) { return t.title == r.title; });
+  ASSERT_NE(std::end(kTitleStreams), title);
+  EXPECT_EQ(title->audio, r.audioStreams) << "title " << r.title;
+  EXPECT_EQ(title->subpictures, r.subpictureStreams) << "title " << r.title;
+}
+
+// Whoever hears of a new place asks at once for what is there (the ripper
+// reads a title's streams on its title event, its buttons on a button
+// event): every event of a domain, title, chapter, button, stream or still
+// is raised with the state it announces in place. The tap reads that state
+// while the thread that raised the event waits, so no timing hides a gap.
+TEST_F(DvdNavigationTest, EachEventIsRaisedWithTheStateItAnnounces) {
+  graph_.TapEvents();
+  using dvd_fixture::kShortTitle;
+  using dvd_fixture::kSoundTitle;
+  struct Move {
+    const char* what;
+    std::function<HRESULT(GraphUnderTest&)> command;
+    LONG code;  // the event the move ends with
+    LONG_PTR param1;
+  } moves[] = {
+      {"first play to the menu", [](GraphUnderTest& g) { return g.control->Run(); }, EC_DVD_STILL_ON, FALSE},
+      {"the menu's button to the main title", [](GraphUnderTest& g) { return g.dvd->ActivateButton(); },
+       EC_DVD_CHAPTER_START, 1},
+      {"the root menu", [](GraphUnderTest& g) { return g.dvd->ShowMenu(DVD_MENU_Root, DVD_CMD_FLAG_Block); },
+       EC_DVD_BUTTON_CHANGE, dvd_fixture::kMenuButtons},
+      {"back to the title", [](GraphUnderTest& g) { return g.dvd->Resume(DVD_CMD_FLAG_Block); },
+       EC_DVD_DOMAIN_CHANGE, DVD_DOMAIN_Title},
+      {"chapter 2 of the sound title",
+       [](GraphUnderTest& g) { return g.dvd->PlayChapterInTitle(kSoundTitle, 2, DVD_CMD_FLAG_Block); },
+       EC_DVD_CHAPTER_START, 2},
+      {"the short title", [](GraphUnderTest& g) { return g.dvd->PlayTitle(kShortTitle, DVD_CMD_FLAG_Block); },
+       EC_DVD_TITLE_CHANGE, kShortTitle},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.what);
+    graph_.PumpEvents();
+    const std::size_t seen = graph_.Events().size();
+    ASSERT_EQ(S_OK, move.command(graph_));
+    ASSERT_TRUE(graph_.WaitFor([&] { return Find(move.code, move.param1, seen) != nullptr; }));
+  }
+  for (std::size_t i = 0; i < graph_.Events().size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "event " << i << ", code 0x" << std::hex << graph_.Events()[i].code);
+    ExpectRaisedWithWhatItAnnounces(graph_.Events()[i]);
+  }
 }
 
 TEST_F(DvdNavigationTest, TheMenuButtonsAreChosenByDirectionAndByPoint) {
