@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <system_error>
 
 #include "engine/convert_job_handler.h"
 #include "engine/job_list.h"
@@ -36,7 +37,10 @@ bool PrintJobLines(std::map<int, JobTimes>& times) {
 
 std::string RefusedFileCause(const std::string& file) {
   MEDIAFILEINFO probe;
-  if (ProbeMediaFile(probe, file) == 0 || probe.durationSeconds == 0) return "not a media file this program can read";
+  CMediaInfoProbe reader;
+  const int read = reader.Read(file, probe);
+  if (reader.OpenError() != 0) return "it cannot be opened: " + std::generic_category().message(reader.OpenError());
+  if (read == 0 || probe.durationSeconds == 0) return "not a media file this program can read";
   // Only graph-mode targets refuse a readable file: the media graph's writers
   // take pictures and sound together.
   if (!probe.hasAudio && !probe.hasVideo) return "it has neither pictures nor sound";

@@ -19,9 +19,9 @@ struct JobTimes {
 // Prints the lines of every job in JobList; true when all wrote output.
 bool PrintJobLines(std::map<int, JobTimes>& times);
 
-// Why adding file was refused, for its line: a file without the pictures
-// or the sound that a graph-mode target needs is named as such, not as one
-// this program cannot read.
+// Why adding file was refused, for its line: a file that cannot be opened
+// with the system's reason, and a file without the pictures or the sound
+// that a graph-mode target needs as such, not as one this program cannot read.
 std::string RefusedFileCause(const std::string& file);
 
 }  // namespace bench

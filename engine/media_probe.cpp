@@ -1,7 +1,10 @@
 #include "engine/media_probe.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstddef>  // the library's C header uses size_t without including it
 #include <limits>
@@ -111,6 +114,26 @@ std::string TakeReport(const std::string& path) {
   MediaInfo_Close(info.Get());
   return report;
 }
+
+// The source opened for reading, for as long as the probe runs. Non-blocking,
+// so that opening a FIFO does not wait for a writer.
+class OpenedSource {
+ public:
+  explicit OpenedSource(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    error_ = fd_ < 0 ? errno : 0;
+  }
+  ~OpenedSource() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenedSource(const OpenedSource&) = delete;
+  OpenedSource& operator=(const OpenedSource&) = delete;
+
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
 
 // ---- the report's layout -------------------------------------------------
 
@@ -320,8 +343,15 @@ int32_t BitRateKbps(std::string_view value) {
 
 int CMediaInfoProbe::Read(const std::string& path, MEDIAFILEINFO& record) {
   path_ = path;
+  openError_ = 0;
   record.Reset();
   if (path.empty()) return 0;
+  const OpenedSource source(path);
+  openError_ = source.Error();
+  if (openError_ != 0) {
+    ParseReport({}, record);
+    return 1;
+  }
   ParseReport(TakeReport(path), record);
   return 1;
 }

@@ -8,14 +8,22 @@
 #include "engine/media_file_info.h"
 
 // Reads a source file's properties from the MediaInfo library's plain-text
-// report. One object serves one probe; it keeps the probed path and the lines
-// of the report's General, Video and Audio sections.
+// report. One object serves one probe; it keeps the probed path, why the file
+// could not be opened if it could not, and the lines of the report's General,
+// Video and Audio sections.
+//
+// The file is opened here first, so that a file that cannot be opened is
+// told apart from one that is no media.
 class CMediaInfoProbe {
  public:
   // Fills record from the file at path (the record is reset first).
-  // 1 when done, also for a file the library cannot read (the record then
-  // stays reset, duration 0); 0 when path is empty.
+  // 1 when done, also for a file that cannot be opened or that the library
+  // cannot read (the record then stays reset, duration 0); 0 when path is empty.
   int Read(const std::string& path, MEDIAFILEINFO& record);
+
+  // The errno of opening the file for reading in the last Read; 0 when it
+  // opened, or when there was no path to open.
+  int OpenError() const { return openError_; }
 
   // Takes the properties out of a report text; the part of Read that needs no file.
   void ParseReport(const std::string& report, MEDIAFILEINFO& record);
@@ -27,6 +35,7 @@ class CMediaInfoProbe {
 
  private:
   std::string path_;
+  int openError_ = 0;
   std::vector<std::string> generalLines_;
   std::vector<std::string> videoLines_;
   std::vector<std::string> audioLines_;

@@ -1,5 +1,7 @@
 #include "engine/source_file_adder.h"
 
+#include <system_error>
+
 #include "engine/ascii_text.h"
 #include "engine/convert_param.h"
 #include "engine/job_list.h"
@@ -27,11 +29,21 @@ int CheckConversionSupport(const std::string& sourcePath, const std::string& /*o
   return kConversionInProcess;
 }
 
+std::string CannotOpenSourceText(const std::string& sourcePath, int error) {
+  return "The file \"" + sourcePath + "\" cannot be opened: " + std::generic_category().message(error) + ".";
+}
+
 bool AddJobForFile(const std::string& sourcePath, const std::string& outputName, MEDIAFILEINFO& probeResult,
                    JobListPort& jobList, PromptsPort& prompts) {
-  if (ProbeMediaFile(probeResult, sourcePath) == 0) {
+  CMediaInfoProbe probe;
+  if (probe.Read(sourcePath, probeResult) == 0) {
     prompts.ShowMessageBox("information", false,
                            "Fail to get the media information of  " + sourcePath + " file!", 0);
+  }
+  // A file the user may not read is not a broken one: the system says why.
+  if (probe.OpenError() != 0) {
+    prompts.ShowSystemMessageBox(CannotOpenSourceText(sourcePath, probe.OpenError()), "information");
+    return false;
   }
   const bool refused =
       probeResult.durationSeconds == 0 ||

@@ -139,11 +139,14 @@ TEST(ConvertJobBenchTest, ARefusedFileIsNamedWithItsCause) {
   const std::string silent = MakeMediaClip(media.Path(), "silent.avi", ClipKind::kVideoOnly, 1, 160, 120);
   const std::string text = media.Write("notes.avi", "These are not frames.\n");
   ASSERT_FALSE(silent.empty());
+  const std::string dangling = media.File("dangling.avi");
+  std::filesystem::create_symlink(media.File("gone.avi"), dangling);
   struct Case {
     std::string file;
     const char* cause;
   };
-  for (const Case& c : {Case{silent, "it has no sound"}, Case{text, "not a media file this program can read"}}) {
+  for (const Case& c : {Case{silent, "it has no sound"}, Case{text, "not a media file this program can read"},
+                        Case{dangling, "it cannot be opened: No such file or directory"}}) {
     SCOPED_TRACE(c.file);
     const std::string lines = (tmp.Path() / "lines.txt").string();
     // RealMedia (category 11) is converted through the media graph.

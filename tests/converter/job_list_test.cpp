@@ -3,6 +3,9 @@
 // list's clicks and the " *" mark.
 #include "tests/converter/main_window_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/ffmpeg_progress.h"
 
 namespace mainwintest {
@@ -166,15 +169,47 @@ TEST_F(JobListTest, ARefusedFileEndsTheAddAfterItsMessage) {
   EXPECT_FALSE(boxes_->seen[0].skinned) << "the system's own box";
 }
 
+// A file that opens but is no media is the broken one of the box's text; a
+// file that cannot be opened is told with the system's reason. Each is a
+// real failure of open(2), as root too (a file of mode 000 only refuses a
+// user who is not root).
 TEST_F(JobListTest, AnUnreadableFileIsToldAndTheAddGoesOn) {
   OpenWindow();
   const std::string broken = out_->Write("broken.avi", "this is no video");
-  Add({broken, Clip("good.avi")});
+  const std::string dangling = out_->File("dangling.avi");
+  std::filesystem::create_symlink(out_->File("gone.avi"), dangling);
+  const std::string loop = out_->File("loop.avi");
+  std::filesystem::create_symlink(loop, loop);
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  auto cannotOpen = [](const std::string& path, const char* reason) {
+    return "The file \"" + path + "\" cannot be opened: " + reason + ".";
+  };
+  std::vector<Case> cases = {
+      {broken, "Our software dont' support this video file, maybe the file has broken"},
+      {dangling, cannotOpen(dangling, "No such file or directory")},
+      {out_->File("no folder/clip.avi"), cannotOpen(out_->File("no folder/clip.avi"), "No such file or directory")},
+      {loop, cannotOpen(loop, "Too many levels of symbolic links")},
+  };
+  if (geteuid() != 0) {
+    const std::string locked = MakeMediaClip(out_->Path(), "locked.avi", ClipKind::kVideoAudio, 1, 160, 120);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    cases.push_back({locked, cannotOpen(locked, "Permission denied")});
+  }
+  std::vector<std::string> files;
+  for (const Case& c : cases) files.push_back(c.path);
+  files.push_back(Clip("good.avi"));
+  Add(files);
   ASSERT_EQ(JobList.Size(), 1);
   EXPECT_EQ(GetJobAt(0).sourcePath, Clip("good.avi"));
-  ASSERT_EQ(boxes_->seen.size(), 1u);
-  EXPECT_EQ(boxes_->seen[0].text, "Our software dont' support this video file, maybe the file has broken");
-  EXPECT_EQ(boxes_->seen[0].caption, "information");
+  ASSERT_EQ(boxes_->seen.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    EXPECT_EQ(boxes_->seen[i].text, cases[i].text);
+    EXPECT_EQ(boxes_->seen[i].caption, "information");
+  }
 }
 
 TEST_F(JobListTest, TheQueuesMessagesShowInSkinnedBoxes) {

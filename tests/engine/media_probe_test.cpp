@@ -1,9 +1,17 @@
 #include "engine/media_probe.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <utility>
 #include <limits>
 #include <string>
 #include <vector>
@@ -584,6 +592,26 @@ TEST_F(ProbeFileTest, OpensANameWithAccentsAndKeepsItsLines) {
   EXPECT_FALSE(probe.AudioLines().empty());
 }
 
+// The probe's own open does not wait for a FIFO's writer (none ever comes):
+// the FIFO is answered at once as no media.
+TEST_F(ProbeFileTest, AFifoIsNotWaitedOn) {
+  const std::string fifo = folder_.File("pipe.avi");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto probed = std::async(std::launch::async, [&] {
+    CMediaInfoProbe probe;
+    MEDIAFILEINFO record = FilledRecord();
+    probe.Read(fifo, record);
+    return std::make_pair(probe.OpenError(), record.durationSeconds);
+  });
+  if (probed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    // A writer that comes and goes lets a blocked open return.
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    FAIL() << "the probe waited on the FIFO";
+  }
+  EXPECT_EQ(probed.get(), std::make_pair(0, int64_t{0}));
+}
+
 TEST_F(ProbeFileTest, AFileThatIsNoMediaHasNoDuration) {
   std::string path = folder_.Write("notes.txt", "Shopping list: milk, bread.\n");
 
@@ -599,6 +627,9 @@ TEST_F(ProbeFileTest, AMissingFileLeavesTheRecordReset) {
   MEDIAFILEINFO record = FilledRecord();
   EXPECT_EQ(ProbeMediaFile(record, folder_.File("gone.avi")), 1);
   ExpectReset(record);
+  CMediaInfoProbe probe;
+  EXPECT_EQ(probe.Read(folder_.File("gone.avi"), record), 1);
+  EXPECT_EQ(probe.OpenError(), ENOENT);
 }
 
 TEST_F(ProbeFileTest, AnEmptyPathAnswersZero) {

@@ -1,6 +1,14 @@
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +126,72 @@ TEST_F(AddJobForFileTest, FilesWithoutADurationAreRefusedAndNothingIsAppended) {
   EXPECT_EQ(prompts.systemBoxes.size(), 3u);
   // Only the empty path fails the probe itself.
   EXPECT_EQ(prompts.boxes, std::vector<std::string>{"information: Fail to get the media information of   file!"});
+}
+
+// A file that cannot be opened is not called broken: the box names it with
+// the system's reason, and nothing is appended. Each is a real failure of
+// open(2) that holds for root as for a user.
+TEST_F(AddJobForFileTest, AFileThatCannotBeOpenedIsToldWithTheSystemsReason) {
+  const std::string file = media.Write("plain.txt", "not a folder");
+  std::filesystem::create_symlink(media.File("gone.avi"), media.File("dangling.avi"));
+  std::filesystem::create_symlink(media.File("loop.avi"), media.File("loop.avi"));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  std::vector<Case> cases = {
+      {media.File("dangling.avi"), ENOENT},
+      {media.File("no such folder/clip.avi"), ENOENT},
+      {media.File("loop.avi"), ELOOP},
+      {file + "/clip.avi", ENOTDIR},
+  };
+  if (geteuid() != 0) {
+    const std::string locked = MakeMediaClip(media.Path(), "locked.avi", ClipKind::kVideoAudio, 1, 160, 120);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    cases.push_back({locked, EACCES});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    prompts = FakePrompts{};
+    EXPECT_FALSE(Add(c.path, kConversionInProcess));
+    const std::string said = "information: The file \"" + c.path + "\" cannot be opened: " + std::strerror(c.error) + ".";
+    EXPECT_EQ(prompts.systemBoxes, std::vector<std::string>{said});
+    EXPECT_TRUE(prompts.boxes.empty());
+  }
+  EXPECT_EQ(JobList.Size(), 0);
+  EXPECT_EQ(SourceInfoList.Size(), 0);
+}
+
+// A clip the user may not read, added by a process that is not root (root
+// reads it whatever its mode): a child drops to the unprivileged user and
+// adds it.
+TEST_F(AddJobForFileTest, AClipTheUserMayNotReadIsToldPermissionDenied) {
+  const std::string clip = MakeMediaClip(media.Path(), "private.avi", ClipKind::kVideoAudio, 1, 160, 120);
+  ASSERT_FALSE(clip.empty());
+  ASSERT_EQ(chmod(clip.c_str(), 0), 0);
+  ASSERT_EQ(chmod(media.Path().c_str(), 0755), 0);  // the folder may be passed through
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeEnds[0]);
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    std::string said = Add(clip, kConversionInProcess) ? "added" : "";
+    for (const std::string& box : prompts.systemBoxes) said += box;
+    const bool written = write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    _exit(written ? 0 : 3);
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
+  close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not drop to the unprivileged user";
+  EXPECT_EQ(said, "information: The file \"" + clip + "\" cannot be opened: Permission denied.");
 }
 
 // Real clips through adding, the real profile files and both argument
