@@ -129,6 +129,13 @@ class OpenedSource {
   OpenedSource& operator=(const OpenedSource&) = delete;
 
   int Error() const { return error_; }
+  // The name the library can open the file by: the path itself when it is
+  // text, else the descriptor's entry in /proc (when there is one).
+  std::string NameForLibrary(const std::string& path) const {
+    if (IsWellFormedUtf8(path)) return path;
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd_);
+    return ::access(byDescriptor.c_str(), R_OK) == 0 ? byDescriptor : path;
+  }
 
  private:
   int fd_;
@@ -352,7 +359,10 @@ int CMediaInfoProbe::Read(const std::string& path, MEDIAFILEINFO& record) {
     ParseReport({}, record);
     return 1;
   }
-  ParseReport(TakeReport(path), record);
+  const std::string name = source.NameForLibrary(path);
+  ParseReport(TakeReport(name), record);
+  // The report names what the library opened; the record keeps the file's own name.
+  if (name != path && !record.completeName.empty()) record.completeName = path;
   return 1;
 }
 

@@ -13,7 +13,9 @@
 // Video and Audio sections.
 //
 // The file is opened here first, so that a file that cannot be opened is
-// told apart from one that is no media.
+// told apart from one that is no media. A Linux file name is bytes: a name
+// that is not UTF-8, which the library cannot be given as text, is probed
+// through the opened file's descriptor.
 class CMediaInfoProbe {
  public:
   // Fills record from the file at path (the record is reset first).

@@ -7,11 +7,19 @@
 
 // UTF-8 and the wide texts of the COM-style interfaces (UTF-32 on Linux):
 // file names travel wide through the graph and reach the file system and
-// the libraries as UTF-8. Malformed sequences, surrogates and values past
-// U+10FFFF become U+FFFD.
+// the libraries as UTF-8.
+//
+// A Linux file name is bytes and need not be UTF-8, and such a file must
+// still open after the trip: each byte of a sequence that is not UTF-8
+// (malformed or cut off, an overlong form, a surrogate, a value past
+// U+10FFFF) travels as the lone surrogate U+DC00 + byte, which no UTF-8
+// text yields, and comes back as that byte. Other surrogates and values
+// past U+10FFFF in a wide text become U+FFFD on the way back. What shows
+// a text converted back draws its bad bytes as U+FFFD.
+
+inline constexpr std::uint32_t kWideEscapedByteBase = 0xDC00;
 
 inline std::wstring Utf8ToWide(std::string_view text) {
-  constexpr wchar_t kReplacement = 0xFFFD;
   std::wstring wide;
   wide.reserve(text.size());
   std::size_t i = 0;
@@ -35,7 +43,7 @@ inline std::wstring Utf8ToWide(std::string_view text) {
       code = lead & 0x07;
       least = 0x10000;
     } else {
-      wide += kReplacement;
+      wide += static_cast<wchar_t>(kWideEscapedByteBase + lead);
       ++i;
       continue;
     }
@@ -46,8 +54,8 @@ inline std::wstring Utf8ToWide(std::string_view text) {
       if (valid) code = (code << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
     }
     if (!valid || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      // One replacement for the bad lead byte; stray continuation bytes get their own.
-      wide += kReplacement;
+      // The bad lead byte alone; the bytes after it are read again.
+      wide += static_cast<wchar_t>(kWideEscapedByteBase + lead);
       ++i;
       continue;
     }
@@ -62,6 +70,10 @@ inline std::string WideToUtf8(std::wstring_view wide) {
   text.reserve(wide.size());
   for (wchar_t character : wide) {
     std::uint32_t code = static_cast<std::uint32_t>(character);
+    if (code >= kWideEscapedByteBase + 0x80 && code <= kWideEscapedByteBase + 0xFF) {
+      text += static_cast<char>(code - kWideEscapedByteBase);
+      continue;
+    }
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
     if (code < 0x80) {
       text += static_cast<char>(code);
@@ -80,4 +92,14 @@ inline std::string WideToUtf8(std::wstring_view wide) {
     }
   }
   return text;
+}
+
+// True when text is well-formed UTF-8 throughout, so that its wide form holds
+// no escaped bytes.
+inline bool IsWellFormedUtf8(std::string_view text) {
+  for (wchar_t character : Utf8ToWide(text)) {
+    const std::uint32_t code = static_cast<std::uint32_t>(character);
+    if (code >= kWideEscapedByteBase + 0x80 && code <= kWideEscapedByteBase + 0xFF) return false;
+  }
+  return true;
 }

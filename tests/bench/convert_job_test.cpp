@@ -159,6 +159,27 @@ TEST(ConvertJobBenchTest, ARefusedFileIsNamedWithItsCause) {
   }
 }
 
+// Linux file names are bytes: a clip whose name is not UTF-8 converts in
+// process and through the media graph, and its output keeps the name's bytes.
+TEST(ConvertJobBenchTest, AClipWhoseNameIsNotUtf8ConvertsInBothModes) {
+  TempFolder media, tmp;
+  const std::string clip = MakeMediaClip(media.Path(), "caf\xE9 \xFF.avi", ClipKind::kVideoAudio, 2, 160, 120);
+  ASSERT_FALSE(clip.empty());
+  for (const char* mode : {"inprocess", "graph"}) {
+    SCOPED_TRACE(mode);
+    TempFolder out;
+    const std::string lines = (tmp.Path() / "lines.txt").string();
+    EXPECT_EQ(RunConvertJob({"--mode", mode, "--category", "0", "--profile", "2", "--out", out.Path().string(), clip},
+                            tmp.Path().string(), lines),
+              0);
+    std::ifstream read(lines);
+    const std::string printed((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    const std::string output = (out.Path() / "caf\xE9 \xFF.mp4").string();
+    EXPECT_EQ(printed.rfind(clip + "\t" + output + "\tok\t", 0), 0u) << printed;
+    EXPECT_EQ(FfmpegDecodeErrors(output), std::vector<std::string>{});
+  }
+}
+
 // A PNG as ffmpeg decodes it: its size and its pixels, 3 bytes each; empty
 // pixels when it does not decode.
 struct DecodedPicture {

@@ -212,6 +212,25 @@ TEST_F(JobListTest, AnUnreadableFileIsToldAndTheAddGoesOn) {
   }
 }
 
+// Linux file names are bytes: a clip whose name is not UTF-8 is added and
+// converted like any other, its output named with the same bytes.
+TEST_F(JobListTest, AClipWhoseNameIsNotUtf8IsAddedAndConverted) {
+  OpenWindow();
+  const std::string clip = Clip("caf\xE9.avi");
+  Add({clip});
+  ASSERT_EQ(JobList.Size(), 1);
+  EXPECT_TRUE(boxes_->seen.empty()) << boxes_->seen[0].text;
+  EXPECT_EQ(GetJobAt(0).sourcePath, clip);
+  const std::string stem = std::filesystem::path(clip).stem().string();
+  EXPECT_EQ(window_->JobListCtrl().GetItemText(0, 4), stem + ".mp4");
+  Click(kStartId);
+  ASSERT_TRUE(boxes_->Saw("Finish converison!"));
+  EXPECT_EQ(Status(0), "Complete");
+  const std::string output = GetJobAt(0).outputPath;
+  EXPECT_EQ(std::filesystem::path(output).filename().string(), stem + ".mp4");
+  EXPECT_TRUE(Plays(output)) << output;
+}
+
 TEST_F(JobListTest, TheQueuesMessagesShowInSkinnedBoxes) {
   OpenWindow();
   Add({Clip("told.avi")});

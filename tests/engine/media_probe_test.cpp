@@ -592,6 +592,23 @@ TEST_F(ProbeFileTest, OpensANameWithAccentsAndKeepsItsLines) {
   EXPECT_FALSE(probe.AudioLines().empty());
 }
 
+// Linux file names are bytes; the library is given the file in a form it
+// can open, and the record names the file by its own bytes.
+TEST_F(ProbeFileTest, OpensANameThatIsNotUtf8) {
+  std::string path = MakeMediaClip(folder_.Path(), "caf\xE9 \xFF\xFE.avi", ClipKind::kVideoAudio);
+  ASSERT_FALSE(path.empty());
+
+  CMediaInfoProbe probe;
+  MEDIAFILEINFO record;
+  ASSERT_EQ(probe.Read(path, record), 1);
+  EXPECT_EQ(probe.OpenError(), 0);
+  EXPECT_EQ(probe.Path(), path);
+  EXPECT_EQ(record.completeName, path);
+  EXPECT_EQ(record.durationSeconds, 3);
+  EXPECT_EQ(record.width, 320);
+  EXPECT_STREQ(record.audioCodecText, "MPEG Audio-Layer 3(MP3)");
+}
+
 // The probe's own open does not wait for a FIFO's writer (none ever comes):
 // the FIFO is answered at once as no media.
 TEST_F(ProbeFileTest, AFifoIsNotWaitedOn) {

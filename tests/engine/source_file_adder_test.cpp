@@ -194,6 +194,20 @@ TEST_F(AddJobForFileTest, AClipTheUserMayNotReadIsToldPermissionDenied) {
   EXPECT_EQ(said, "information: The file \"" + clip + "\" cannot be opened: Permission denied.");
 }
 
+// Linux file names are bytes: a clip whose name is not UTF-8 is probed and
+// becomes a job like any other, its name kept byte for byte.
+TEST_F(AddJobForFileTest, AClipWhoseNameIsNotUtf8BecomesAJob) {
+  const std::string clip = MakeMediaClip(media.Path(), "caf\xE9.avi", ClipKind::kVideoAudio, 2, 160, 120);
+  ASSERT_FALSE(clip.empty());
+  ASSERT_TRUE(Add(clip, kConversionInProcess)) << (prompts.systemBoxes.empty() ? "" : prompts.systemBoxes[0]);
+  const CONVERT_PARAM& job = GetJobAt(0);
+  EXPECT_EQ(job.sourcePath, clip);
+  EXPECT_EQ(job.outputBaseName, "caf\xE9");
+  EXPECT_EQ(job.duration, 2);
+  EXPECT_EQ(SourceInfoList.At(0).completeName, clip);
+  EXPECT_TRUE(prompts.systemBoxes.empty());
+}
+
 // Real clips through adding, the real profile files and both argument
 // builders, for a table of device categories.
 class JobArgumentsTest : public ::testing::Test {

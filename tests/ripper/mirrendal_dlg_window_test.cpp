@@ -140,6 +140,15 @@ TEST_F(MirrendalDlgTest, FoldersAndHelpGoToTheDesktopAsOneArgument) {
   EXPECT_EQ(Logic().Settings().outPath, chosen + "/");
   EXPECT_EQ(window->ControlText(kOutputFolderId), chosen + "/");
   EXPECT_EQ(Stored("OutPath"), chosen + "/");
+
+  // A folder whose name is not UTF-8 is used and stored byte for byte; the
+  // field shows its bad byte as U+FFFD.
+  const std::string bytes = out.Path().string() + "/caf\xE9";
+  choosers.folder = bytes;
+  Click(kBrowseId);
+  EXPECT_EQ(Logic().Settings().outPath, bytes + "/");
+  EXPECT_EQ(Stored("OutPath"), bytes + "/");
+  EXPECT_EQ(window->ControlText(kOutputFolderId), out.Path().string() + "/caf\xEF\xBF\xBD/");
 }
 
 TEST_F(MirrendalDlgTest, OpenSourceAsksForTheDiscAndACancelOpensNothing) {
