@@ -2,7 +2,14 @@
 // start-up disc, the auto-load timer, a disc arriving in a drive), the
 // output folder, the rip buttons, Help and About, the picker and settings
 // panel buttons, and every way of closing the window.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/app/control_messages.h"
 #include "platform/app/message_box.h"
@@ -27,6 +34,24 @@ constexpr const char* kCloseQuestion = "It is converting now, do you really want
 constexpr const char* kNoDiscText = "Can't find dvd disc in this dvd-rom,Can't open it !";
 constexpr const char* kBusyText = "A title is being ripped now; open another disc when the rip has ended.";
 
+// Why a disc source cannot be opened (an errno), 0 when it can: a DVD folder
+// must be listed, an image or a drive read. Non-blocking, so that a FIFO
+// does not wait here for a writer.
+int DiscSourceOpenError(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) {
+    DIR* listing = ::opendir(path.c_str());
+    if (!listing) return errno;
+    ::closedir(listing);
+    return 0;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 }  // namespace
 
 bool CmirrendalDlg::DiscBusy() const {
@@ -38,6 +63,14 @@ bool CmirrendalDlg::OpenDisc(const std::string& path) {
   // neither may lose it to another disc.
   if (path.empty() || DiscBusy()) return false;
   HideProfilePicker();
+  // A source the user may not read is no disc without a DVD on it: the
+  // system's reason is told, and the disc open now stays open.
+  if (const int error = DiscSourceOpenError(path); error != 0) {
+    ShowMessageBox("information", true,
+                   "The DVD source \"" + path + "\" cannot be opened: " + std::generic_category().message(error) + ".",
+                   app::MB_ICONINFORMATION);
+    return false;
+  }
   // Each disc gets a list of its own: the old rows and disc go first.
   title_list_.RemoveAllRows();
   if (!logic_->ClearRows() || !logic_->CloseDisc()) return false;

@@ -77,6 +77,21 @@ TEST_F(MirrendalDiscTest, OpeningTheDiscListsItsTitlesBesideTheSmallPreview) {
   EXPECT_EQ(Logic().RowCount(), 2);
 }
 
+// A source that cannot be opened costs nothing: the disc open before stays
+// open and listed.
+TEST_F(MirrendalDiscTest, ASourceThatCannotBeOpenedLeavesTheOpenDiscListed) {
+  OpenWindow();
+  OpenFixture();
+  ASSERT_EQ(window->TitleList().RowCount(), 2);
+  const std::string missing = out.File("no disc/VIDEO_TS");
+  choosers.folder = missing;
+  Click(kOpenSourceId);
+  EXPECT_TRUE(boxes->Saw("The DVD source \"" + missing + "\" cannot be opened: No such file or directory."));
+  EXPECT_NE(Logic().Core(), nullptr);
+  EXPECT_EQ(window->TitleList().RowCount(), 2);
+  EXPECT_EQ(Logic().RowCount(), 2);
+}
+
 TEST_F(MirrendalDiscTest, OpenSourceOpensAnIsoImageChosenInTheWindow) {
   TempFolder images;
   const std::filesystem::path image = dvd_fixture::MakeIsoImage(images.Path(), "Holiday 2009");

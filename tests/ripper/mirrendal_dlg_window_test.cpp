@@ -2,6 +2,9 @@
 // dragging, keys, folders, Help, the auto-load timer and closing.
 #include "tests/ripper/mirrendal_dlg_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/devices/device_change.h"
 #include "platform/devices/optical_drive_list.h"
 #include "platform/win/settings/settings_store.h"
@@ -149,6 +152,42 @@ TEST_F(MirrendalDlgTest, FoldersAndHelpGoToTheDesktopAsOneArgument) {
   EXPECT_EQ(Logic().Settings().outPath, bytes + "/");
   EXPECT_EQ(Stored("OutPath"), bytes + "/");
   EXPECT_EQ(window->ControlText(kOutputFolderId), out.Path().string() + "/caf\xEF\xBF\xBD/");
+}
+
+// A disc source that cannot be opened is told with the system's reason,
+// not as a folder without a DVD. Each is a real failure that holds for root
+// too; folders and images of mode 000 only refuse a user who is not root.
+TEST_F(MirrendalDlgTest, ADiscSourceThatCannotBeOpenedIsToldWithTheSystemsReason) {
+  const std::string loop = out.File("loop.iso");
+  std::filesystem::create_symlink(loop, loop);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {out.File("no disc/VIDEO_TS"), "No such file or directory"},
+      {loop, "Too many levels of symbolic links"},
+  };
+  if (geteuid() != 0) {
+    const std::string image = out.Write("locked.iso", "an image");
+    const std::string folder = out.File("locked");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(chmod(image.c_str(), 0), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0), 0);
+    cases.push_back({image, "Permission denied"});
+    cases.push_back({folder, "Permission denied"});
+  }
+  OpenWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    boxes->seen.clear();
+    choosers.folder = c.path;
+    Click(kOpenSourceId);
+    ASSERT_EQ(boxes->seen.size(), 1u);
+    EXPECT_EQ(boxes->seen[0].text, "The DVD source \"" + c.path + "\" cannot be opened: " + c.reason + ".");
+    EXPECT_EQ(Logic().Core(), nullptr);
+  }
+  if (geteuid() != 0) std::filesystem::permissions(out.File("locked"), std::filesystem::perms::owner_all);
 }
 
 TEST_F(MirrendalDlgTest, OpenSourceAsksForTheDiscAndACancelOpensNothing) {
