@@ -90,3 +90,12 @@ std::string CutAtCharacter(std::string_view validText, std::size_t maxBytes) {
   while (end > 0 && (static_cast<unsigned char>(validText[end]) & 0xC0) == 0x80) --end;
   return std::string(validText.substr(0, end));
 }
+
+std::string FirstCharacters(std::string_view validText, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < validText.size(); ++end) {
+    if ((static_cast<unsigned char>(validText[end]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == count) break;
+  }
+  return std::string(validText.substr(0, end));
+}

@@ -18,7 +18,9 @@
 //   outside stays on the line it is shown on.
 // - CutAtCharacter: at most `maxBytes` bytes of valid UTF-8, cut before the
 //   first character that does not fit whole.
+// - FirstCharacters: the first `count` characters (code points) of valid UTF-8.
 
 std::string ValidUtf8(std::string_view text);
 std::string WithoutControlCharacters(std::string_view text);
 std::string CutAtCharacter(std::string_view validText, std::size_t maxBytes);
+std::string FirstCharacters(std::string_view validText, std::size_t count);

@@ -126,13 +126,15 @@ bool MessageBoxDlg::OnInitDialog() {
   text_.SetTextColors(look_.messageColor, look_.messageColor, look_.messageColor);
   win::DeviceContext measure;
   measure.SelectFont(text_.GetFont());
-  const std::string shown = message_.substr(0, skin::SkStatic::kMaxText);
-  // The wrap hands back valid UTF-8, maybe longer than the static keeps:
-  // it is cut before a character, never inside one.
-  text_.SetText(CutAtCharacter(
-      WrapMessageText(shown, MessageBoxMaxLineWidth(screen),
-                      [&measure](std::string_view line) { return measure.GetTextExtent(line).cx; }),
-      skin::SkStatic::kMaxText));
+  // The message's first 1023 characters, each bad byte sequence one U+FFFD.
+  // What shows them may be longer in bytes, with the breaks that keep the
+  // lines on the screen: the static keeps it all, so that the end of a
+  // message (its reason, after a path) is never what goes.
+  const std::string shown = FirstCharacters(ValidUtf8(message_), skin::SkStatic::kMaxText);
+  constexpr std::size_t kLongestUtf8Character = 4;
+  text_.SetTextLimit(skin::SkStatic::kMaxText * (kLongestUtf8Character + 1));
+  text_.SetText(WrapMessageText(shown, MessageBoxMaxLineWidth(screen),
+                                [&measure](std::string_view line) { return measure.GetTextExtent(line).cx; }));
   std::vector<win::Size> lines;
   for (int i = 0; i < text_.LineCount(); ++i) {
     win::Size extent;

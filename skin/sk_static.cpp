@@ -57,7 +57,7 @@ std::string SkStatic::GetLine(int n) const {
 
 LResult SkStatic::OnSetText(LParam lParam) {
   std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-  if (text.size() > kMaxText) text.resize(kMaxText);
+  if (text.size() > text_limit_) text.resize(text_limit_);
   const LResult result = Default(win::WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str()));
   // The parent's background shows through the text, so the parent repaints
   // the area, a little wider where the old glyphs may overhang.

@@ -9,7 +9,8 @@
 
 // Multi-line static text in the skin's fonts and colours, drawn over the
 // dialog's own background. The text is the window's text (cut to 255
-// characters when the control takes the window over, to 1023 when set);
+// characters when the control takes the window over, to 1023 or the limit
+// given when set);
 // it is split into lines at newlines. UI thread.
 
 namespace skin {
@@ -29,6 +30,11 @@ class SkStatic : public app::StaticControl {
   void SetTitleStyle(bool on);
   void SetBoldStyle(bool on);
 
+  // The longest text kept when set, in bytes; kMaxText unless changed. The
+  // message box shows its message's first kMaxText characters, each of up
+  // to four bytes in UTF-8, with the breaks it wraps them at.
+  void SetTextLimit(std::size_t bytes) { text_limit_ = bytes; }
+
   // Line n (0-based); empty past the last line.
   std::string GetLine(int n) const;
   int LineCount() const;
@@ -42,6 +48,7 @@ class SkStatic : public app::StaticControl {
   LResult OnSetText(LParam lParam);
   win::Font PaintFont() const;
 
+  std::size_t text_limit_ = kMaxText;
   bool bold_small_ = true;
   bool title_ = false;
   bool serif_ = false;

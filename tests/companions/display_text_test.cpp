@@ -58,4 +58,14 @@ TEST(CutAtCharacter, NeverSplitsACharacter) {
   EXPECT_EQ(CutAtCharacter(text, 0), "");
 }
 
+TEST(FirstCharacters, CountsCharactersNotBytes) {
+  const std::string text = "ab\xE2\x82\xAC" "c";  // a, b, euro sign, c: 4 characters
+  EXPECT_EQ(FirstCharacters(text, 5), text);
+  EXPECT_EQ(FirstCharacters(text, 4), text);
+  EXPECT_EQ(FirstCharacters(text, 3), "ab\xE2\x82\xAC");
+  EXPECT_EQ(FirstCharacters(text, 2), "ab");
+  EXPECT_EQ(FirstCharacters(text, 0), "");
+  EXPECT_EQ(FirstCharacters("", 3), "");
+}
+
 }  // namespace

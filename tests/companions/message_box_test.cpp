@@ -213,49 +213,74 @@ TEST_F(MessageBoxSizing, ALongPathWrapsWithinTheScreenAndShowsEveryCharacter) {
 TEST_F(MessageBoxSizing, AMessageLongerThanTheTextKeepsIsCutTo1023Characters) {
   const std::string text(1500, 'x');
   ShowAndLook("", 0, text, 0, "", [&](MessageBoxDlg& box, const win::Bitmap&) {
-    // The first 1023 characters, the breaks that keep it on the screen
-    // counted among them.
+    // The first 1023 characters, wrapped to stay on the screen.
     std::string shown = box.MessageText();
-    EXPECT_EQ(shown.size(), 1023u);
-    const auto breaks = std::count(shown.begin(), shown.end(), '\n');
-    EXPECT_GT(breaks, 0);
+    EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), 0);
     std::erase(shown, '\n');
-    EXPECT_EQ(shown, std::string(1023 - breaks, 'x'));
+    EXPECT_EQ(shown, std::string(1023, 'x'));
     EXPECT_LE(box.Geometry().box.Width(), win::GetScreenRect().Width());
   });
 }
 
-// Text that is not UTF-8 (here runs of bytes that continue no character,
-// on lines of their own) shows each bad byte as U+FFFD, wrapped like any
-// other text, and the box comes up and goes. Past what the static keeps,
-// the text is cut before a character, never inside one.
+// Text that is not UTF-8 (a path of a Linux file name, runs of bytes that
+// continue no character) shows each bad byte as U+FFFD, wrapped like any
+// other text, and the box comes up and goes. A bad byte is one character
+// of the 1023 the box shows, though it is three bytes as U+FFFD: a message
+// within them keeps its end, the reason after the path.
 TEST_F(MessageBoxSizing, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
   const std::string kShown = "\xEF\xBF\xBD";  // U+FFFD
-  struct Case {
-    std::size_t badBytes;
-    bool whole;  // every byte fits the static as U+FFFD
+  auto shownAs = [&](const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) out += static_cast<unsigned char>(c) >= 0x80 ? kShown : std::string(1, c);
+    return out;
   };
-  for (const Case c : {Case{300, true}, Case{700, false}}) {
-    const std::string text = "Bad bytes:\n" + std::string(c.badBytes, '\x80') + "\nend";
-    ShowAndLook("", 0, text, 0, c.whole ? "message_box_bad_bytes" : "",
-                [&](MessageBoxDlg& box, const win::Bitmap&) {
-                  std::string shown = box.MessageText();
-                  EXPECT_EQ(ValidUtf8(shown), shown);
-                  EXPECT_LE(shown.size(), skin::SkStatic::kMaxText);
-                  EXPECT_LE(box.Geometry().box.Width(), win::GetScreenRect().Width());
-                  EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), 2) << "the run is wrapped";
-                  std::erase(shown, '\n');
-                  std::string expected = "Bad bytes:";
-                  for (std::size_t i = 0; i < c.badBytes; ++i) expected += kShown;
-                  expected += "end";
-                  if (c.whole) {
-                    EXPECT_EQ(shown, expected);
-                  } else {
-                    EXPECT_EQ(expected.rfind(shown, 0), 0u) << "a cut keeps the text's start";
-                    EXPECT_GT(shown.size(), 900u);
-                  }
-                });
+  std::string folder = "/home/user/";
+  for (int level = 0; level < 4; ++level) folder += std::string(150, '\xE9') + "/";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shot;
+  };
+  const Case cases[] = {
+      {"300 bad bytes", "Bad bytes:\n" + std::string(300, '\x80') + "\nend", "message_box_bad_bytes"},
+      {"700 bad bytes", "Bad bytes:\n" + std::string(700, '\x80') + "\nend", ""},
+      {"a path of 600 bad bytes and the reason",
+       "The output of \"" + folder + "caf\xE9.avi\" cannot be written: the disk is full.", "message_box_bad_path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.text.size(), 1023u);
+    ShowAndLook("", 0, c.text, 0, c.shot, [&](MessageBoxDlg& box, const win::Bitmap&) {
+      std::string shown = box.MessageText();
+      EXPECT_EQ(ValidUtf8(shown), shown);
+      EXPECT_LE(box.Geometry().box.Width(), win::GetScreenRect().Width());
+      EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), 2) << "the run is wrapped";
+      std::erase(shown, '\n');
+      std::string expected = shownAs(c.text);
+      std::erase(expected, '\n');
+      // A break may take the place of a space.
+      auto withoutSpaces = [](std::string t) {
+        std::erase(t, ' ');
+        return t;
+      };
+      EXPECT_EQ(withoutSpaces(shown), withoutSpaces(expected));
+    });
   }
+}
+
+// A message longer than the box keeps is cut after its first 1023
+// characters, each bad byte one of them.
+TEST_F(MessageBoxSizing, ALongRunOfBadBytesShowsAsItsFirst1023Characters) {
+  const std::string kShown = "\xEF\xBF\xBD";  // U+FFFD
+  ShowAndLook("", 0, "Bad:" + std::string(1500, '\x80'), 0, "", [&](MessageBoxDlg& box, const win::Bitmap&) {
+    std::string shown = box.MessageText();
+    std::erase(shown, '\n');
+    EXPECT_EQ(shown.rfind("Bad:", 0), 0u);
+    std::size_t replacements = 0;
+    for (std::size_t at = 4; shown.compare(at, kShown.size(), kShown) == 0; at += kShown.size()) ++replacements;
+    EXPECT_EQ(replacements, 1019u);
+    EXPECT_EQ(shown.size(), 4 + replacements * kShown.size());
+  });
 }
 
 TEST_F(MessageBoxSizing, WithoutAnOwnerItCentresOverTheScreen) {
