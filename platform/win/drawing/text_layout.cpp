@@ -80,6 +80,17 @@ PangoFontDescription* Describe(PangoContext* context, const Font& font) {
   return NewDescription(family, weight, font.italic, em);
 }
 
+// The text pango is given: bytes that are not UTF-8 become U+FFFD here,
+// where pango would warn about them on every call.
+std::string ValidText(std::string_view text) {
+  const auto size = static_cast<gssize>(text.size());
+  if (g_utf8_validate(text.data(), size, nullptr)) return std::string(text);
+  gchar* valid = g_utf8_make_valid(text.data(), size);
+  std::string out(valid);
+  g_free(valid);
+  return out;
+}
+
 std::string WithoutLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -206,7 +217,7 @@ TextMetrics TextLayout::Metrics(const Font& font) {
 
 Size TextLayout::Extent(const Font& font, std::string_view text) {
   Prepare(font);
-  const std::string line = WithoutLineBreaks(text);
+  const std::string line = WithoutLineBreaks(ValidText(text));
   pango_layout_set_text(layout_, line.data(), static_cast<int>(line.size()));
   const LaidLine laid = Lines(layout_).front();
   return {laid.width, laid.height};
@@ -217,7 +228,8 @@ int TextLayout::DrawText(const Font& font, std::string_view text, Rect& rect, un
   Prepare(font);
   const bool single = format & DT_SINGLELINE;
   const bool wrap = !single && (format & DT_WORDBREAK);
-  std::string shown = single ? WithoutLineBreaks(text) : NormalisedLineBreaks(text);
+  const std::string valid = ValidText(text);
+  std::string shown = single ? WithoutLineBreaks(valid) : NormalisedLineBreaks(valid);
   std::vector<Underline> underlines;
   if (!(format & DT_NOPREFIX)) shown = WithoutPrefixes(shown, underlines);
   pango_layout_set_text(layout_, shown.data(), static_cast<int>(shown.size()));
@@ -285,7 +297,7 @@ int TextLayout::DrawText(const Font& font, std::string_view text, Rect& rect, un
 
 void TextLayout::TextOut(const Font& font, Point at, std::string_view text, const TextStyle& style) {
   Prepare(font);
-  const std::string line = WithoutLineBreaks(text);
+  const std::string line = WithoutLineBreaks(ValidText(text));
   pango_layout_set_text(layout_, line.data(), static_cast<int>(line.size()));
   const LaidLine laid = Lines(layout_).front();
   cairo_save(cr_);

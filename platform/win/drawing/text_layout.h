@@ -43,6 +43,8 @@ struct TextStyle {
 // Lays text out with pango for one cairo context: line breaking, alignment,
 // ellipsis and measuring in the programs' DrawText terms. Positions are
 // whole pixels so that text lands where the layout numbers expect it.
+// Texts are UTF-8; bytes that are not (a Linux file name may hold any) are
+// measured and drawn as U+FFFD, each bad byte one.
 class TextLayout {
  public:
   explicit TextLayout(cairo_t* cr);

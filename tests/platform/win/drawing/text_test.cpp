@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <string_view>
 
 #include "platform/win/drawing/device_context.h"
 #include "platform/win/drawing/font_faces.h"
@@ -157,6 +160,74 @@ TEST_F(TextTest, OpaqueBackgroundFillsTheTextCell) {
   // Glyphs may overhang their cell by a pixel, no more.
   const Rect cell = Rect::FromSize(5, 5, extent.cx, extent.cy).Inflate(1, 0);
   EXPECT_EQ(Ink(canvas_).Intersect(cell), Ink(canvas_));
+}
+
+// The text layout library's warnings so far. Its messages go through
+// GLib's structured log, whose writer a process may set only once: the
+// counting writer is set on first use and passes every message on.
+int PangoWarningsSoFar() {
+  static std::atomic<int> count{0};
+  static const bool installed = [] {
+    g_log_set_writer_func(
+        [](GLogLevelFlags level, const GLogField* fields, gsize n, gpointer data) {
+          for (gsize i = 0; i < n; ++i)
+            if (std::string_view(fields[i].key) == "GLIB_DOMAIN" && fields[i].length < 0 &&
+                std::string_view(static_cast<const char*>(fields[i].value)) == "Pango" && (level & G_LOG_LEVEL_WARNING))
+              ++*static_cast<std::atomic<int>*>(data);
+          return g_log_writer_default(level, fields, n, nullptr);
+        },
+        &count, nullptr);
+    return true;
+  }();
+  (void)installed;
+  return count.load();
+}
+
+// A Linux file name may hold bytes that are not UTF-8: they are measured
+// and drawn as U+FFFD, one for each bad byte, whichever way text is drawn,
+// and an "&" after them still marks the character it precedes. The layout
+// library is never handed them (it warns on every paint).
+TEST_F(TextTest, BytesThatAreNotUtf8ShowAsReplacementCharacters) {
+  const int warningsBefore = PangoWarningsSoFar();
+  const std::string kShown = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Latin-1", "caf\xE9.avi", "caf" + kShown + ".avi"},
+      {"two stray bytes", "\xFF\xFE" "clip", kShown + kShown + "clip"},
+      {"cut-off sequence", "end \xE2\x82", "end " + kShown + kShown},
+      {"before a prefix", "\xE9&Open", kShown + "&Open"},
+  };
+  auto draw = [](const std::string& text, int how) {
+    Bitmap picture{300, 40};
+    picture.Fill(kWhite);
+    DeviceContext dc{picture};
+    dc.SetBkMode(BackgroundMode::kTransparent);
+    dc.SetTextColor(kBlack);
+    dc.SelectFont(Font{"Tahoma", 13, FW_BOLD});
+    Rect box{4, 4, 296, 36};
+    if (how == 0) dc.DrawText(text, box, DT_SINGLELINE | DT_VCENTER);
+    else if (how == 1) dc.DrawText(text, box, DT_WORDBREAK);
+    else dc.TextOut(Point{4, 4}, text);
+    return picture;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dc_.GetTextExtent(c.bytes).cx, dc_.GetTextExtent(c.shown).cx);
+    for (int how = 0; how < 3; ++how) {
+      const Bitmap bad = draw(c.bytes, how);
+      const Bitmap good = draw(c.shown, how);
+      ASSERT_FALSE(Ink(good).IsEmpty());
+      int differing = 0;
+      for (int y = 0; y < good.Height(); ++y)
+        for (int x = 0; x < good.Width(); ++x) differing += bad.PixelColor(x, y) != good.PixelColor(x, y);
+      EXPECT_EQ(differing, 0) << "drawn the " << how << "th way";
+    }
+  }
+  EXPECT_EQ(PangoWarningsSoFar(), warningsBefore);
 }
 
 }  // namespace
