@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/dshow/preview/preview_video_renderer.h"
 #include "tests/converter/main_window_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace mainwintest {
 namespace {
@@ -153,6 +155,92 @@ TEST_F(PreviewInWindowTest, AWideSourceKeepsItsShapeBetweenBars) {
     EXPECT_TRUE(shows) << "column " << x;
   }
 }
+
+// Play after Pause or Stop, as the user presses them: the place under the
+// slider moves on at once, not after a standstill. After a pause it goes on
+// from the paused picture: the graph's stream time stands where the pause
+// held it, however long the pause. After a stop the clip starts again.
+struct HoldCase {
+  const char* name;
+  int holdButton;  // Pause or Stop
+  bool continues;  // from the held place; otherwise from the start
+};
+
+class PreviewHoldTest : public PreviewInWindowTest, public ::testing::WithParamInterface<HoldCase> {
+ protected:
+  // The graph's stream time now: its clock's time less the start its
+  // renderer was run with.
+  std::optional<double> StreamSeconds() const {
+    const CCustomGraph* graph = window_->Preview().Graph();
+    auto filter = graph ? QueryAs<IMediaFilter>(graph->Graph()) : ComPtr<IMediaFilter>();
+    auto* renderer = graph ? dynamic_cast<CBaseFilter*>(graph->VideoRenderer()) : nullptr;
+    ComPtr<IReferenceClock> clock;
+    if (!filter || !renderer || filter->GetSyncSource(clock.Put()) != S_OK || !clock) return std::nullopt;
+    REFERENCE_TIME now = 0;
+    clock->GetTime(&now);
+    return (now - renderer->StartTime()) / 1e7;
+  }
+};
+
+TEST_P(PreviewHoldTest, ThePlaceMovesOnWithinHalfASecondOfPlay) {
+  using Clock = std::chrono::steady_clock;
+  // The held place must be well past the half second: a stream time that
+  // started again at 0 would hold the next picture back that long.
+  constexpr double kHeldAt = 1.2;
+  constexpr auto kHold = std::chrono::milliseconds(1500);
+  constexpr auto kLimit = std::chrono::milliseconds(500);
+  static TempFolder* folder = new TempFolder;  // kept for the whole program
+  static const std::string clip = MakeMediaClip(folder->Path(), "hold.mp4", ClipKind::kVideoAudio, 6.0, 320, 180);
+  ASSERT_FALSE(clip.empty());
+  OpenWindow();
+  Add({clip});
+  Click(kPlayId);
+  ASSERT_NE(window_->Preview().Graph(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return window_->Preview().Position().value_or(0) >= kHeldAt; })) << Readout();
+
+  Click(GetParam().holdButton);
+  ASSERT_FALSE(window_->Preview().Graph()->IsRunning());
+  // The hold is what is tested: it lasts its real time.
+  const auto holdEnds = Clock::now() + kHold;
+  ASSERT_TRUE(PumpUntil([&] { return Clock::now() >= holdEnds; }));
+  const int heldMark = Mark();
+  const double heldPlace = window_->Preview().Position().value_or(0);
+  ASSERT_GE(heldMark, 0);
+  if (GetParam().continues) {
+    ASSERT_GE(heldPlace, kHeldAt) << "the pause keeps the place";
+  }
+
+  const auto played = Clock::now();
+  Click(kPlayId);
+  ASSERT_TRUE(window_->Preview().Graph()->IsRunning());
+  const std::optional<double> streamTime = StreamSeconds();
+  ASSERT_TRUE(streamTime);
+  if (GetParam().continues) {
+    // The stream goes on from the paused place: not from 0 (a standstill),
+    // nor past it by the pause (pictures skipped).
+    EXPECT_GE(*streamTime, heldPlace);
+    EXPECT_LT(*streamTime, heldPlace + 0.75);
+  } else {
+    EXPECT_GT(*streamTime, -0.1);
+    EXPECT_LT(*streamTime, 0.5);
+  }
+
+  // When the place under the slider first moves, and where to.
+  Clock::time_point moved{};
+  int movedTo = heldMark;
+  ASSERT_TRUE(PumpUntil([&] {
+    movedTo = Mark();
+    moved = Clock::now();
+    return movedTo != heldMark;
+  })) << Readout();
+  EXPECT_LE(moved - played, kLimit) << "the place stood still for "
+                                    << std::chrono::duration<double>(moved - played).count() << " s after Play";
+  EXPECT_GT(movedTo, heldMark) << "it moves on, not back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, PreviewHoldTest,
+                         ::testing::Values(HoldCase{"pause", kPauseId, true}, HoldCase{"stop", kStopPreviewId, false}),
+                         testsupport::NameFromField(&HoldCase::name));
 
 }  // namespace
 }  // namespace mainwintest

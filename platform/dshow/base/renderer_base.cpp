@@ -104,23 +104,29 @@ HRESULT CBaseRenderer::Render(IMediaSample* sample) {
   bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
   {
     std::unique_lock lock(waitLock_);
-    wake_.wait(lock, [&] { return state_ != State_Paused || input_.IsFlushing(); });
-    if (input_.IsFlushing()) return S_FALSE;
-    if (state_ == State_Stopped) return VFW_E_WRONG_STATE;
-    ComPtr<IReferenceClock> clock = clock_;
-    if (clock && timed) {
+    for (;;) {
+      wake_.wait(lock, [&] { return state_ != State_Paused || input_.IsFlushing(); });
+      if (input_.IsFlushing()) return S_FALSE;
+      if (state_ == State_Stopped) return VFW_E_WRONG_STATE;
+      ComPtr<IReferenceClock> clock = clock_;
+      if (!clock || !timed) break;
       // Sleeps until the sample's stream time, in steps so that a state
       // change or a flush ends the wait at once.
+      bool due = false;
       for (;;) {
         REFERENCE_TIME now = 0;
         clock->GetTime(&now);
-        REFERENCE_TIME due = m_tStart + start;
-        if (now >= due || state_ != State_Running || input_.IsFlushing()) break;
-        auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / kUnitsPerMicrosecond, 10'000));
+        const REFERENCE_TIME dueAt = m_tStart + start;
+        due = now >= dueAt;
+        if (due || state_ != State_Running || input_.IsFlushing()) break;
+        auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((dueAt - now) / kUnitsPerMicrosecond, 10'000));
         wake_.wait_for(lock, wait);
       }
       if (input_.IsFlushing()) return S_FALSE;
       if (state_ == State_Stopped) return VFW_E_WRONG_STATE;
+      if (due) break;
+      // Paused before its time: held again, and due when the next run's
+      // stream time reaches it; shown now, it would run ahead of the pause.
     }
   }
   if (timed) {

@@ -27,8 +27,9 @@ class CRendererInputPin final : public CBaseInputPin {
 };
 
 // A sink: receives on the upstream streaming thread. While paused it holds
-// the sample until Run; with a clock it waits for the sample's time; without
-// one it renders at once. End of stream becomes EC_COMPLETE once running.
+// the sample until Run; with a clock it waits for the sample's time (a pause
+// during that wait holds it again); without one it renders at once. End of
+// stream becomes EC_COMPLETE once running.
 class CBaseRenderer : public CBaseFilter, public IAMFilterMiscFlags {
  public:
   CBaseRenderer(const CLSID& clsid, IUnknown* outer = nullptr, HRESULT* hr = nullptr);

@@ -222,6 +222,7 @@ std::vector<ComPtr<IBaseFilter>> CFilterGraph::Renderers() {
 HRESULT CFilterGraph::Pause() {
   std::lock_guard lock(lock_);
   if (state_ == State_Stopped) events_.ResetCompletion(static_cast<int>(Renderers().size()));
+  const bool fromRun = state_ == State_Running;
   HRESULT result = S_OK;
   for (auto& f : SinksFirst()) {
     HRESULT hr = f->Pause();
@@ -229,14 +230,27 @@ HRESULT CFilterGraph::Pause() {
   }
   if (FAILED(result)) {
     for (auto& f : SinksFirst()) f->Stop();
+    pausedFromRun_ = false;
     state_ = State_Stopped;
     return result;
+  }
+  if (fromRun) {
+    // Where the run got to, taken once every sink holds: nothing shown
+    // lies past it. The clock goes on through the pause; the stream does not.
+    pausedStreamTime_ = ClockNow() - start_;
+    pausedFromRun_ = true;
   }
   state_ = State_Paused;
   return S_OK;
 }
 
 HRESULT CFilterGraph::Run() { return Run(0); }
+
+REFERENCE_TIME CFilterGraph::ClockNow() {
+  REFERENCE_TIME now = 0;
+  if (clock_) clock_->GetTime(&now);
+  return now;
+}
 
 HRESULT CFilterGraph::Run(REFERENCE_TIME) {
   std::lock_guard lock(lock_);
@@ -248,19 +262,27 @@ HRESULT CFilterGraph::Run(REFERENCE_TIME) {
   }
   REFERENCE_TIME start = 0;
   if (clock_) {
-    clock_->GetTime(&start);
-    start += kUnitsPerSecond / 100;  // a little room for the first samples
+    if (pausedFromRun_) {
+      // Resumed: the stream time goes on from where the pause held it, so
+      // the held samples are due at once, not after as long as the run
+      // had lasted before the pause.
+      start = ClockNow() - pausedStreamTime_;
+    } else {
+      start = ClockNow() + kUnitsPerSecond / 100;  // a little room for the first samples
+    }
   }
   HRESULT result = S_OK;
   for (auto& f : SinksFirst()) {
     HRESULT hr = f->Run(start);
     if (FAILED(hr)) result = hr;
   }
+  pausedFromRun_ = false;
   if (FAILED(result)) {
     for (auto& f : SinksFirst()) f->Stop();
     state_ = State_Stopped;
     return result;
   }
+  start_ = start;
   state_ = State_Running;
   return S_OK;
 }
@@ -272,6 +294,7 @@ HRESULT CFilterGraph::Stop() {
     HRESULT hr = f->Stop();
     if (FAILED(hr)) result = hr;
   }
+  pausedFromRun_ = false;
   state_ = State_Stopped;
   return result;
 }
@@ -366,7 +389,14 @@ HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLO
     // The renderers will report completion of the new range afresh.
     if (state_ != State_Stopped) events_.ResetCompletion(static_cast<int>(Renderers().size()));
   }
-  return seeker->SetPositions(current, currentFlags, stop, stopFlags);
+  const HRESULT hr = seeker->SetPositions(current, currentFlags, stop, stopFlags);
+  if (SUCCEEDED(hr) && (currentFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning) {
+    // The source starts a new segment whose samples count from 0: a run
+    // after a pause starts the stream time there, not where the pause held it.
+    std::lock_guard lock(lock_);
+    pausedFromRun_ = false;
+  }
+  return hr;
 }
 HRESULT CFilterGraph::GetPositions(LONGLONG* current, LONGLONG* stop) { SEEK(GetPositions(current, stop)) }
 HRESULT CFilterGraph::GetAvailable(LONGLONG* earliest, LONGLONG* latest) { SEEK(GetAvailable(earliest, latest)) }

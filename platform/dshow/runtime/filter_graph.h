@@ -12,6 +12,9 @@
 // The filter graph: membership, direct connections, state changes (sinks
 // first, so nothing upstream waits on a stopped sink), the event queue, and
 // seeking handed to the renderers, which pass it upstream to the source.
+// Stream time is the reference clock's time less the start given to the
+// filters' Run; it stands still while paused: Run after a pause continues
+// from the stream time the pause reached. A stop or a seek starts it at 0.
 // Building (Connect, Render, RenderFile, AddSourceFilter) is the system's
 // own small intelligent connect over the registered-filter data (see
 // intelligent_connect.h and source_search.h); it needs a stopped graph.
@@ -131,6 +134,8 @@ class CFilterGraph final : public CUnknown,
   std::vector<ComPtr<IBaseFilter>> SinksFirst();
   std::vector<ComPtr<IBaseFilter>> Renderers();
   ComPtr<IMediaSeeking> Seeker();
+  // The reference clock's time; 0 without a clock.
+  REFERENCE_TIME ClockNow();
   template <class I>
   ComPtr<I> FirstFilterWith();
   bool VideoInfo(LONG* width, LONG* height, REFERENCE_TIME* frame);
@@ -144,5 +149,10 @@ class CFilterGraph final : public CUnknown,
   FILTER_STATE state_ = State_Stopped;
   ComPtr<IReferenceClock> clock_;
   bool clockChosen_ = false;  // SetSyncSource was called (NULL included)
+  // The stream time origin given to the last Run, and the stream time
+  // reached when a run was paused: Run after that pause goes on from there.
+  REFERENCE_TIME start_ = 0;
+  REFERENCE_TIME pausedStreamTime_ = 0;
+  bool pausedFromRun_ = false;
   GraphEvents events_;
 };

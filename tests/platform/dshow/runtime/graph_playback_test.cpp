@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <future>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/com/class_registry.h"
 #include "platform/com/wide_text.h"
@@ -9,9 +14,12 @@
 #include "platform/dshow/av/av_splitter.h"
 #include "platform/dshow/av/av_video_decoder.h"
 #include "platform/dshow/base/enumerators.h"
+#include "platform/dshow/runtime/base_reference_clock.h"
 #include "platform/dshow/runtime/filter_graph.h"
 #include "platform/dshow/filter_kit.h"
+#include "tests/platform/dshow/runtime/fake_milliseconds.h"
 #include "tests/platform/dshow/test_filters.h"
+#include "tests/support/case_names.h"
 #include "tests/support/decode_chain.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -224,6 +232,135 @@ TEST_F(GraphPlaybackTest, ARefusingSinkAbortsTheGraphWithAnError) {
   g.control->Stop();
 }
 
+// Stream time across pauses, stops and seeks, on a clock the test moves by
+// hand: a run after a pause goes on from the stream time the pause held,
+// however long the pause lasted; a first run, a stop or a seek starts it
+// afresh. While paused no sample shows ahead of the stream time, not even
+// one that was waiting for its time when the pause came.
+struct StreamTimeStep {
+  enum Kind { kRun, kPause, kStop, kSeekToStart, kClock } kind;
+  LONG ms = 0;  // kClock: how far the clock moves
+};
+
+struct StreamTimeCase {
+  const char* name;
+  std::vector<StreamTimeStep> steps;  // the last is a run
+  bool resumes;                       // from the last pause's stream time
+};
+
+class GraphStreamTimeTest : public GraphPlaybackTest, public ::testing::WithParamInterface<StreamTimeCase> {};
+
+TEST_P(GraphStreamTimeTest, RunAfterAPauseGoesOnFromThePausedStreamTime) {
+  constexpr REFERENCE_TIME kFrame = kSecond / 25;
+  using Step = StreamTimeStep;
+  auto* video = new CountingSink(MEDIATYPE_Video);
+  auto* audio = new CountingSink(MEDIATYPE_Audio);
+  ComPtr<IBaseFilter> videoRef(video), audioRef(audio);
+  FakeMilliseconds ms;
+  ReferenceClockSetup setup;
+  setup.milliseconds = &ms;
+  setup.adviseThread = false;
+  ComPtr<CBaseReferenceClock> clock(new CBaseReferenceClock(nullptr, nullptr, setup));
+  {
+    PlaybackGraph g;
+    ASSERT_EQ(g.Open(clip_, video, audio), S_OK);
+    ASSERT_EQ(g.graph.As<IMediaFilter>()->SetSyncSource(clock.Get()), S_OK);
+    auto streamTime = [&] {
+      REFERENCE_TIME now = 0;
+      clock->GetTime(&now);
+      return now - video->StartTime();
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCompletionGuardMs);
+      while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return done();
+    };
+    bool running = false;
+    std::optional<REFERENCE_TIME> paused;
+    for (const Step& step : GetParam().steps) {
+      switch (step.kind) {
+        case Step::kRun:
+          ASSERT_EQ(g.control->Run(), S_OK);
+          running = true;
+          break;
+        case Step::kPause: {
+          const bool fromRun = running;
+          if (fromRun) {
+            // Every picture due is shown; the next one waits for its time.
+            const REFERENCE_TIME reached = streamTime();
+            ASSERT_TRUE(waitFor([&] { return REFERENCE_TIME(video->Samples().size()) > reached / kFrame; }))
+                << video->Samples().size() << " pictures by " << reached;
+          }
+          ASSERT_EQ(g.control->Pause(), S_OK);
+          running = false;
+          if (!fromRun) break;
+          paused = streamTime();
+          // The pause is what is looked at: it lasts a while.
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          for (CountingSink* sink : {video, audio})
+            for (const CountingSink::Received& r : sink->Samples()) EXPECT_LE(r.start, *paused) << "shown while paused";
+          break;
+        }
+        case Step::kStop:
+          ASSERT_EQ(g.control->Stop(), S_OK);
+          video->Clear();
+          audio->Clear();
+          running = false;
+          break;
+        case Step::kSeekToStart: {
+          LONGLONG start = 0;
+          ASSERT_EQ(g.seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+                    S_OK);
+          video->Clear();
+          audio->Clear();
+          break;
+        }
+        case Step::kClock:
+          ms.Advance(step.ms);
+          break;
+      }
+    }
+    ASSERT_TRUE(running);
+    const REFERENCE_TIME now = streamTime();
+    if (GetParam().resumes) {
+      ASSERT_TRUE(paused);
+      EXPECT_EQ(now, *paused) << "the pause counted in the stream time";
+    } else {
+      // Afresh: the first samples are due at once.
+      EXPECT_LE(now, 0);
+      EXPECT_GT(now, -kSecond / 10);
+    }
+    // The held pictures come as soon as the clock moves on.
+    const std::size_t shown = video->Samples().size();
+    ms.Advance(100);
+    EXPECT_TRUE(waitFor([&] { return video->Samples().size() > shown; }));
+    ASSERT_EQ(g.control->Stop(), S_OK);
+  }
+  videoRef.Reset();
+  audioRef.Reset();
+  clock.Reset();
+  EXPECT_EQ(CUnknown::LiveObjects(), baseline_);
+}
+
+using S = StreamTimeStep;
+INSTANTIATE_TEST_SUITE_P(
+    Holds, GraphStreamTimeTest,
+    ::testing::Values(
+        StreamTimeCase{"a pause", {{S::kRun}, {S::kClock, 1'000}, {S::kPause}, {S::kClock, 3'000}, {S::kRun}}, true},
+        StreamTimeCase{"two pauses, one long",
+                       {{S::kRun}, {S::kClock, 500}, {S::kPause}, {S::kClock, 2'000}, {S::kRun}, {S::kClock, 700},
+                        {S::kPause}, {S::kClock, 60'000}, {S::kRun}},
+                       true},
+        StreamTimeCase{"a pause before any run", {{S::kPause}, {S::kClock, 1'000}, {S::kRun}}, false},
+        StreamTimeCase{"a stop", {{S::kRun}, {S::kClock, 1'000}, {S::kStop}, {S::kClock, 1'000}, {S::kRun}}, false},
+        StreamTimeCase{"a stop while paused",
+                       {{S::kRun}, {S::kClock, 1'000}, {S::kPause}, {S::kClock, 1'000}, {S::kStop}, {S::kRun}},
+                       false},
+        StreamTimeCase{"a seek while paused",
+                       {{S::kRun}, {S::kClock, 1'000}, {S::kPause}, {S::kSeekToStart}, {S::kClock, 1'000}, {S::kRun}},
+                       false}),
+    testsupport::NameFromField(&StreamTimeCase::name));
 
 TEST(FileSourceTest, MissingFileIsNotFound) {
   RegisterMediaGraphClasses();
