@@ -254,6 +254,54 @@ TEST_F(MirrendalDiscTest, PauseAfterAFastScanLeavesTheLastPictureShownOnTheScree
   }
 }
 
+// Play after Pause goes on from the paused picture at once, however long
+// the pause lasted: the graph's stream time stands still while paused.
+TEST_F(MirrendalDiscTest, PlayAfterPauseGoesOnFromThePausedPictureAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kHold = std::chrono::milliseconds(1500);
+  constexpr auto kLimit = std::chrono::milliseconds(500);
+  OpenWindow();
+  OpenFixture();
+  PlayCurrentRow(dvd_fixture::kMainTitle);
+  tolmire::CDvdVideoRenderer* renderer = VideoRendererOf(Core());
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_TRUE(WaitCore([&](CDvdMpcCore&) { return renderer->LastShownTime() >= 0; }));
+  // Well into the title: a stream time that started again, or that counted
+  // the pause, would hold the next picture back for a second or more.
+  const REFERENCE_TIME first = renderer->LastShownTime();
+  ASSERT_TRUE(WaitCore([&](CDvdMpcCore&) { return renderer->LastShownTime() >= first + 12 * kUnitsPerSecond / 10; }));
+
+  Click(kPauseId);
+  ASSERT_EQ(Core().State(), CDvdMpcCore::kStatePaused);
+  // The pause is what is tested: it lasts its real time.
+  PumpFor(kHold);
+  const REFERENCE_TIME held = renderer->LastShownTime();
+
+  const auto played = Clock::now();
+  Click(kPlayId);
+  ASSERT_EQ(Core().State(), CDvdMpcCore::kStatePlaying);
+  // The stream time goes on from the paused picture: not back, not past it
+  // by the pause.
+  ComPtr<IMediaFilter> graph;
+  ComPtr<IReferenceClock> clock;
+  ASSERT_EQ(Core().DvdControl()->QueryInterface(IMediaFilter::kIid, reinterpret_cast<void**>(graph.Put())), S_OK);
+  ASSERT_EQ(graph->GetSyncSource(clock.Put()), S_OK);
+  REFERENCE_TIME now = 0;
+  clock->GetTime(&now);
+  const REFERENCE_TIME streamTime = now - renderer->StartTime();
+  EXPECT_GE(streamTime, held);
+  EXPECT_LT(streamTime, held + 3 * kUnitsPerSecond / 4);
+
+  Clock::time_point moved{};
+  ASSERT_TRUE(PumpUntil([&] {
+    moved = Clock::now();
+    return renderer->LastShownTime() != held;
+  }));
+  EXPECT_LE(moved - played, kLimit) << "the picture stood still for "
+                                    << std::chrono::duration<double>(moved - played).count() << " s after Play";
+  EXPECT_GT(renderer->LastShownTime(), held) << "it goes on, not back";
+}
+
 TEST_F(MirrendalDiscTest, TheRightClickMenuListsTheStreamsAndSwitchesTheSoundTrack) {
   OpenWindow();
   OpenFixture();
