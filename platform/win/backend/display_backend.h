@@ -21,6 +21,9 @@ class DisplayBackend {
 
   virtual std::string Name() const = 0;
   virtual Rect ScreenRect() const = 0;
+  // The part of the screen left to windows, without the desktop's panels
+  // and docks; the whole screen where nothing is reserved.
+  virtual Rect WorkArea() const { return ScreenRect(); }
 
   virtual void TopLevelCreated(WindowHandle window) = 0;
   // Its place, size, visibility, stacking, shape or opacity changed; the

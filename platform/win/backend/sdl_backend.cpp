@@ -95,6 +95,12 @@ Rect SdlBackend::ScreenRect() const {
   return Rect::FromSize(bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
+Rect SdlBackend::WorkArea() const {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return ScreenRect();
+  return Rect::FromSize(usable.x, usable.y, usable.w, usable.h);
+}
+
 std::shared_ptr<EventSource> SdlBackend::Events() const { return events_; }
 
 WindowHandle SdlBackend::WindowOfSdlId(std::uint32_t id) const {

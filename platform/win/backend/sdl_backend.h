@@ -47,6 +47,9 @@ class SdlBackend : public DisplayBackend {
 
   std::string Name() const override { return "sdl"; }
   Rect ScreenRect() const override;
+  // The desktop's _NET_WORKAREA within the screen, as its window manager
+  // keeps it; the screen without one.
+  Rect WorkArea() const override;
   void TopLevelCreated(WindowHandle window) override;
   void TopLevelChanged(WindowHandle window) override;
   void TopLevelDestroyed(WindowHandle window) override;

@@ -287,5 +287,6 @@ std::optional<COLORREF> GetLayeredColorKey(WindowHandle window) {
 }
 
 Rect GetScreenRect() { return Display().ScreenRect(); }
+Rect GetWorkArea() { return Display().WorkArea(); }
 
 }  // namespace win

@@ -78,5 +78,8 @@ std::optional<COLORREF> GetLayeredColorKey(WindowHandle window);
 
 // The screen's size from the display backend.
 Rect GetScreenRect();
+// The part of the screen left to windows (without the desktop's panels),
+// from the display backend.
+Rect GetWorkArea();
 
 }  // namespace win
