@@ -60,6 +60,9 @@ win::LResult DockedOptionPanel::OnMessage(win::MessageId message, win::WParam wP
       return 1;
     case win::WM_SHOWWINDOW: {
       const win::LResult result = skin::CMagDialog::OnMessage(message, wParam, lParam);
+      // Shown where it would not fit beside its host, the host makes room.
+      if (wParam != 0 && host_window_ && win::IsWindow(host_window_))
+        MakeRoomBeside(host_window_, kRight, {look_.width, look_.height});
       DockBesideHost();
       BuildOptionTree();
       return result;

@@ -18,13 +18,14 @@
 // that hides it. Enter and Escape never reach it.
 //
 // Every show and hide docks the panel beside its host again, then rebuilds
-// its option tree. WM_SETTINGS_PANEL (3024): wParam 0 reloads the rows of
-// option lParam (0: all), wParam 1 rebuilds the tree, any other wParam does
-// nothing; the answer is 1. The tree holds a "Video" group (when the
-// profile has video codecs) and an "Audio" group of drop-down rows, one per
-// option of the shared row table that has values; where the panel docks,
-// the values of each option and the entry shown are the panel's own (the
-// pure virtuals).
+// its option tree; a show first moves the host where both would not fit on
+// the work area side by side (skin::CMagDialog). WM_SETTINGS_PANEL (3024):
+// wParam 0 reloads the rows of option lParam (0: all), wParam 1 rebuilds
+// the tree, any other wParam does nothing; the answer is 1. The tree holds
+// a "Video" group (when the profile has video codecs) and an "Audio" group
+// of drop-down rows, one per option of the shared row table that has
+// values; where the panel docks, the values of each option and the entry
+// shown are the panel's own (the pure virtuals).
 //
 // UI thread. A panel destroys its window in its own destructor, while its
 // hooks still stand.

@@ -73,6 +73,9 @@ void CvantorelDlg::MakeSettingsPanel() {
   if (!panel->CreateModeless(Handle())) return;
   AddCompanion(panel.get(), true, kRight);
   panel->SetHost(kAnySide, this);
+  // A panel that cannot stand beside the window on a narrow screen still
+  // leaves Minimize and Exit to be clicked.
+  SetCaptionButtons(kMinimize.Bound(kExit));
   settings_panel_ = std::move(panel);
 }
 

@@ -62,8 +62,7 @@ void CSettingDlg::DockBesideHost() {
   const win::Rect here = win::GetWindowRect(Handle());
   win::MoveWindow(Handle(), here.left, here.top, kWidth, kHeight);
   if (!HostWindow() || !win::IsWindow(HostWindow())) return;
-  const win::Rect host = win::GetWindowRect(HostWindow());
-  win::MoveWindow(Handle(), host.right, host.top, kWidth, host.Height());
+  StandRightOf(HostWindow(), kWidth);
 }
 
 const CONVERT_PARAM* CSettingDlg::ShownJob() const {

@@ -283,6 +283,12 @@ void CmirrendalDlg::CreateCompanionWindows() {
     return;
   }
   AddCompanion(settings_panel_.get(), true, CMagDialog::kRight);
+  // A panel that cannot stand beside the window on a narrow screen still
+  // leaves Minimize and Close to be clicked.
+  win::Rect captionButtons;
+  for (const ImageButtonPlace& b : kImageButtons)
+    if (b.id == kMinimizeId || b.id == kCloseId) captionButtons = captionButtons.Bound(b.rect);
+  SetCaptionButtons(captionButtons);
   if (settings_panel_->IsShown()) settings_panel_->Toggle();
 }
 

@@ -62,8 +62,7 @@ void CDlgSetting::DockBesideHost() {
   win::SetWindowPos(Handle(), 0, here.left, here.top, kWidth, kHeight,
                     win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   if (!HostWindow() || !win::IsWindow(HostWindow())) return;
-  const win::Rect host = win::GetWindowRect(HostWindow());
-  win::MoveWindow(Handle(), host.right, host.top, kWidth, host.Height());
+  StandRightOf(HostWindow(), kWidth);
 }
 
 const std::vector<std::string>& CDlgSetting::OptionValues(int code) const { return profile_.Choices(code); }

@@ -15,6 +15,19 @@ constexpr unsigned kMoveOnly = win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NO
 
 bool InZone(const win::Rect& zone, win::Point p) { return zone.Contains(p); }
 
+// How far the span [low, high) moves to lie within [min, max); a longer one
+// is brought against `min`, or against `max` when `keepHigh`.
+int ShiftInto(int low, int high, int min, int max, bool keepHigh = false) {
+  if (high - low > max - min) return keepHigh ? max - high : min - low;
+  if (high > max) return max - high;
+  if (low < min) return min - low;
+  return 0;
+}
+
+const CMagDialog* DialogOf(win::WindowHandle window) {
+  return dynamic_cast<const CMagDialog*>(app::Wnd::FromHandle(window));
+}
+
 }  // namespace
 
 CMagDialog::CMagDialog(int templateId, win::WindowHandle parent) : template_id_(templateId) { SetOwner(parent); }
@@ -80,7 +93,64 @@ void CMagDialog::Undock() {
   }
 }
 
-void CMagDialog::OnMoving(const win::Rect& p) {
+std::vector<CMagDialog::Beside> CMagDialog::ShownCompanions(const CMagDialog* except) const {
+  std::vector<Beside> shown;
+  for (const Companion& entry : companions_) {
+    if (!entry.attached || !entry.window || entry.window == except || !entry.window->IsCreated()) continue;
+    const win::WindowHandle handle = entry.window->Handle();
+    if (!win::IsWindowVisible(handle)) continue;
+    const win::Rect c = win::GetWindowRect(handle);
+    shown.push_back({entry.side, {c.Width(), c.Height()}});
+  }
+  return shown;
+}
+
+win::Rect CMagDialog::FitOnWorkArea(win::Rect host, const std::vector<Beside>& companions) {
+  int left = 0, right = 0, above = 0, below = 0;
+  for (const Beside& c : companions) {
+    if (c.side == kLeft) left = std::max(left, c.size.cx);
+    if (c.side == kRight) right = std::max(right, c.size.cx);
+    if (c.side == kAbove) above = std::max(above, c.size.cy);
+    if (c.side == kBelow) below = std::max(below, c.size.cy);
+  }
+  const win::Rect work = win::GetWorkArea();
+  // Only along the sides companions stand on: a host alone stays where it is.
+  const int dx = left || right ? ShiftInto(host.left - left, host.right + right, work.left, work.right, !right) : 0;
+  const int dy = above || below ? ShiftInto(host.top - above, host.bottom + below, work.top, work.bottom, !below) : 0;
+  return host.Offset(dx, dy);
+}
+
+win::Rect CMagDialog::KeptOnWorkArea(win::Rect place, const CMagDialog* hostDialog, const win::Rect& host) {
+  const win::Rect work = win::GetWorkArea();
+  place = place.Offset(ShiftInto(place.left, place.right, work.left, work.right),
+                       ShiftInto(place.top, place.bottom, work.top, work.bottom));
+  if (!hostDialog || hostDialog->caption_buttons_.IsEmpty()) return place;
+  const win::Rect buttons = hostDialog->caption_buttons_.Offset(host.left, host.top);
+  if (place.Intersect(buttons).IsEmpty()) return place;
+  // Over the host's body below them, cut where the work area ends.
+  place = place.Offset(0, buttons.bottom - place.top);
+  place.bottom = std::max(place.top + 1, std::min(place.bottom, work.bottom));
+  return place;
+}
+
+void CMagDialog::MakeRoomBeside(win::WindowHandle host, int side, win::Size size) {
+  const CMagDialog* hostDialog = DialogOf(host);
+  std::vector<Beside> beside = hostDialog ? hostDialog->ShownCompanions(this) : std::vector<Beside>{};
+  beside.push_back({side, size});
+  const win::Rect before = win::GetWindowRect(host);
+  if (const win::Rect fitted = FitOnWorkArea(before, beside); fitted != before)
+    win::SetWindowPos(host, 0, fitted.left, fitted.top, 0, 0, kMoveOnly);
+}
+
+void CMagDialog::StandRightOf(win::WindowHandle host, int width) {
+  const win::Rect h = win::GetWindowRect(host);
+  const win::Rect place = KeptOnWorkArea(win::Rect::FromSize(h.right, h.top, width, h.Height()), DialogOf(host), h);
+  win::MoveWindow(Handle(), place.left, place.top, place.Width(), place.Height());
+}
+
+void CMagDialog::OnMoving(win::Rect& p) {
+  // Dragged no further than its companions fit on the work area.
+  p = FitOnWorkArea(p, ShownCompanions());
   for (Companion& entry : companions_) {
     if (!entry.attached || !entry.window || !entry.window->IsCreated()) continue;
     const win::WindowHandle handle = entry.window->Handle();
@@ -105,8 +175,10 @@ void CMagDialog::OnMoving(const win::Rect& p) {
       default:
         continue;
     }
+    const win::Rect place = KeptOnWorkArea(win::Rect::FromSize(to.x, to.y, c.Width(), c.Height()), this, p);
     entry.window->moved_by_host_ = true;
-    win::SetWindowPos(handle, 0, to.x, to.y, 0, 0, kMoveOnly);
+    win::SetWindowPos(handle, 0, place.left, place.top, place.Width(), place.Height(),
+                      win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   }
 
   if (!host_ || !host_->IsCreated()) return;
@@ -163,8 +235,11 @@ void CMagDialog::OnWindowPosChanging(void* windowPos) {
         break;
     }
     if (placed) {
-      pos->cx = r.Width();
-      pos->cy = r.Height();
+      const win::Rect place = KeptOnWorkArea(win::Rect::FromSize(pos->x, pos->y, r.Width(), r.Height()), host_, h);
+      pos->x = place.left;
+      pos->y = place.top;
+      pos->cx = place.Width();
+      pos->cy = place.Height();
       pos->flags &= ~(win::SWP_NOMOVE | win::SWP_NOSIZE);
       // Recorded again on the host's next move.
       if (Companion* entry = host_->EntryFor(this)) entry->offset = 0;
@@ -196,8 +271,9 @@ void CMagDialog::OnMove() {
 
 void CMagDialog::OnShowWindow(bool shown) {
   if (!shown || !attached_ || !host_ || !host_->IsCreated()) return;
-  const win::Rect h = win::GetWindowRect(host_->Handle());
   const win::Rect r = win::GetWindowRect(Handle());
+  MakeRoomBeside(host_->Handle(), side_, {r.Width(), r.Height()});
+  const win::Rect h = win::GetWindowRect(host_->Handle());
   win::Point to;
   switch (side_) {
     case kLeft:
@@ -215,7 +291,9 @@ void CMagDialog::OnShowWindow(bool shown) {
     default:
       return;
   }
-  win::SetWindowPos(Handle(), 0, to.x, to.y, 0, 0, kMoveOnly);
+  const win::Rect place = KeptOnWorkArea(win::Rect::FromSize(to.x, to.y, r.Width(), r.Height()), host_, h);
+  win::SetWindowPos(Handle(), 0, place.left, place.top, place.Width(), place.Height(),
+                    win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   win::InvalidateRect(Handle(), nullptr, true);
 }
 
@@ -223,7 +301,7 @@ LResult CMagDialog::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case win::WM_MOVING: {
       const LResult result = Dialog::OnMessage(message, wParam, lParam);
-      if (const auto* proposed = reinterpret_cast<const win::Rect*>(lParam)) OnMoving(*proposed);
+      if (auto* proposed = reinterpret_cast<win::Rect*>(lParam)) OnMoving(*proposed);
       return result;
     }
     case win::WM_WINDOWPOSCHANGING:

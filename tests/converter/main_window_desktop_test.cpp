@@ -1,7 +1,8 @@
 // The main window as a window of the desktop: its system menu (a right-click
-// on the body that drags it, or Alt+Space) whose last item is the About box,
-// and minimising, which takes the docked panel and the picker along and
-// brings them back with the window.
+// on the body that drags it, or Alt+Space) whose last item is the About box;
+// minimising, which takes the docked panel and the picker along and brings
+// them back with the window; and the docked panel kept on the work area,
+// clear of the window's caption buttons, on screens of several sizes.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/win/drawing/paint.h"
 #include "platform/win/windows/system_menu.h"
 #include "tests/converter/main_window_fixture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/docked_panel_checks.h"
 
 namespace mainwintest {
 namespace {
@@ -84,6 +87,16 @@ class DesktopTest : public MainWindowTest {
     win::RouteMouseMove(at);
     win::RouteMouseButton(at, win::MouseButton::kRight, true);
     win::RouteMouseButton(at, win::MouseButton::kRight, false);
+  }
+  // Drags the window by a point of its body, `by` pixels across.
+  void DragAcross(int by) {
+    const win::Point from = win::ClientToScreen(window_->Handle(), {300, 60});
+    win::RouteMouseMove(from);
+    win::RouteMouseButton(from, win::MouseButton::kLeft, true);
+    win::RouteMouseMove({from.x + by / 2, from.y});
+    win::RouteMouseMove({from.x + by, from.y});
+    win::RouteMouseButton({from.x + by, from.y}, win::MouseButton::kLeft, false);
+    Pump();
   }
 
   std::unique_ptr<ProgramCompanions> companions_;
@@ -191,6 +204,55 @@ TEST_F(DesktopTest, TheMinimiseButtonTakesTheDockedPanelAndThePickerAlongAndRest
   EXPECT_TRUE(win::IsWindowVisible(picker));
   EXPECT_TRUE(win::IsWindowVisible(panel));
 }
+
+// A screen and the part of it a desktop leaves to windows.
+struct WorkAreaCase {
+  const char* name;
+  win::Size screen;
+  win::Rect workArea;
+};
+void PrintTo(const WorkAreaCase& c, std::ostream* out) { *out << c.name; }
+
+class DockedPanelTest : public DesktopTest, public ::testing::WithParamInterface<WorkAreaCase> {};
+
+// The window opens centred on the screen; the panel docked on its right
+// would pass the screen's edge on all of these.
+TEST_P(DockedPanelTest, ThePanelStaysOnTheWorkAreaClearOfTheCaptionButtonsAndExitStillCloses) {
+  const WorkAreaCase& c = GetParam();
+  backend_ = std::make_shared<win::HeadlessBackend>(c.screen);
+  backend_->SetWorkArea(c.workArea);
+  win::SetDisplayBackend(backend_);
+  OpenProgramWindow();
+  Click(kSettingsId);
+  ASSERT_NE(window_->SettingsPanel(), nullptr);
+  const win::WindowHandle panel = window_->SettingsPanel()->Handle();
+  ASSERT_TRUE(win::IsWindowVisible(panel));
+  const win::Rect captionButtons = kMinimize.Bound(kExit);
+  {
+    SCOPED_TRACE("opened");
+    ExpectPanelDockedOnWorkArea(win::GetWindowRect(window_->Handle()), win::GetWindowRect(panel), c.workArea,
+                                captionButtons);
+  }
+  // Dragged towards either edge, the window stops where both still fit.
+  for (const int by : {700, -1000}) {
+    SCOPED_TRACE("dragged " + std::to_string(by));
+    DragAcross(by);
+    ExpectPanelDockedOnWorkArea(win::GetWindowRect(window_->Handle()), win::GetWindowRect(panel), c.workArea,
+                                captionButtons);
+  }
+  // Exit, where the window shows it, still takes the click and closes.
+  ClickScreen(AppCentre(window_->Item(kExitId)));
+  Pump();
+  EXPECT_FALSE(window_->IsCreated()) << "the click on Exit did not close the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DockedPanelTest,
+    ::testing::Values(WorkAreaCase{"whole 1280x800 screen", {1280, 800}, {0, 0, 1280, 800}},
+                      WorkAreaCase{"1280x800 with a dock on the right", {1280, 800}, {0, 0, 1180, 800}},
+                      WorkAreaCase{"whole 1024x768 screen", {1024, 768}, {0, 0, 1024, 768}},
+                      WorkAreaCase{"1024x768 with panels left and on top", {1024, 768}, {48, 24, 1024, 768}}),
+    testsupport::NameFromField(&WorkAreaCase::name));
 
 }  // namespace
 }  // namespace mainwintest

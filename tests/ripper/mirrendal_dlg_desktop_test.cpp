@@ -1,7 +1,9 @@
 // The ripper's main window as a window of the desktop: where it opens, its
 // system menu (a right-click on the band that drags it) whose last item is
-// the plain About box, the About boxes over the window, and minimising,
-// which takes the docked panel and the picker along and brings them back.
+// the plain About box, the About boxes over the window; minimising, which
+// takes the docked panel and the picker along and brings them back; and the
+// docked panel kept on the work area, clear of the window's caption
+// buttons, on screens of several sizes.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "ripper/dlg_about.h"
 #include "ripper/rip_setting_dlg.h"
 #include "tests/ripper/mirrendal_dlg_fixture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/docked_panel_checks.h"
 
 namespace ripwintest {
 namespace {
@@ -126,6 +130,71 @@ TEST_F(RipperDesktopTest, TheMinimiseButtonTakesThePanelAndThePickerAlongAndRest
   const win::Bitmap topLeft = win::LoadBitmapResource(kTopLeftBitmap);
   EXPECT_EQ(picture.PixelColor(3, 3), topLeft.PixelColor(3, 3));
 }
+
+// A screen, the part of it a desktop leaves to windows, and where the user
+// left the window before opening the panel.
+struct WorkAreaCase {
+  const char* name;
+  win::Size screen;
+  win::Rect workArea;
+  win::Point windowAt;
+};
+void PrintTo(const WorkAreaCase& c, std::ostream* out) { *out << c.name; }
+
+class RipperDockedPanelTest : public RipperDesktopTest, public ::testing::WithParamInterface<WorkAreaCase> {
+ protected:
+  // Drags the window by its top band, `by` pixels across.
+  void DragAcross(int by) {
+    const win::Point from = win::ClientToScreen(window->Handle(), {300, 20});
+    win::RouteMouseMove(from);
+    win::RouteMouseButton(from, win::MouseButton::kLeft, true);
+    win::RouteMouseMove({from.x + by / 2, from.y});
+    win::RouteMouseMove({from.x + by, from.y});
+    win::RouteMouseButton({from.x + by, from.y}, win::MouseButton::kLeft, false);
+    Pump();
+  }
+};
+
+TEST_P(RipperDockedPanelTest, ThePanelStaysOnTheWorkAreaClearOfTheCaptionButtonsAndCloseStillCloses) {
+  const WorkAreaCase& c = GetParam();
+  auto backend = std::make_shared<win::HeadlessBackend>(c.screen);
+  backend->SetWorkArea(c.workArea);
+  win::SetDisplayBackend(backend);
+  OpenWindow();
+  win::SetWindowPos(window->Handle(), 0, c.windowAt.x, c.windowAt.y, 0, 0,
+                    win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  Click(kSettingsId);
+  ASSERT_NE(window->SettingsPanel(), nullptr);
+  const win::WindowHandle panel = window->SettingsPanel()->Handle();
+  ASSERT_TRUE(win::IsWindowVisible(panel));
+  win::Rect captionButtons;
+  for (const ImageButtonPlace& b : kImageButtons)
+    if (b.id == kMinimizeId || b.id == kCloseId) captionButtons = captionButtons.Bound(b.rect);
+  {
+    SCOPED_TRACE("opened");
+    ExpectPanelDockedOnWorkArea(win::GetWindowRect(window->Handle()), win::GetWindowRect(panel), c.workArea,
+                                captionButtons);
+  }
+  // Dragged towards either edge, the window stops where both still fit.
+  for (const int by : {700, -1000}) {
+    SCOPED_TRACE("dragged " + std::to_string(by));
+    DragAcross(by);
+    ExpectPanelDockedOnWorkArea(win::GetWindowRect(window->Handle()), win::GetWindowRect(panel), c.workArea,
+                                captionButtons);
+  }
+  // Close, where the window shows it, still takes the click; no rip runs,
+  // so nothing is asked.
+  ClickScreen(Centre(window->Item(kCloseId)));
+  Pump();
+  EXPECT_FALSE(window->IsCreated()) << "the click on Close did not close the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RipperDockedPanelTest,
+    ::testing::Values(WorkAreaCase{"whole 1280x800 screen", {1280, 800}, {0, 0, 1280, 800}, {300, 150}},
+                      WorkAreaCase{"whole 1024x768 screen", {1024, 768}, {0, 0, 1024, 768}, {200, 100}},
+                      WorkAreaCase{"1024x768 with a panel on the left", {1024, 768}, {60, 0, 1024, 768}, {0, 0}}),
+    testsupport::NameFromField(&WorkAreaCase::name));
 
 }  // namespace
 }  // namespace ripwintest

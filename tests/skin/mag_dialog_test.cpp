@@ -1,10 +1,12 @@
 #include "skin/mag_dialog.h"
 
 #include <memory>
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include "platform/win/windows/move_loop.h"
 #include "tests/skin/skin_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -138,18 +140,76 @@ TEST_F(MagDialogTest, ADraggedCompanionStaysGluedWithinTheBandAndLeavesBeyondIt)
 }
 
 TEST_F(MagDialogTest, AFreeCompanionEnteringTheBandSnapsOn) {
+  // Room on the host's left for the companion.
+  MoveWindow(host_.Handle(), 300, 100, 400, 300);
   host_.AddCompanion(&panel_, false, CMagDialog::kNone);
   panel_.SetHost(CMagDialog::kAnySide, &host_);
   MoveWindow(panel_.Handle(), 1000, 100, 200, 300);
   ShowWindow(panel_.Handle(), SW_SHOW);
   EXPECT_FALSE(panel_.Attached());
   // Right-edge midpoint 30 px left of the host's left edge.
-  Drag(panel_, Rect{-130, 150, 70, 450});
+  Drag(panel_, Rect{70, 150, 270, 450});
   EXPECT_TRUE(panel_.Attached());
   EXPECT_EQ(panel_.DockSide(), CMagDialog::kLeft);
   EXPECT_EQ(host_.Companions().front().side, CMagDialog::kLeft);
-  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{-100, 150, 100, 450}));
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), (Rect{100, 150, 300, 450}));
 }
+
+// A host and a companion docked on one side, on a work area of the 1600 x
+// 1000 screen: where the host is left and where both stand once the
+// companion shows, and once the host is dragged 400 px towards that side.
+struct WorkAreaCase {
+  const char* name;
+  Rect workArea;
+  int side;
+  Rect host;
+  Rect hostShown;
+  Rect companionShown;
+  Rect hostDragged;
+  Rect companionDragged;
+};
+
+void PrintTo(const WorkAreaCase& c, std::ostream* out) { *out << c.name; }
+
+class MagDialogWorkAreaTest : public MagDialogTest, public ::testing::WithParamInterface<WorkAreaCase> {};
+
+TEST_P(MagDialogWorkAreaTest, CompanionsStayOnTheWorkAreaBesideTheirHostOrClearOfItsCaptionButtons) {
+  const WorkAreaCase& c = GetParam();
+  auto backend = std::make_shared<HeadlessBackend>(Size{1600, 1000});
+  backend->SetWorkArea(c.workArea);
+  SetDisplayBackend(backend);
+  MoveWindow(host_.Handle(), c.host.left, c.host.top, c.host.Width(), c.host.Height());
+  host_.SetCaptionButtons(Rect{330, 0, 390, 20});
+  host_.AddCompanion(&panel_, true, c.side);
+  panel_.SetHost(CMagDialog::kAnySide, &host_);
+  ShowWindow(panel_.Handle(), SW_SHOW);
+  EXPECT_EQ(GetWindowRect(host_.Handle()), c.hostShown);
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), c.companionShown);
+
+  const int dx = c.side == CMagDialog::kRight ? 400 : c.side == CMagDialog::kLeft ? -400 : 0;
+  const int dy = c.side == CMagDialog::kBelow ? 400 : c.side == CMagDialog::kAbove ? -400 : 0;
+  Drag(host_, c.hostShown.Offset(dx, dy));
+  EXPECT_EQ(GetWindowRect(host_.Handle()), c.hostDragged);
+  EXPECT_EQ(GetWindowRect(panel_.Handle()), c.companionDragged);
+}
+
+// The companion is 200 x 300, the host 400 x 300.
+INSTANTIATE_TEST_SUITE_P(
+    Sides, MagDialogWorkAreaTest,
+    ::testing::Values(
+        WorkAreaCase{"room on the right", {0, 0, 1600, 1000}, CMagDialog::kRight, {900, 100, 1300, 400},
+                     {900, 100, 1300, 400}, {1300, 100, 1500, 400}, {1000, 100, 1400, 400}, {1400, 100, 1600, 400}},
+        WorkAreaCase{"too little room on the right", {0, 0, 1500, 1000}, CMagDialog::kRight, {1000, 100, 1400, 400},
+                     {900, 100, 1300, 400}, {1300, 100, 1500, 400}, {900, 100, 1300, 400}, {1300, 100, 1500, 400}},
+        WorkAreaCase{"too little room on the left", {60, 0, 1600, 1000}, CMagDialog::kLeft, {100, 100, 500, 400},
+                     {260, 100, 660, 400}, {60, 100, 260, 400}, {260, 100, 660, 400}, {60, 100, 260, 400}},
+        WorkAreaCase{"too little room below", {0, 0, 1600, 1000}, CMagDialog::kBelow, {100, 600, 500, 900},
+                     {100, 400, 500, 700}, {100, 700, 300, 1000}, {100, 400, 500, 700}, {100, 700, 300, 1000}},
+        // Narrower than both: the host against the far edge, the companion
+        // over its body below the caption buttons.
+        WorkAreaCase{"narrower than both", {0, 0, 500, 1000}, CMagDialog::kRight, {100, 100, 500, 400},
+                     {0, 100, 400, 400}, {300, 120, 500, 420}, {0, 100, 400, 400}, {300, 120, 500, 420}}),
+    testsupport::NameFromField(&WorkAreaCase::name));
 
 TEST_F(MagDialogTest, OnlyTheAllowedSideAttaches) {
   host_.AddCompanion(&panel_, false, CMagDialog::kNone);
