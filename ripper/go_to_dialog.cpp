@@ -17,4 +17,10 @@ CGoToDialog::CGoToDialog(std::string heading, std::vector<app::DialogItem> items
   BindControl(kHeadingId, heading_);
 }
 
+bool CGoToDialog::OnInitDialog() {
+  // The menu that opens it may stand anywhere over the window.
+  CenterWindow();
+  return true;
+}
+
 std::string CGoToDialog::HeadingText() const { return heading_.IsCreated() ? heading_.Text() : std::string(); }

@@ -30,6 +30,7 @@ CGoToListDlg::CGoToListDlg(std::string heading, std::string label, int comboId, 
 }
 
 bool CGoToListDlg::OnInitDialog() {
+  CGoToDialog::OnInitDialog();
   for (int n = 1; n <= count_; ++n) {
     char item[64];
     std::snprintf(item, sizeof item, "%s_%02d", prefix_.c_str(), n);

@@ -68,6 +68,7 @@ std::string CTimeDlg::RangeText(int highest) {
 }
 
 bool CTimeDlg::OnInitDialog() {
+  CGoToDialog::OnInitDialog();
   hours_.SetText(TwoDigits(start_.bHours));
   minutes_.SetText(TwoDigits(start_.bMinutes));
   seconds_.SetText(TwoDigits(start_.bSeconds));

@@ -1,10 +1,12 @@
 // The ripper's main window as a window of the desktop: where it opens, its
 // system menu (a right-click on the band that drags it) whose last item is
-// the plain About box, the About boxes over the window; minimising, which
-// takes the docked panel and the picker along and brings them back; and the
-// docked panel kept on the work area, clear of the window's caption
-// buttons, on screens of several sizes.
+// the plain About box, the About boxes and the go-to choosers over the
+// window; minimising, which takes the docked panel and the picker along
+// and brings them back; and the docked panel kept on the work area, clear
+// of the window's caption buttons, on screens of several sizes.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/popup_menu.h"
@@ -12,6 +14,7 @@
 #include "platform/win/windows/system_menu.h"
 #include "ripper/plain_about_dlg.h"
 #include "ripper/dlg_about.h"
+#include "ripper/go_to_dialog.h"
 #include "ripper/rip_setting_dlg.h"
 #include "tests/ripper/mirrendal_dlg_fixture.h"
 #include "tests/support/case_names.h"
@@ -97,6 +100,35 @@ TEST_F(RipperDesktopTest, TheSkinnedAboutBoxOpensOverTheWindow) {
   };
   Click(kAboutId);
   EXPECT_EQ(about, CentredOn(win::GetWindowRect(window->Handle()), CDlgAbout::kWidth, CDlgAbout::kHeight));
+}
+
+TEST_F(RipperDesktopTest, ThePopupMenusGoToChoosersOpenCentredOnTheWindow) {
+  OpenWindow();
+  win::SetWindowPos(window->Handle(), 0, 300, 150, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  OpenFixture();
+  // Played, so that the main title's chapters can be chosen too.
+  Click(kPlayId);
+  ASSERT_TRUE(PumpUntil([&] {
+    const CDvdMpcCore* core = Logic().Core();
+    return core && core->State() == CDvdMpcCore::kStatePlaying && core->Domain() == kDvdDomainTitle &&
+           core->ChapterCount() > 1;
+  })) << "the main title does not play";
+  for (const auto& [item, name] : {std::pair{kMenuGoToTitle, "Title..."}, std::pair{kMenuGoToChapter, "Chapter..."},
+                                   std::pair{kMenuGoToTime, "Time..."}}) {
+    SCOPED_TRACE(name);
+    std::optional<win::Rect> chooser;
+    boxes->onDialog = [&](app::Wnd* wnd) {
+      auto* dialog = dynamic_cast<CGoToDialog*>(wnd);
+      if (!dialog) return false;
+      chooser = win::GetWindowRect(dialog->Handle());
+      ClickScreen(Centre(dialog->Item(app::IDCANCEL)));
+      return true;
+    };
+    PickFromVideoMenu(item);
+    boxes->onDialog = nullptr;
+    ASSERT_TRUE(chooser.has_value()) << "no chooser opened";
+    EXPECT_EQ(*chooser, CentredOn(win::GetWindowRect(window->Handle()), CGoToDialog::kWidth, CGoToDialog::kHeight));
+  }
 }
 
 TEST_F(RipperDesktopTest, TheMinimiseButtonTakesThePanelAndThePickerAlongAndRestoringBringsThemBack) {

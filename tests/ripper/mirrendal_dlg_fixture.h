@@ -222,6 +222,16 @@ class MirrendalDlgTest : public RipProfileTest {
     }
   }
   RipDialogLogic& Logic() { return window->Logic(); }
+  // Right-clicks the video and picks `id` from the popup menu.
+  void PickFromVideoMenu(int id) {
+    window->SetMenuPick([id](const app::Menu&) { return id; });
+    const win::Point at = Centre(window->Item(ripwindow::kVideoHostId));
+    win::RouteMouseMove(at);
+    win::RouteMouseButton(at, win::MouseButton::kRight, true);
+    win::RouteMouseButton(at, win::MouseButton::kRight, false);
+    Pump();
+    window->SetMenuPick(nullptr);
+  }
   // Opens the fixture through Open source and waits for the title list.
   void OpenFixture() {
     disc = dvd_fixture::Folder();

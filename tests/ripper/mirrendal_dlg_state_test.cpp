@@ -41,16 +41,6 @@ class MirrendalStateTest : public MirrendalDlgTest {
     ASSERT_EQ(window->ControlText(kStateTextId), "[Pause]");
     ASSERT_TRUE(PlayShown());
   }
-  // Right-clicks the video and picks `id` from the popup menu.
-  void PickFromVideoMenu(int id) {
-    window->SetMenuPick([id](const app::Menu&) { return id; });
-    const win::Point at = Centre(window->Item(kVideoHostId));
-    win::RouteMouseMove(at);
-    win::RouteMouseButton(at, win::MouseButton::kRight, true);
-    win::RouteMouseButton(at, win::MouseButton::kRight, false);
-    Pump();
-    window->SetMenuPick(nullptr);
-  }
   // Types into an edit as a user does: a click, Ctrl+A, the digits.
   static void TypeInto(app::Wnd& edit, const std::string& text) {
     ClickScreen(Centre(edit.Handle()));
