@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/tooltip.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/windows/virtual_keys.h"
 
@@ -13,11 +14,15 @@ constexpr unsigned kChecked = IndexToStateImageMask(2);
 constexpr unsigned kUnchecked = IndexToStateImageMask(1);
 }  // namespace
 
+ListView::ListView() = default;
+ListView::~ListView() = default;
+
 int ListView::InsertColumn(int index, const std::string& text, int width, int format) {
   if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
   columns_.insert(columns_.begin() + index, Column{text, width, format});
   for (Row& row : rows_)
     if (static_cast<int>(row.cells.size()) > index) row.cells.insert(row.cells.begin() + index, std::string());
+  ClampHorizontalOffset();
   Redraw();
   return index;
 }
@@ -49,6 +54,7 @@ bool ListView::DeleteItem(int item) {
   if (mark_ == item) mark_ = -1;
   else if (mark_ > item) --mark_;
   top_ = std::clamp(top_, 0, std::max(0, GetItemCount() - VisibleRows()));
+  ClampHorizontalOffset();
   OnItemDeleted(item);
   Redraw();
   return true;
@@ -58,6 +64,7 @@ void ListView::DeleteAllItems() {
   rows_.clear();
   top_ = 0;
   mark_ = -1;
+  ClampHorizontalOffset();
   OnAllItemsDeleted();
   Redraw();
 }
@@ -155,6 +162,7 @@ void ListView::SetExtendedStyle(std::uint32_t exStyle) {
   if (!hadChecks && (ex_style_ & LVS_EX_CHECKBOXES))
     for (Row& row : rows_)
       if (!(row.state & LVIS_STATEIMAGEMASK)) row.state |= kUnchecked;
+  UpdateTip();
   Redraw();
 }
 
@@ -166,11 +174,45 @@ int ListView::RowHeight() const {
 
 int ListView::HeaderHeight() const { return (Style() & LVS_NOCOLUMNHEADER) ? 0 : RowHeight() + 4; }
 
-int ListView::VisibleRows() const {
-  return std::max(1, (ClientRect().Height() - HeaderHeight()) / RowHeight());
+ListView::Strips ListView::ScrollStrips() const {
+  // Each strip takes room from the other's direction: the sideways strip
+  // can make the rows need the vertical one, which narrows the view.
+  const win::Rect client = ClientRect();
+  const int rowHeight = RowHeight();
+  const int rowsArea = client.Height() - HeaderHeight();
+  Strips strips;
+  strips.rows = std::max(1, rowsArea / rowHeight);
+  strips.vertical = GetItemCount() > strips.rows;
+  strips.horizontal = ColumnsWidth() > client.Width() - (strips.vertical ? kScrollWidth : 0);
+  if (strips.horizontal) {
+    strips.rows = std::max(1, (rowsArea - kScrollWidth) / rowHeight);
+    strips.vertical = GetItemCount() > strips.rows;
+  }
+  return strips;
 }
 
-bool ListView::HasScroll() const { return GetItemCount() > VisibleRows(); }
+int ListView::ViewWidth() const { return ClientRect().Width() - (HasScroll() ? kScrollWidth : 0); }
+
+int ListView::ColumnsWidth() const {
+  int width = 0;
+  for (const Column& column : columns_) width += column.width;
+  return width;
+}
+
+win::Rect ListView::HorizontalStripRect() const {
+  const win::Rect client = ClientRect();
+  return win::Rect{0, client.bottom - kScrollWidth, ViewWidth(), client.bottom};
+}
+
+win::Rect ListView::HorizontalThumbRect() const {
+  const win::Rect strip = HorizontalStripRect();
+  const int total = std::max(1, ColumnsWidth());
+  const int left = strip.left + strip.Width() * left_ / total;
+  const int width = std::max(8, strip.Width() * ViewWidth() / total);
+  return win::Rect{left, strip.top + 2, std::min(strip.right, left + width), strip.bottom - 2};
+}
+
+void ListView::ClampHorizontalOffset() { left_ = std::clamp(left_, 0, std::max(0, ColumnsWidth() - ViewWidth())); }
 
 bool ListView::EnsureVisible(int item) {
   if (item < 0 || item >= GetItemCount()) return false;
@@ -181,30 +223,34 @@ bool ListView::EnsureVisible(int item) {
 }
 
 win::Rect ListView::GetItemRect(int item) const {
-  const int width = ClientRect().Width() - (HasScroll() ? kScrollWidth : 0);
-  return win::Rect::FromSize(0, HeaderHeight() + (item - top_) * RowHeight(), width, RowHeight());
+  // The row starts where the scrolled columns start and reaches the view's
+  // right edge at least.
+  const int top = HeaderHeight() + (item - top_) * RowHeight();
+  return win::Rect{-left_, top, std::max(ViewWidth(), ColumnsWidth() - left_), top + RowHeight()};
 }
 
 win::Rect ListView::GetSubItemRect(int item, int subItem) const {
   const win::Rect row = GetItemRect(item);
-  int left = 0;
+  int left = row.left;
   for (int c = 0; c < subItem && c < GetColumnCount(); ++c) left += columns_[static_cast<std::size_t>(c)].width;
   return win::Rect{left, row.top, left + GetColumnWidth(subItem), row.bottom};
 }
 
 win::Rect ListView::CheckBoxRect(int item) const {
   const win::Rect row = GetItemRect(item);
-  return win::Rect::FromSize(3, row.top + (row.Height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+  return win::Rect::FromSize(row.left + 3, row.top + (row.Height() - kCheckSize) / 2, kCheckSize, kCheckSize);
 }
 
 int ListView::HitTest(win::Point p, int* subItem, bool* onCheckBox) const {
-  if (p.y < HeaderHeight() || !ClientRect().Contains(p) || (HasScroll() && p.x >= ClientRect().right - kScrollWidth))
+  const Strips strips = ScrollStrips();
+  if (p.y < HeaderHeight() || !ClientRect().Contains(p) || (strips.vertical && p.x >= ClientRect().right - kScrollWidth) ||
+      (strips.horizontal && p.y >= ClientRect().bottom - kScrollWidth))
     return -1;
   const int item = top_ + (p.y - HeaderHeight()) / RowHeight();
   if (item >= GetItemCount()) return -1;
   if (subItem) {
     *subItem = 0;
-    int left = 0;
+    int left = -left_;
     for (int c = 0; c < GetColumnCount(); ++c) {
       left += columns_[static_cast<std::size_t>(c)].width;
       if (p.x < left) {
@@ -237,7 +283,7 @@ void ListView::SelectOnly(int item) {
 void ListView::Click(win::Point p, int code, bool control) {
   const WindowHandle self = Handle();
   if (p.y < HeaderHeight()) {
-    int left = 0;
+    int left = -left_;
     for (int c = 0; c < GetColumnCount(); ++c) {
       left += columns_[static_cast<std::size_t>(c)].width;
       if (p.x < left) {
@@ -247,9 +293,20 @@ void ListView::Click(win::Point p, int code, bool control) {
     }
     return;
   }
-  if (HasScroll() && p.x >= ClientRect().right - kScrollWidth) {
+  const Strips strips = ScrollStrips();
+  if (strips.vertical && p.x >= ClientRect().right - kScrollWidth) {
+    if (strips.horizontal && p.y >= ClientRect().bottom - kScrollWidth) return;  // the corner between the strips
     const int middle = HeaderHeight() + (ClientRect().Height() - HeaderHeight()) / 2;
     top_ = std::clamp(top_ + (p.y < middle ? -VisibleRows() : VisibleRows()), 0, GetItemCount() - VisibleRows());
+    Redraw();
+    return;
+  }
+  if (strips.horizontal && HorizontalStripRect().Contains(p)) {
+    // A page sideways towards the press, as the vertical strip pages rows.
+    const win::Rect thumb = HorizontalThumbRect();
+    if (p.x < thumb.left) left_ -= ViewWidth();
+    else if (p.x >= thumb.right) left_ += ViewWidth();
+    ClampHorizontalOffset();
     Redraw();
     return;
   }
@@ -305,10 +362,28 @@ LResult ListView::OnMessage(MessageId message, WParam wParam, LParam lParam) {
     case win::WM_LBUTTONDBLCLK: {
       if (win::GetFocus() != self) win::SetFocus(self);
       if (!win::IsWindow(self)) return 0;
+      if (message != win::WM_RBUTTONDOWN && HeaderPress(win::PointFromParam(lParam), message == win::WM_LBUTTONDBLCLK))
+        return 0;
       const int code = message == win::WM_LBUTTONDOWN ? NM_CLICK : message == win::WM_RBUTTONDOWN ? NM_RCLICK : NM_DBLCLK;
       Click(win::PointFromParam(lParam), code, (wParam & win::MK_CONTROL) != 0);
       return 0;
     }
+    case win::WM_MOUSEMOVE:
+      if (tracking_ >= 0) TrackDivider(win::PointFromParam(lParam));
+      else UpdateTip();  // a window made before its style was set
+      return 0;
+    case win::WM_LBUTTONUP:
+      if (tracking_ >= 0) {
+        TrackDivider(win::PointFromParam(lParam));
+        EndDividerTracking();
+      }
+      return 0;
+    case win::WM_CAPTURECHANGED:
+      tracking_ = -1;
+      return 0;
+    case win::WM_SIZE:
+      ClampHorizontalOffset();
+      return Control::OnMessage(message, wParam, lParam);
     case win::WM_KEYDOWN:
       KeyDown(static_cast<unsigned>(wParam));
       return 0;
@@ -327,8 +402,13 @@ LResult ListView::OnMessage(MessageId message, WParam wParam, LParam lParam) {
   }
 }
 
+ListView::ShownText ListView::CellShownText(int item, int subItem, const win::Rect& cell) const {
+  win::Rect text = cell.Inflate(-4, 0);
+  if (subItem == 0 && (ex_style_ & LVS_EX_CHECKBOXES)) text.left = CheckBoxRect(item).right + 4;
+  return ShownText{GetItemText(item, subItem), text};
+}
+
 void ListView::DrawCell(win::DeviceContext& dc, int item, int subItem, const win::Rect& rect, bool selected) {
-  win::Rect text = rect.Inflate(-4, 0);
   if (subItem == 0 && (ex_style_ & LVS_EX_CHECKBOXES)) {
     const win::Rect box = CheckBoxRect(item);
     DrawSunkenBox(dc, box, colors::kWindow);
@@ -338,14 +418,14 @@ void ListView::DrawCell(win::DeviceContext& dc, int item, int subItem, const win
       dc.LineTo({box.left + 5, box.top + 9});
       dc.LineTo({box.left + 10, box.top + 3});
     }
-    text.left = box.right + 4;
   }
   dc.SetTextColor(selected ? colors::kHighlightText : colors::kWindowText);
   unsigned format = win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS | win::DT_NOPREFIX;
   const int fmt = subItem < GetColumnCount() ? columns_[static_cast<std::size_t>(subItem)].format : LVCFMT_LEFT;
   if (fmt == LVCFMT_RIGHT) format |= win::DT_RIGHT;
   if (fmt == LVCFMT_CENTER) format |= win::DT_CENTER;
-  dc.DrawText(GetItemText(item, subItem), text, format);
+  const ShownText shown = CellShownText(item, subItem, rect);
+  dc.DrawText(shown.text, shown.rect, format);
 }
 
 void ListView::DrawHeaderCell(win::DeviceContext& dc, int column, const win::Rect& rect) {
@@ -359,8 +439,11 @@ void ListView::Paint(win::DeviceContext& dc) {
   PaintBackground(dc, WM_CTLCOLORLISTBOX, colors::kWindow);
   const win::Rect client = ClientRect();
   const int header = HeaderHeight();
+  const Strips strips = ScrollStrips();
+  const int viewRight = client.right - (strips.vertical ? kScrollWidth : 0);
+  const int rowsBottom = client.bottom - (strips.horizontal ? kScrollWidth : 0);
   if (header > 0) {
-    int left = 0;
+    int left = -left_;
     dc.FillRect(win::Rect{0, 0, client.right, header}, colors::kFace);
     for (int c = 0; c < GetColumnCount(); ++c) {
       const win::Rect cell{left, 0, left + columns_[static_cast<std::size_t>(c)].width, header};
@@ -374,13 +457,13 @@ void ListView::Paint(win::DeviceContext& dc) {
   const bool focused = win::GetFocus() == Handle();
   const bool showSelection = focused || (Style() & LVS_SHOWSELALWAYS);
   auto saved = dc.Save();
-  dc.IntersectClipRect(win::Rect{0, header, client.right - (HasScroll() ? kScrollWidth : 0), client.bottom});
-  for (int i = top_; i < std::min(GetItemCount(), top_ + VisibleRows() + 1); ++i) {
+  dc.IntersectClipRect(win::Rect{0, header, viewRight, rowsBottom});
+  for (int i = top_; i < std::min(GetItemCount(), top_ + strips.rows + 1); ++i) {
     const bool selected = showSelection && GetItemState(i, LVIS_SELECTED);
     const win::Rect row = GetItemRect(i);
     if (selected) {
       win::Rect band = row;
-      if (!(ex_style_ & LVS_EX_FULLROWSELECT)) band.right = GetColumnWidth(0);
+      if (!(ex_style_ & LVS_EX_FULLROWSELECT)) band.right = band.left + GetColumnWidth(0);
       dc.FillRect(band, focused ? colors::kHighlight : colors::kShadow);
     }
     for (int c = 0; c < std::max(1, GetColumnCount()); ++c) {
@@ -392,14 +475,19 @@ void ListView::Paint(win::DeviceContext& dc) {
     }
   }
   dc.Restore(saved);
-  if (HasScroll()) {
-    const win::Rect strip{client.right - kScrollWidth, header, client.right, client.bottom};
+  if (strips.vertical) {
+    const win::Rect strip{client.right - kScrollWidth, header, client.right, rowsBottom};
     dc.FillRect(strip, colors::kFace);
     const int count = GetItemCount();
     const int thumbTop = strip.top + strip.Height() * top_ / count;
-    const int thumbHeight = std::max(8, strip.Height() * VisibleRows() / count);
+    const int thumbHeight = std::max(8, strip.Height() * strips.rows / count);
     dc.FillRect(win::Rect{strip.left + 2, thumbTop, strip.right - 2, std::min(strip.bottom, thumbTop + thumbHeight)},
                 colors::kShadow);
+  }
+  if (strips.horizontal) {
+    // The corner where both strips meet is the strips' face too.
+    dc.FillRect(win::Rect{0, rowsBottom, client.right, client.bottom}, colors::kFace);
+    dc.FillRect(HorizontalThumbRect(), colors::kShadow);
   }
   if (Style() & win::WS_BORDER) DrawEdge(dc, client, colors::kShadow, colors::kLight);
 }

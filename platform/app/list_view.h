@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@
 // Keys: Up/Down/Home/End/Page Up/Page Down move the selection; Space
 // toggles the selected row's check box.
 //
+// Columns keep the widths they were inserted with until the user changes
+// them: a press on a header divider (the right edge of a column, a few
+// pixels either side) drags it, the column following the pointer; a double
+// click on a divider fits the column to its longest text, header included.
+// Columns wider than the list together scroll sideways through the strip
+// at its bottom. With LVS_EX_INFOTIP, resting the pointer on a cell whose
+// text is drawn cut shows its whole text in a tip.
+//
 // Subclasses draw cells and header cells their own way (progress in a
 // cell, an image in the header) through DrawCell and DrawHeaderCell, and
 // keep per-row records of their own in step through the row hooks.
@@ -32,15 +41,31 @@ namespace app {
 
 inline constexpr const char* kListViewClass = "SysListView32";
 
+class ToolTip;
+
 class ListView : public Control {
  public:
-  // Width of the vertical scroll strip.
+  // Width of the vertical scroll strip (and height of the sideways one).
   static constexpr int kVerticalScrollWidth = 14;
+  // How far from a header divider a press still takes it.
+  static constexpr int kDividerGrip = 4;
+
+  ListView();
+  ~ListView() override;
 
   int InsertColumn(int index, const std::string& text, int width, int format = LVCFMT_LEFT);
   int GetColumnCount() const { return static_cast<int>(columns_.size()); }
   int GetColumnWidth(int column) const;
+  // Negative widths are taken as 0; false for a column that does not exist.
+  bool SetColumnWidth(int column, int width);
+  // The width that shows the header's and every row's text of the column
+  // uncut.
+  int FittingColumnWidth(int column) const;
   std::string GetColumnText(int column) const;
+  // The column whose divider lies at a client point of the header, -1 none.
+  int DividerAt(win::Point p) const;
+  // Whether the cell's text is drawn cut (ended with an ellipsis).
+  bool IsCellTextCut(int item, int subItem) const;
 
   int InsertItem(int index, const std::string& text);  // -1 when out of range
   bool DeleteItem(int item);
@@ -68,6 +93,8 @@ class ListView : public Control {
   std::uint32_t GetExtendedStyle() const { return ex_style_; }
 
   int TopIndex() const { return top_; }
+  // How far the columns are scrolled sideways, in pixels.
+  int HorizontalOffset() const { return left_; }
   bool EnsureVisible(int item);
   int RowHeight() const;
   int HeaderHeight() const;
@@ -91,6 +118,18 @@ class ListView : public Control {
   virtual void OnAllItemsDeleted() {}
   // Text format of a column (LVCFMT_*).
   int ColumnFormat(int column) const;
+  // The text a cell shows and the rectangle it is fitted into, for the
+  // cell's rectangle `cell`: the row's text inside the padding (and right
+  // of the check box in column 0). A subclass that draws something else in
+  // a cell says so here, so that fitting and tips measure what is drawn.
+  struct ShownText {
+    std::string text;
+    win::Rect rect;
+  };
+  virtual ShownText CellShownText(int item, int subItem, const win::Rect& cell) const;
+  // The width a header cell needs for what it shows.
+  virtual int HeaderCellWidth(int column) const;
+  int TextWidth(const std::string& text) const;
 
  private:
   struct Column {
@@ -103,19 +142,45 @@ class ListView : public Control {
     unsigned state = 0;  // LVIS_SELECTED | LVIS_FOCUSED, state image bits
     std::uintptr_t data = 0;
   };
+  // Which scroll strips show, and the rows that fit beside them.
+  struct Strips {
+    bool vertical = false;
+    bool horizontal = false;
+    int rows = 1;
+  };
   void ChangeState(int item, unsigned state, unsigned mask);
   void SelectOnly(int item);
   void Click(win::Point p, int code, bool control);
   void KeyDown(unsigned key);
-  int VisibleRows() const;
-  bool HasScroll() const;
+  Strips ScrollStrips() const;
+  int VisibleRows() const { return ScrollStrips().rows; }
+  bool HasScroll() const { return ScrollStrips().vertical; }
+  // Client width the columns show in (the list less its vertical strip).
+  int ViewWidth() const;
+  int ColumnsWidth() const;
+  win::Rect HorizontalStripRect() const;
+  win::Rect HorizontalThumbRect() const;
+  void ClampHorizontalOffset();
   LResult Notify(int code, int item, int subItem, win::Point p = {});
+  // Column sizing from the header (list_view_columns.cpp).
+  bool HeaderPress(win::Point p, bool doubleClick);
+  void TrackDivider(win::Point p);
+  void EndDividerTracking();
+  std::string TipTextAt(win::Point p) const;
+  void UpdateTip();
 
   std::vector<Column> columns_;
   std::vector<Row> rows_;
   std::uint32_t ex_style_ = 0;
   int top_ = 0;
+  int left_ = 0;
   int mark_ = -1;
+  // The divider being dragged: its column, and where the drag began.
+  int tracking_ = -1;
+  int track_from_x_ = 0;
+  int track_from_width_ = 0;
+  std::unique_ptr<ToolTip> tip_;
+  WindowHandle tip_tool_ = 0;
 };
 
 }  // namespace app

@@ -85,6 +85,21 @@ void ProgressListView::DrawCheckBox(win::DeviceContext& dc, const win::Rect& box
   dc.AlphaBlend(to, strip, from, 255, true);
 }
 
+bool ProgressListView::ShowsBar(int item, int subItem) const {
+  return subItem == progress_column_ && Exists(item) && progress_[static_cast<std::size_t>(item)].progressOn;
+}
+
+ListView::ShownText ProgressListView::CellShownText(int item, int subItem, const win::Rect& cell) const {
+  if (!ShowsBar(item, subItem)) return ListView::CellShownText(item, subItem, cell);
+  const CellProgress& progress = progress_[static_cast<std::size_t>(item)];
+  return ShownText{progress.captionOn ? progress.caption : std::string(), cell.Inflate(-3, -3)};
+}
+
+int ProgressListView::HeaderCellWidth(int column) const {
+  if (column == header_check_column_) return HeaderCheckSize() + 8;
+  return ListView::HeaderCellWidth(column);
+}
+
 void ProgressListView::DrawBar(win::DeviceContext& dc, const win::Rect& cell, const CellProgress& progress) {
   const win::Rect bar = cell.Inflate(-3, -3);
   dc.FillRect(bar, look_.barTrack);
@@ -108,18 +123,14 @@ void ProgressListView::DrawCell(win::DeviceContext& dc, int item, int subItem, c
   dc.SetBkMode(win::BackgroundMode::kTransparent);
   // A faint grid line under each row keeps long lists readable.
   dc.FillRect(win::Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, look_.gridLine);
-  if (subItem == progress_column_ && Exists(item) && progress_[static_cast<std::size_t>(item)].progressOn) {
+  if (ShowsBar(item, subItem)) {
     DrawBar(dc, rect, progress_[static_cast<std::size_t>(item)]);
     return;
   }
-  win::Rect text = rect.Inflate(-4, 0);
-  if (subItem == 0 && (GetExtendedStyle() & LVS_EX_CHECKBOXES)) {
-    const win::Rect box = CheckBoxRect(item);
-    DrawCheckBox(dc, box, GetCheck(item));
-    text.left = box.right + 4;
-  }
+  if (subItem == 0 && (GetExtendedStyle() & LVS_EX_CHECKBOXES)) DrawCheckBox(dc, CheckBoxRect(item), GetCheck(item));
   dc.SetTextColor(selected ? look_.selectedText : look_.text);
-  dc.DrawText(GetItemText(item, subItem), text, kCellText | AlignmentOf(ColumnFormat(subItem)));
+  const ShownText shown = CellShownText(item, subItem, rect);
+  dc.DrawText(shown.text, shown.rect, kCellText | AlignmentOf(ColumnFormat(subItem)));
 }
 
 void ProgressListView::DrawHeaderCell(win::DeviceContext& dc, int column, const win::Rect& rect) {
@@ -130,7 +141,7 @@ void ProgressListView::DrawHeaderCell(win::DeviceContext& dc, int column, const 
     dc.FillRect(win::Rect{rect.right - 1, rect.top + 4, rect.right, rect.bottom - 4}, look_.headerDivider);
   }
   if (column == header_check_column_) {
-    const int size = look_.checks.IsEmpty() ? 13 : look_.checks.Height();
+    const int size = HeaderCheckSize();
     DrawCheckBox(dc, win::Rect::FromSize(rect.left + (rect.Width() - size) / 2, rect.top + (rect.Height() - size) / 2, size, size),
                  header_checked_);
     return;

@@ -11,7 +11,9 @@
 // one cell as a progress bar with a caption written over it, and whose look
 // (header face, check boxes, bar colours) comes from pictures and colours
 // the program gives it. Each row keeps its own progress record, in step with
-// inserted and deleted rows.
+// inserted and deleted rows. A bar's cell counts its caption as its text:
+// fitting the column makes room for the caption, and a cut caption shows
+// whole in the list's tip.
 //
 // UI thread. A row or column that does not exist is left alone by every
 // call here.
@@ -64,6 +66,8 @@ class ProgressListView : public ListView {
  protected:
   void DrawCell(win::DeviceContext& dc, int item, int subItem, const win::Rect& rect, bool selected) override;
   void DrawHeaderCell(win::DeviceContext& dc, int column, const win::Rect& rect) override;
+  ShownText CellShownText(int item, int subItem, const win::Rect& cell) const override;
+  int HeaderCellWidth(int column) const override;
   void OnItemInserted(int item) override;
   void OnItemDeleted(int item) override;
   void OnAllItemsDeleted() override;
@@ -72,6 +76,8 @@ class ProgressListView : public ListView {
   void DrawCheckBox(win::DeviceContext& dc, const win::Rect& box, bool checked);
   void DrawBar(win::DeviceContext& dc, const win::Rect& cell, const CellProgress& progress);
   bool Exists(int item) const { return item >= 0 && item < static_cast<int>(progress_.size()); }
+  bool ShowsBar(int item, int subItem) const;
+  int HeaderCheckSize() const { return look_.checks.IsEmpty() ? 13 : look_.checks.Height(); }
 
   ListLook look_;
   int progress_column_ = 0;

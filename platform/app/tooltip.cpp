@@ -1,5 +1,7 @@
 #include "platform/app/tooltip.h"
 
+#include <algorithm>
+
 #include "platform/app/control.h"
 #include "platform/win/windows/input_routing.h"
 #include "platform/win/drawing/paint.h"
@@ -24,21 +26,30 @@ ToolTip::~ToolTip() {
 }
 
 void ToolTip::AddTool(WindowHandle tool, const std::string& text) {
-  tools_[tool] = text;
+  tools_[tool] = Tool{text, nullptr};
   if (shown_ == tool && IsCreated()) {
     SetText(text);
     Invalidate();
   }
 }
 
-void ToolTip::DelTool(WindowHandle tool) {
-  tools_.erase(tool);
+void ToolTip::AddTool(WindowHandle tool, TextAt textAt) {
+  tools_[tool] = Tool{std::string(), std::move(textAt)};
   if (shown_ == tool) Pop();
 }
 
-std::string ToolTip::TextFor(WindowHandle tool) const {
+void ToolTip::DelTool(WindowHandle tool) {
+  tools_.erase(tool);
+  if (shown_ == tool || pending_ == tool) Pop();
+}
+
+std::string ToolTip::TextFor(WindowHandle tool) const { return TextAtScreen(tool, win::GetCursorPos()); }
+
+std::string ToolTip::TextAtScreen(WindowHandle tool, win::Point screen) const {
   auto it = tools_.find(tool);
-  return it == tools_.end() ? std::string() : it->second;
+  if (it == tools_.end()) return std::string();
+  if (!it->second.textAt) return it->second.text;
+  return win::IsWindow(tool) ? it->second.textAt(win::ScreenToClient(tool, screen)) : std::string();
 }
 
 void ToolTip::Activate(bool active) {
@@ -59,44 +70,61 @@ bool ToolTip::EnsureWindow(WindowHandle tool) {
 }
 
 void ToolTip::Show(WindowHandle tool, win::Point screen) {
-  const std::string text = TextFor(tool);
+  const std::string text = TextAtScreen(tool, screen);
   if (text.empty() || !active_ || !EnsureWindow(tool)) return;
   win::DeviceContext measure;
   measure.SelectFont(win::Font{});
   const win::Size size = measure.GetTextExtent(text);
   SetText(text);
   shown_ = tool;
-  win::SetWindowPos(Handle(), win::HWND_TOPMOST, screen.x, screen.y + 20, size.cx + 8, size.cy + 4,
+  // A long text (a whole path) stays on the screen: it moves left rather
+  // than running off the right edge.
+  const int width = size.cx + 8;
+  const win::Rect area = win::GetScreenRect();
+  const int left = std::max(area.left, std::min(screen.x, area.right - width));
+  win::SetWindowPos(Handle(), win::HWND_TOPMOST, left, screen.y + 20, width, size.cy + 4,
                     win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
   Invalidate();
 }
 
-void ToolTip::Pop() {
+void ToolTip::CancelPending() {
   pending_ = 0;
+  pending_text_.clear();
+  if (IsCreated()) win::KillTimer(Handle(), kShowTimer);
+}
+
+void ToolTip::Pop() {
+  CancelPending();
   shown_ = 0;
-  if (IsCreated()) {
-    win::KillTimer(Handle(), kShowTimer);
-    win::ShowWindow(Handle(), win::SW_HIDE);
-  }
+  if (IsCreated()) win::ShowWindow(Handle(), win::SW_HIDE);
 }
 
 bool ToolTip::IsShowing() const { return IsCreated() && shown_ && win::IsWindowVisible(Handle()); }
 
 bool ToolTip::Watch(const win::PostedMessage& m) {
   if (!IsMouse(m.message) || !active_) return false;
-  // The tool is the window under the pointer or one of its parents.
-  WindowHandle tool = 0;
-  for (WindowHandle h = m.window; h && !tool; h = win::GetParent(h))
-    if (tools_.count(h)) tool = h;
   if (m.message != win::WM_MOUSEMOVE && m.message != win::WM_NCMOUSEMOVE) {
     Pop();
     return false;
   }
-  if (tool == shown_ && shown_) return false;
-  if (shown_ && tool != shown_) Pop();
-  if (!tool || tool == pending_) return false;
+  // The tool is the window under the pointer or one of its parents.
+  WindowHandle tool = 0;
+  for (WindowHandle h = m.window; h && !tool; h = win::GetParent(h))
+    if (tools_.count(h)) tool = h;
+  const win::Point at = win::GetCursorPos();
+  const std::string text = tool ? TextAtScreen(tool, at) : std::string();
+  if (shown_) {
+    if (tool == shown_ && text == Text()) return false;
+    Pop();
+  }
+  if (text.empty()) {
+    CancelPending();
+    return false;
+  }
+  if (tool == pending_ && text == pending_text_) return false;
   pending_ = tool;
-  pending_at_ = win::GetCursorPos();
+  pending_text_ = text;
+  pending_at_ = at;
   if (EnsureWindow(tool)) win::SetTimer(Handle(), kShowTimer, delay_);
   return false;
 }
@@ -107,7 +135,7 @@ LResult ToolTip::OnMessage(MessageId message, WParam wParam, LParam lParam) {
       if (wParam == kShowTimer) {
         win::KillTimer(Handle(), kShowTimer);
         const WindowHandle tool = pending_;
-        pending_ = 0;
+        CancelPending();
         if (tool && win::IsWindow(tool) && win::IsWindowVisible(tool)) Show(tool, pending_at_);
       }
       return 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/ffmpeg_progress.h"
+#include "tests/support/list_view_hand.h"
 
 namespace mainwintest {
 namespace {
@@ -333,6 +334,35 @@ TEST_F(JobListTest, CommandsWaitWhileFilesAreBeingAdded) {
   EXPECT_EQ(window_->JobListCtrl().GetItemCount(), 3);
   EXPECT_EQ(choosers_.fileCalls, 2) << "no chooser inside the add";
   ExpectCurrentJobShown(2);
+}
+
+TEST_F(JobListTest, CutSourcePathsShowWholeInATipAndTheColumnIsDraggedWiderOrFittedToThem) {
+  // Two files of one folder: at the column's first 125 pixels both rows
+  // read the same cut folder name.
+  OpenWindow();
+  Add({Clip("an-evening-at-the-harbour-with-friends.avi"), Clip("an-evening-at-the-harbour-part-two.avi")});
+  ASSERT_EQ(JobList.Size(), 2);
+  CXListCtrl& list = window_->JobListCtrl();
+  ASSERT_EQ(list.GetColumnWidth(1), 125);
+  const std::string title = win::GetWindowText(window_->Handle());
+  for (int row = 0; row < 2; ++row) EXPECT_TRUE(list.IsCellTextCut(row, 1)) << row;
+  EXPECT_EQ(listhand::RestAndReadTip(listhand::CellPoint(list, 0, 1)), GetJobAt(0).sourcePath);
+  EXPECT_EQ(listhand::RestAndReadTip(listhand::CellPoint(list, 1, 2)), "") << "a start time fits";
+  EXPECT_EQ(listhand::RestAndReadTip(listhand::CellPoint(list, 1, 1)), GetJobAt(1).sourcePath);
+
+  // Dragged 100 pixels wider; the columns right of it move along.
+  const win::Point divider = listhand::DividerPoint(list, 1);
+  listhand::Drag(divider, {divider.x + 100, divider.y});
+  EXPECT_EQ(list.GetColumnWidth(1), 225);
+  EXPECT_EQ(list.GetSubItemRect(0, 5).left, 25 + 225 + 65 + 65 + 90);
+  EXPECT_EQ(win::GetWindowText(window_->Handle()), title) << "a divider is no column click";
+
+  // A double click on the divider: every path whole.
+  listhand::DoubleClick(listhand::DividerPoint(list, 1));
+  EXPECT_GT(list.GetColumnWidth(1), 225);
+  for (int row = 0; row < 2; ++row) EXPECT_FALSE(list.IsCellTextCut(row, 1)) << row;
+  EXPECT_EQ(listhand::RestAndReadTip(listhand::CellPoint(list, 0, 1)), "");
+  Shoot("job-list-source-fitted");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ripper/chapter_dlg.h"
 #include "ripper/time_dlg.h"
 #include "ripper/title_dlg.h"
+#include "tests/support/list_view_hand.h"
 
 using namespace ripwindow;
 using namespace ripwintest;
@@ -90,6 +91,30 @@ TEST_F(MirrendalDiscTest, ASourceThatCannotBeOpenedLeavesTheOpenDiscListed) {
   EXPECT_NE(Logic().Core(), nullptr);
   EXPECT_EQ(window->TitleList().RowCount(), 2);
   EXPECT_EQ(Logic().RowCount(), 2);
+}
+
+TEST_F(MirrendalDiscTest, CutTitleNamesShowWholeInATipAndTheColumnsAreDraggedOrFittedToTheirTexts) {
+  OpenWindow();
+  OpenFixture();
+  TitleListView& list = window->TitleList();
+  ASSERT_EQ(list.RowCount(), 2);
+  ASSERT_EQ(list.GetColumnWidth(TitleListView::kNameColumn), 55);
+  EXPECT_TRUE(list.IsCellTextCut(0, TitleListView::kNameColumn)) << "Title_001.mp4 in 55 pixels";
+  EXPECT_EQ(listhand::RestAndReadTip(listhand::CellPoint(list, 0, TitleListView::kNameColumn)), "Title_001.mp4");
+  EXPECT_EQ(listhand::RestAndReadTip(listhand::CellPoint(list, 1, TitleListView::kChaptersColumn)), "");
+
+  // The status column, dragged 40 pixels narrower from its divider, makes
+  // room; a double click on the title's divider shows every name whole.
+  const int status = list.GetColumnWidth(TitleListView::kStatusColumn);
+  const win::Point divider = listhand::DividerPoint(list, TitleListView::kStatusColumn);
+  listhand::Drag(divider, {divider.x - 40, divider.y});
+  EXPECT_EQ(list.GetColumnWidth(TitleListView::kStatusColumn), status - 40);
+  listhand::DoubleClick(listhand::DividerPoint(list, TitleListView::kNameColumn));
+  EXPECT_GT(list.GetColumnWidth(TitleListView::kNameColumn), 55);
+  for (int row = 0; row < 2; ++row) EXPECT_FALSE(list.IsCellTextCut(row, TitleListView::kNameColumn)) << row;
+  EXPECT_EQ(listhand::RestAndReadTip(listhand::CellPoint(list, 0, TitleListView::kNameColumn)), "");
+  EXPECT_EQ(Logic().State().currentRow.load(), 0) << "the header changed no row";
+  Shoot("title-list-fitted");
 }
 
 TEST_F(MirrendalDiscTest, OpenSourceOpensAnIsoImageChosenInTheWindow) {

@@ -8,6 +8,7 @@
 #include "platform/win/drawing/paint.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/later_hand.h"
+#include "tests/support/list_view_hand.h"
 
 namespace {
 
@@ -63,6 +64,14 @@ TEST_F(KitTest, ToolTipShowsAfterRestingOnTheToolAndHidesWhenLeaving) {
   EXPECT_FALSE(tip.IsShowing());
   tip.DelTool(dialog_.Item(1));
   EXPECT_EQ(tip.TextFor(dialog_.Item(1)), "");
+}
+
+TEST_F(KitTest, APointerThatLeavesTheToolBeforeTheDelayBringsNoTip) {
+  ToolTip tip;
+  tip.AddTool(dialog_.Item(1), "Exit program");
+  win::RouteMouseMove(Center(dialog_.Item(1)));
+  EXPECT_EQ(listhand::RestAndReadTip(Center(dialog_.Item(2))), "") << "the pointer rests on another window";
+  EXPECT_EQ(listhand::RestAndReadTip(Center(dialog_.Item(1))), "Exit program");
 }
 
 class MenuTest : public KitTest {

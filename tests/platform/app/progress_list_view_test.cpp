@@ -4,6 +4,7 @@
 
 #include "platform/win/backend/screenshot.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/list_view_hand.h"
 
 namespace {
 
@@ -77,6 +78,47 @@ TEST_F(ProgressListViewTest, TheSelectionMarkFollowsClicksAndStaysOnItsRow) {
   list_.SetSelectionMark(0);
   list_.InsertItem(0, "");
   EXPECT_EQ(list_.GetSelectionMark(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgressListViewTest, TheBarFollowsItsColumnWhenTheDividerIsDraggedAndFittingMakesRoomForTheCaption) {
+  ListLook look;
+  look.barTrack = win::RGB(220, 220, 220);
+  look.barFill = win::RGB(10, 120, 10);
+  list_.SetLook(std::move(look));
+  list_.ShowProgress(0, "");
+  list_.SetProgress(0, 50);
+  const win::Point origin{10, 10};
+  // The colours along the middle of the bar, at pixels of the list.
+  const auto colourAt = [&](int x) {
+    Pump();
+    const win::Bitmap picture = win::CaptureWindow(dialog_.Handle());
+    const win::Rect cell = list_.GetSubItemRect(0, 2);
+    return picture.PixelColor(origin.x + x, origin.y + cell.top + 5);
+  };
+  const win::Rect wide = list_.GetSubItemRect(0, 2);
+  ASSERT_EQ(colourAt(wide.left + 60), list_.Look().barFill) << "half of 150 pixels is filled";
+
+  // Narrowed to 90 pixels: the bar ends with the cell and half of it is
+  // filled; where the wide bar was filled the narrow one shows its track.
+  const win::Point from = listhand::DividerPoint(list_, 2);
+  listhand::Drag(from, {from.x - 60, from.y});
+  ASSERT_EQ(list_.GetColumnWidth(2), 90);
+  const win::Rect narrow = list_.GetSubItemRect(0, 2);
+  EXPECT_EQ(colourAt(narrow.left + 10), list_.Look().barFill);
+  EXPECT_EQ(colourAt(narrow.left + 60), list_.Look().barTrack);
+  EXPECT_EQ(colourAt(narrow.right - 5), list_.Look().barTrack);
+  EXPECT_NE(colourAt(narrow.right + 5), list_.Look().barTrack) << "no bar beyond its cell";
+
+  // The caption is the cell's text: cut at 90 pixels, whole once fitted.
+  list_.ShowProgress(0, "42.00 %     Remain : 00:12:07");
+  EXPECT_TRUE(list_.IsCellTextCut(0, 2));
+  listhand::DoubleClick(listhand::DividerPoint(list_, 2));
+  EXPECT_GT(list_.GetColumnWidth(2), 90);
+  EXPECT_FALSE(list_.IsCellTextCut(0, 2));
 }
 
 }  // namespace
