@@ -20,7 +20,8 @@ bool IsReplaced(const std::string& entry) {
 }  // namespace
 
 SpawnedProgram::SpawnedProgram(const std::filesystem::path& program, std::vector<std::string> arguments,
-                               const std::vector<std::string>& variables, const std::string& errorsFile) {
+                               const std::vector<std::string>& variables, const std::string& errorsFile,
+                               const std::filesystem::path& workingFolder) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (!IsReplaced(*e)) env.emplace_back(*e);
@@ -38,6 +39,7 @@ SpawnedProgram::SpawnedProgram(const std::filesystem::path& program, std::vector
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
   posix_spawn_file_actions_destroy(&actions);
 }

@@ -11,12 +11,14 @@
 // A program a test starts with an environment of its own: the test's
 // environment without DISPLAY, VELK_DISPLAY, XDG_CONFIG_HOME and
 // XDG_VIDEOS_DIR, plus the given variables. Its standard error goes to a
-// file. A program still running when this goes is ended (SIGTERM, SIGKILL
-// five seconds later) and reaped.
+// file; it runs in the working folder given, else in the test's. A program
+// still running when this goes is ended (SIGTERM, SIGKILL five seconds
+// later) and reaped.
 class SpawnedProgram {
  public:
   SpawnedProgram(const std::filesystem::path& program, std::vector<std::string> arguments,
-                 const std::vector<std::string>& variables, const std::string& errorsFile);
+                 const std::vector<std::string>& variables, const std::string& errorsFile,
+                 const std::filesystem::path& workingFolder = {});
   ~SpawnedProgram();
   SpawnedProgram(const SpawnedProgram&) = delete;
   SpawnedProgram& operator=(const SpawnedProgram&) = delete;
