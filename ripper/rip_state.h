@@ -26,5 +26,6 @@ enum ReloadAction : int {
   kReloadRipRow = 2,
 };
 
-// The DVD domain in which titles play.
+// The DVD domain in which titles play, and the one of a stopped disc.
 inline constexpr int kDvdDomainTitle = 4;
+inline constexpr int kDvdDomainStop = 5;

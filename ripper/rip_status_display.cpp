@@ -106,6 +106,15 @@ void RipDialogLogic::OnDomainChange(int domain) {
   if (firstPlayedTitle_ != 0 && domain != kDvdDomainTitle) firstPlayedTitleEnded_ = true;
   if (modeFlags_ == DECODER_CONTROL::kModeFastStart && engine_.fastForward.load() != 0 && (domain == 2 || domain == 3))
     ports_.controls.SetControlText(rip_ids::kTitleText, "-");
+  // The disc stopped on its way to its main title: it ends there, or its
+  // own commands led into a part that cannot be read. Nothing more comes
+  // by itself, so the pending action is taken as without the fast start,
+  // going to the chosen titles directly.
+  if (core_ && domain == kDvdDomainStop && modeFlags_ == DECODER_CONTROL::kModeFastStart &&
+      engine_.fastForward.load() != 0) {
+    SetClockMode(DECODER_CONTROL::kModePlay);
+    Post(kTaskDiscOpened, openSerial_);
+  }
 }
 
 void RipDialogLogic::OnTitleChange(int title) {

@@ -115,6 +115,7 @@ HRESULT CDvdNavigator::Stop() {
       buttonsCurrent_ = false;
     }
     freshSession_ = true;
+    usersTitle_ = 0;
     std::lock_guard state(stateLock_);
     DvdNavigatorState reset;
     reset.subpictureShown = state_.subpictureShown;
@@ -236,9 +237,10 @@ void CDvdNavigator::Handle(const NavEvent& event, std::uint64_t generation) {
       break;
     case NavEvent::Kind::kVtsChange:
       // The disc's own commands may lead into a title set that was left
-      // out as damaged: what it holds is not read.
+      // out as damaged: what it holds is not read. (A title of such a set
+      // is refused before any jump, so only the disc's commands get here.)
       if (event.titleSet >= 1 && !disc_->TitleSet(event.titleSet)) {
-        Fail(EC_DVD_ERROR, DVD_ERROR_Unexpected, generation);
+        HandleDeadEnd(generation);
         break;
       }
       titleSetRead_ = event.titleSet;
@@ -268,8 +270,13 @@ void CDvdNavigator::Handle(const NavEvent& event, std::uint64_t generation) {
       HandleStop(generation);
       break;
     case NavEvent::Kind::kError:
-      // The disc cannot be read on: the error path, then nothing more.
-      Fail(EC_DVD_ERROR, DVD_ERROR_Unexpected, generation);
+      // What the user asked to play cannot be read on: the error path,
+      // then nothing more. Where only the disc's own commands led, the
+      // disc has come to a dead end instead.
+      if (ReadingUsersTitle())
+        Fail(EC_DVD_ERROR, DVD_ERROR_Unexpected, generation);
+      else
+        HandleDeadEnd(generation);
       break;
     case NavEvent::Kind::kHopChannel:
     case NavEvent::Kind::kNop:
@@ -282,6 +289,29 @@ void CDvdNavigator::Fail(LONG code, LONG_PTR param, std::uint64_t generation) {
   failed_ = true;
   if (generation_ == generation) Post(code, param);
   MarkCommandDone();
+}
+
+bool CDvdNavigator::ReadingUsersTitle() {
+  const int chosen = usersTitle_;
+  if (chosen <= 0) return false;
+  // libdvdnav's own place: the announced one may not yet have caught up with a jump.
+  int title = 0, part = 0;
+  std::lock_guard guard(navLock_);
+  return session_->Domain() == NavDomainBits::kTitle && session_->TitleAndPart(title, part) && title == chosen;
+}
+
+void CDvdNavigator::HandleDeadEnd(std::uint64_t generation) {
+  {
+    // A failed load of a title set can leave libdvdnav's machine without
+    // one, and the next command would read through it: what follows
+    // starts from a fresh session. Unless a command came meanwhile: the
+    // session is then where that command took it.
+    std::lock_guard guard(navLock_);
+    if (generation_ != generation) return;
+    std::string error;
+    if (std::unique_ptr<NavSession> fresh = NavSession::Open(disc_->Location(), error)) session_ = std::move(fresh);
+  }
+  HandleStop(generation);
 }
 
 void CDvdNavigator::HandleBlock(const std::uint8_t* sector, std::uint64_t generation) {

@@ -128,6 +128,14 @@ class CDvdNavigator final : public CBaseFilter {
   void HandleWait(std::uint64_t generation);
   void HandleStop(std::uint64_t generation);
   void Fail(LONG code, LONG_PTR param, std::uint64_t generation);
+  // The disc's own commands led where it cannot be read on (a title set
+  // left out as damaged, sectors that cannot be read): the disc stops
+  // there as at its end, without an error, and whoever drives it may go
+  // on to a title of its choosing.
+  void HandleDeadEnd(std::uint64_t generation);
+  // libdvdnav reads in the title the user last asked for (by a title,
+  // chapter or time command), not where the disc's own commands led.
+  bool ReadingUsersTitle();
   // An event held back until the whole state it announces is set: whoever
   // hears of a new place asks at once for its buttons and streams.
   struct Announcement {
@@ -161,8 +169,11 @@ class CDvdNavigator final : public CBaseFilter {
 
   // Command side.
   // Runs a navigation call under the libdvdnav lock; on success the
-  // reading thread flushes and the call waits when the flags say so.
-  HRESULT Jump(DWORD flags, const std::function<bool(NavSession&)>& call, HRESULT refused = E_FAIL);
+  // reading thread flushes and the call waits when the flags say so, and
+  // `usersTitle` (when not kKeepUsersTitle) becomes the user's title.
+  static constexpr int kKeepUsersTitle = -1;
+  HRESULT Jump(DWORD flags, const std::function<bool(NavSession&)>& call, HRESULT refused = E_FAIL,
+               int usersTitle = kKeepUsersTitle);
   HRESULT CheckAllowed(std::uint32_t operationBit) const;
   HRESULT Unreadable();
   void RedrawIfStill();
@@ -195,6 +206,7 @@ class CDvdNavigator final : public CBaseFilter {
   std::atomic<bool> running_{false};
   std::atomic<bool> resetOnStop_{false};
   std::atomic<bool> streamsChanged_{false};   // a command chose another stream
+  std::atomic<int> usersTitle_{0};             // the title the user's last jump went to; 0 none
   std::atomic<double> wantedSpeed_{1.0};
   std::atomic<bool> wantedBackwards_{false};
   bool freshSession_ = true;                   // nothing read since the disc was opened or reset

@@ -34,7 +34,8 @@ HRESULT CDvdNavigator::CheckAllowed(std::uint32_t operationBit) const {
   return state_.prohibited & operationBit ? VFW_E_DVD_OPERATION_INHIBITED : S_OK;
 }
 
-HRESULT CDvdNavigator::Jump(DWORD flags, const std::function<bool(NavSession&)>& call, HRESULT refused) {
+HRESULT CDvdNavigator::Jump(DWORD flags, const std::function<bool(NavSession&)>& call, HRESULT refused,
+                            int usersTitle) {
   // A run the drive refused reads nothing: a jump there would go nowhere,
   // and its caller would take the silence for play.
   if (refused_) return VFW_E_DVD_INCOMPATIBLE_REGION;
@@ -42,6 +43,7 @@ HRESULT CDvdNavigator::Jump(DWORD flags, const std::function<bool(NavSession&)>&
   {
     std::lock_guard guard(navLock_);
     if (!call(*session_)) return refused;
+    if (usersTitle != kKeepUsersTitle) usersTitle_ = usersTitle;
     std::lock_guard wake(wakeLock_);
     generation = ++generation_;
     stillReleased_ = true;
@@ -66,7 +68,7 @@ HRESULT CDvdNavigator::PlayTitle(ULONG title, DWORD flags) {
   if (!info) return E_INVALIDARG;
   if (HRESULT hr = CheckAllowed(kUopTitlePlay); FAILED(hr)) return hr;
   if (!info->readable) return Unreadable();
-  return Jump(flags, [&](NavSession& s) { return s.TitlePlay(int(title)); });
+  return Jump(flags, [&](NavSession& s) { return s.TitlePlay(int(title)); }, E_FAIL, int(title));
 }
 
 HRESULT CDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flags) {
@@ -74,7 +76,7 @@ HRESULT CDvdNavigator::PlayChapterInTitle(ULONG title, ULONG chapter, DWORD flag
   if (!info || chapter < 1 || int(chapter) > info->chapters) return E_INVALIDARG;
   if (HRESULT hr = CheckAllowed(kUopChapterPlay); FAILED(hr)) return hr;
   if (!info->readable) return Unreadable();
-  return Jump(flags, [&](NavSession& s) { return s.PartPlay(int(title), int(chapter)); });
+  return Jump(flags, [&](NavSession& s) { return s.PartPlay(int(title), int(chapter)); }, E_FAIL, int(title));
 }
 
 HRESULT CDvdNavigator::PlayChapter(ULONG chapter, DWORD flags) {
@@ -83,7 +85,7 @@ HRESULT CDvdNavigator::PlayChapter(ULONG chapter, DWORD flags) {
   const DvdTitleInfo* info = disc_->Title(state.title);
   if (!info || chapter < 1 || int(chapter) > info->chapters) return E_INVALIDARG;
   if (HRESULT hr = CheckAllowed(kUopTimeOrChapterSearch); FAILED(hr)) return hr;
-  return Jump(flags, [&](NavSession& s) { return s.PartSearch(int(chapter)); });
+  return Jump(flags, [&](NavSession& s) { return s.PartSearch(int(chapter)); }, E_FAIL, state.title);
 }
 
 HRESULT CDvdNavigator::PlayAtTime(const DVD_HMSF_TIMECODE& time, DWORD flags) {
@@ -96,19 +98,22 @@ HRESULT CDvdNavigator::PlayAtTime(const DVD_HMSF_TIMECODE& time, DWORD flags) {
   const std::int64_t at = TimeFromHmsf(time, fps);
   if (at > info->length100ns) return E_INVALIDARG;
   if (HRESULT hr = CheckAllowed(kUopTimeOrChapterSearch | kUopTitleOrTimePlay); FAILED(hr)) return hr;
-  return Jump(flags, [&](NavSession& s) { return s.TimeSearch(std::uint64_t(ReferenceTimeToPts(at))); });
+  return Jump(flags, [&](NavSession& s) { return s.TimeSearch(std::uint64_t(ReferenceTimeToPts(at))); }, E_FAIL,
+              state.title);
 }
 
 HRESULT CDvdNavigator::PlayPrevChapter(DWORD flags) {
-  if (State().domain != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
+  const DvdNavigatorState state = State();
+  if (state.domain != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
   if (HRESULT hr = CheckAllowed(kUopPrevChapter); FAILED(hr)) return hr;
-  return Jump(flags, [](NavSession& s) { return s.PrevProgram(); });
+  return Jump(flags, [](NavSession& s) { return s.PrevProgram(); }, E_FAIL, state.title);
 }
 
 HRESULT CDvdNavigator::PlayNextChapter(DWORD flags) {
-  if (State().domain != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
+  const DvdNavigatorState state = State();
+  if (state.domain != DVD_DOMAIN_Title) return VFW_E_DVD_INVALIDDOMAIN;
   if (HRESULT hr = CheckAllowed(kUopNextChapter); FAILED(hr)) return hr;
-  return Jump(flags, [](NavSession& s) { return s.NextProgram(); });
+  return Jump(flags, [](NavSession& s) { return s.NextProgram(); }, E_FAIL, state.title);
 }
 
 HRESULT CDvdNavigator::SetSpeed(double speed, bool backwards) {
