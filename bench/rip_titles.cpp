@@ -33,6 +33,7 @@ extern "C" {
 #include "bench/run_folders.h"
 #include "engine/product_values.h"
 #include "platform/outside/outside_libraries.h"
+#include "platform/outside/tolmire/tolmire.h"
 #include "platform/win/backend/headless_backend.h"
 #include "platform/win/messages/message_loop.h"
 #include "ripper/dvd_message_port.h"
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
 
     if (!logic.LoadDvdSource(disc)) {
       std::fprintf(stderr, "rip-titles: %s is no DVD this program can open\n", dvdPath.c_str());
+      if (*DvdGraphRefusal()) std::fprintf(stderr, "rip-titles: %s\n", DvdGraphRefusal());
       status = 1;
     } else if (!pumpUntil([&] { return logic.ListBuilt() && logic.State().discReady.load() == 1; },
                           std::chrono::seconds(600))) {

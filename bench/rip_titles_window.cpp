@@ -14,6 +14,7 @@
 #include "platform/app/control_messages.h"
 #include "platform/devices/optical_drive_list.h"
 #include "platform/outside/outside_libraries.h"
+#include "platform/outside/tolmire/tolmire.h"
 #include "platform/win/backend/headless_backend.h"
 #include "platform/win/backend/screenshot.h"
 #include "platform/win/messages/message_loop.h"
@@ -233,6 +234,7 @@ int RunRipTitlesWindow(const RipTitlesOptions& options) {
     Click(window, kOpenSourceId);
     if (!logic.Core()) {
       std::fprintf(stderr, "rip-titles: %s is no DVD this program can open\n", options.dvdPath.c_str());
+      if (*DvdGraphRefusal()) std::fprintf(stderr, "rip-titles: %s\n", DvdGraphRefusal());
       status = 1;
     } else if (!PumpUntil([&] { return logic.ListBuilt() && logic.State().discReady.load() == 1; },
                           std::chrono::seconds(600))) {

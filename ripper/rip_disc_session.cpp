@@ -238,6 +238,10 @@ void RipDialogLogic::FillTitleList() {
   const int count = DiscTitleCount();
   for (int i = 0; i < count && core_; ++i) {
     const int title = i + 1;
+    // A title the disc cannot play (its title set is damaged) is not
+    // visited: going there would only bring the disc's error.
+    ULONG chapters = 0;
+    if (IDvdInfo2* info = core_->DvdInfo(); info && FAILED(info->GetNumberOfChapters(title, &chapters))) continue;
     if (!(i == 0 && core_->CurrentTitle() == 1)) {
       if (!core_->PlayTitle(title, 1)) continue;
     }

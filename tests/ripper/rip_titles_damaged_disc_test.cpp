@@ -60,7 +60,7 @@ TEST_F(RipTitlesDamagedDiscTest, ADamagedVideoManagerIsNoDvdItCanOpen) {
     unsigned seed;
     bool removeBackup;
   } cases[] = {
-      {"cut to one sector, backup intact", DvdFileDamage::kCutToOneSector, 1, false},
+      {"cut to one sector, no backup", DvdFileDamage::kCutToOneSector, 1, true},
       {"cut to half, no backup", DvdFileDamage::kCutToHalf, 1, true},
       {"flipped bits (169), no backup", DvdFileDamage::kFlippedBits, 169, true},
   };

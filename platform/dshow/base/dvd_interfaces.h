@@ -253,6 +253,7 @@ struct IDvdInfo2 : IUnknown {
   virtual HRESULT GetCurrentAudio(ULONG* streamsAvailable, ULONG* currentStream) = 0;
   virtual HRESULT GetCurrentSubpicture(ULONG* streamsAvailable, ULONG* currentStream, BOOL* isDisabled) = 0;
   virtual HRESULT GetDVDVolumeInfo(ULONG* volumes, ULONG* volume, DVD_DISC_SIDE* side, ULONG* titles) = 0;
+  // E_FAIL for a title that cannot be played (its title set cannot be read).
   virtual HRESULT GetNumberOfChapters(ULONG title, ULONG* chapters) = 0;
   virtual HRESULT GetCurrentVideoAttributes(DVD_VideoAttributes* attributes) = 0;
   // Of a stream of the current title (or menu).

@@ -8,11 +8,13 @@
 #include <cctype>
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "platform/com/reference_time.h"
+#include "platform/outside/tolmire/dvd_disc_view.h"
 #include "platform/outside/tolmire/dvd_ifo_check.h"
 #include "platform/outside/tolmire/dvd_pack.h"
 #include "platform/outside/tolmire/isolated_run.h"
@@ -91,34 +93,56 @@ constexpr std::chrono::milliseconds kProbeReadingBudget{20'000};
 // No IFO is near this; a size past it is a damaged file system.
 constexpr ssize_t kMaxIfoBlocks = 8192;
 
-// An IFO file's bytes, or its backup's when the file is missing (the
-// libraries then read the backup too). `why` is set when neither can be
-// used: missing, unreadable, or failing its check.
-std::vector<std::uint8_t> ReadInfoFile(dvd_reader_t* reader, int titleSet, std::string& why) {
-  why.clear();
-  const IfoKind kind = titleSet == 0 ? IfoKind::kVideoManager : IfoKind::kTitleSet;
-  for (dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
-    dvd_file_t* file = DVDOpenFile(reader, titleSet, domain);
-    if (!file) continue;
-    // Block by block: a read past the end fails whole, and a file cut
-    // inside a block keeps what its last block holds.
-    std::vector<std::uint8_t> bytes;
-    const ssize_t blocks = DVDFileSize(file);
-    for (ssize_t b = 0; blocks >= 0 && blocks < kMaxIfoBlocks && b <= blocks; ++b) {
-      const std::size_t at = bytes.size();
-      bytes.resize(at + 2048);
-      const ssize_t got = DVDReadBytes(file, bytes.data() + at, 2048);
-      bytes.resize(at + std::size_t(std::max<ssize_t>(got, 0)));
-      if (got < 2048) break;
-    }
-    DVDCloseFile(file);
-    // The libraries read a file that is there before its backup: a damaged
-    // one is not saved by a sound backup.
-    why = CheckIfoBytes(bytes, kind);
-    return bytes;
+// The bytes of an IFO file or of its backup: false when it is missing.
+bool ReadWholeFile(dvd_reader_t* reader, int titleSet, dvd_read_domain_t domain, std::vector<std::uint8_t>& bytes) {
+  dvd_file_t* file = DVDOpenFile(reader, titleSet, domain);
+  if (!file) return false;
+  // Block by block: a read past the end fails whole, and a file cut
+  // inside a block keeps what its last block holds.
+  const ssize_t blocks = DVDFileSize(file);
+  for (ssize_t b = 0; blocks >= 0 && blocks < kMaxIfoBlocks && b <= blocks; ++b) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 2048);
+    const ssize_t got = DVDReadBytes(file, bytes.data() + at, 2048);
+    bytes.resize(at + std::size_t(std::max<ssize_t>(got, 0)));
+    if (got < 2048) break;
   }
-  why = "it is missing, and so is its backup";
-  return {};
+  DVDCloseFile(file);
+  return true;
+}
+
+std::string InfoFileName(int titleSet, bool backup) {
+  char name[16];
+  if (titleSet == 0) std::snprintf(name, sizeof name, "VIDEO_TS.%s", backup ? "BUP" : "IFO");
+  else std::snprintf(name, sizeof name, "VTS_%02d_0.%s", titleSet, backup ? "BUP" : "IFO");
+  return name;
+}
+
+// An IFO file's bytes, or its backup's where the file is missing or fails
+// its check.
+struct InfoFile {
+  std::vector<std::uint8_t> bytes;
+  bool fromBackup = false;
+  std::string why;  // set when neither can be used: what is wrong with each
+};
+
+InfoFile ReadInfoFile(dvd_reader_t* reader, int titleSet) {
+  const IfoKind kind = titleSet == 0 ? IfoKind::kVideoManager : IfoKind::kTitleSet;
+  InfoFile result;
+  for (const bool backup : {false, true}) {
+    std::vector<std::uint8_t> bytes;
+    const std::string why = ReadWholeFile(reader, titleSet, backup ? DVD_READ_INFO_BACKUP_FILE : DVD_READ_INFO_FILE, bytes)
+                                ? CheckIfoBytes(bytes, kind)
+                                : "it is missing";
+    if (why.empty()) {
+      result.bytes = std::move(bytes);
+      result.fromBackup = backup;
+      result.why.clear();
+      return result;
+    }
+    result.why += (backup ? "; " : "") + InfoFileName(titleSet, backup) + ": " + why;
+  }
+  return result;
 }
 
 std::string Trimmed(const char* text) {
@@ -175,10 +199,18 @@ const DvdTitleSetInfo* DvdDiscInfo::TitleSet(int titleSet) const {
   return &*titleSets_[titleSet - 1];
 }
 
+DvdDiscInfo::~DvdDiscInfo() = default;
+
 std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::string& error) {
   std::string location = Locate(path);
   if (location.empty()) {
     error = "no DVD at \"" + path + "\"";
+    return nullptr;
+  }
+  // libdvdread opens what it finds by name: a FIFO there would keep it
+  // waiting for ever.
+  if (std::string why = DvdDiscView::CheckFiles(location); !why.empty()) {
+    error = why;
     return nullptr;
   }
   Reader reader(DVDOpen2(nullptr, &kQuietLogger, location.c_str()));
@@ -186,22 +218,29 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
     error = "libdvdread cannot open \"" + location + "\"";
     return nullptr;
   }
+  // Only a folder can be shown with a backup in place of its IFO.
+  const bool folder = !DvdDiscView::FilesFolder(location).empty();
+  std::map<std::string, std::string> backups;
   // The files' own bytes first: what points outside them never reaches the library.
-  std::string why;
-  const std::vector<std::uint8_t> manager = ReadInfoFile(reader.get(), 0, why);
-  if (!why.empty()) {
-    error = "\"" + location + "\" has no readable VIDEO_TS.IFO: " + why;
+  const InfoFile manager = ReadInfoFile(reader.get(), 0);
+  if (!manager.why.empty() || (manager.fromBackup && !folder)) {
+    error = "\"" + location + "\" has no readable VIDEO_TS.IFO: " +
+            (manager.why.empty() ? "VIDEO_TS.IFO is damaged, and an image cannot be read with its backup" : manager.why);
     return nullptr;
   }
+  if (manager.fromBackup) backups[InfoFileName(0, false)] = InfoFileName(0, true);
   DiscPlan plan;
-  plan.usableSets.assign(std::size_t(IfoTitleSetCount(manager)) + 1, false);
+  plan.usableSets.assign(std::size_t(IfoTitleSetCount(manager.bytes)) + 1, false);
   // The disc as the libraries will see it: where it is and what its IFO files hold.
-  std::string key = location + '\0' + std::string(manager.begin(), manager.end());
+  std::string key = location + '\0' + std::string(manager.bytes.begin(), manager.bytes.end());
   for (std::size_t s = 1; s < plan.usableSets.size(); ++s) {
-    const std::vector<std::uint8_t> bytes = ReadInfoFile(reader.get(), int(s), why);
-    plan.usableSets[s] = why.empty();
-    key += '\0' + std::to_string(bytes.size()) + '\0' + std::string(bytes.begin(), bytes.end());
+    const InfoFile set = ReadInfoFile(reader.get(), int(s));
+    plan.usableSets[s] = set.why.empty() && (folder || !set.fromBackup);
+    if (plan.usableSets[s] && set.fromBackup) backups[InfoFileName(int(s), false)] = InfoFileName(int(s), true);
+    key += '\0' + std::to_string(set.bytes.size()) + '\0' + std::string(set.bytes.begin(), set.bytes.end());
   }
+  std::unique_ptr<DvdDiscView> view;
+  if (!backups.empty() && !(view = DvdDiscView::Make(location, backups, {}, error))) return nullptr;
   // Then the libraries, in a child process: a fault there costs the child.
   // The ripper opens the same disc again for every title it rips: what was
   // found out once holds while the files are the same.
@@ -215,15 +254,50 @@ std::unique_ptr<DvdDiscInfo> DvdDiscInfo::Open(const std::string& path, std::str
       known = true;
     }
   }
+  if (!known && !ProbeInChild(view ? view->Location() : location, plan, error)) return nullptr;
+  if (plan.deadStart && folder) {
+    // The first play leads nowhere libdvdnav can go on from: shown a first
+    // play that jumps to the first title that can play, its machine runs,
+    // and the titles asked for can be reached.
+    const std::vector<int> sets = IfoTitleSets(manager.bytes);
+    int target = 0;
+    for (int t = 1; t <= int(sets.size()) && target == 0; ++t) {
+      const std::size_t set = std::size_t(sets[std::size_t(t - 1)]);
+      if (set < plan.usableSets.size() && plan.usableSets[set] &&
+          std::find(plan.refusedTitles.begin(), plan.refusedTitles.end(), t) == plan.refusedTitles.end())
+        target = t;
+    }
+    std::vector<std::uint8_t> started = manager.bytes;
+    if (target > 0 && RedirectFirstPlay(started, target)) {
+      view = DvdDiscView::Make(location, backups, {{InfoFileName(0, false), started}}, error);
+      if (!view) return nullptr;
+      // The disc as it now starts is read once more.
+      if (!known) {
+        plan.refusedTitles.clear();
+        if (!ProbeInChild(view->Location(), plan, error)) return nullptr;
+        plan.deadStart = true;
+      }
+    }
+  }
   if (!known) {
-    if (!ProbeInChild(location, plan, error)) return nullptr;
     std::lock_guard guard(probedLock);
     if (probed.size() > 16) probed.clear();
     probed[key] = plan;
   }
 
+  const std::string shown = view ? view->Location() : location;
+  if (view) {
+    // The view is what the libraries read from here on.
+    reader.reset(DVDOpen2(nullptr, &kQuietLogger, shown.c_str()));
+    if (!reader) {
+      error = "libdvdread cannot open \"" + shown + "\"";
+      return nullptr;
+    }
+  }
   auto info = std::unique_ptr<DvdDiscInfo>(new DvdDiscInfo());
-  if (!info->Read(reader.get(), location, plan, nullptr, error)) return nullptr;
+  if (!info->Read(reader.get(), shown, plan, nullptr, error)) return nullptr;
+  info->view_ = std::move(view);
+  info->discLocation_ = location;
   return info;
 }
 
@@ -256,15 +330,18 @@ bool DvdDiscInfo::ProbeInChild(const std::string& location, DiscPlan& plan, std:
   for (std::size_t attempt = 0; attempt < plan.usableSets.size() + 1; ++attempt) {
     const IsolatedOutcome outcome = RunIsolated(kProbeTask, ProbeArgument(location, plan), kProbeLimit);
     if (outcome.finished) {
-      for (int mark : outcome.marks)
+      plan.deadStart = false;
+      for (int mark : outcome.marks) {
         if (mark >= kRefusedTitle) plan.refusedTitles.push_back(mark - kRefusedTitle);
+        if (mark == kDeadStart) plan.deadStart = true;
+      }
       return true;
     }
     // Where it stopped: in a title set, or before any (the disc as a whole).
     int set = 0;
     for (int mark : outcome.marks) {
       if (mark >= kProbingSet && mark < kRefusedTitle) set = mark - kProbingSet;
-      if (mark == kSetsDone || mark == kProbingLeftOut) set = 0;
+      if (mark == kSetsDone || mark == kProbingLeftOut || mark == kProbingStart) set = 0;
     }
     if (set <= 0 || std::size_t(set) >= plan.usableSets.size() || !plan.usableSets[std::size_t(set)]) {
       error = "reading \"" + location + "\" " + (outcome.timedOut ? "does not end" : "fails inside libdvdread or libdvdnav");
@@ -286,6 +363,11 @@ void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) cons
     session = NavSession::Open(location_, error);
     return session != nullptr;
   };
+  // The disc's own start, as a player begins it: in the fresh session, as
+  // libdvdnav runs the first play again before the first jump.
+  report.Mark(kProbingStart);
+  if (!StartsPlaying(*session, plan)) report.Mark(kDeadStart);
+  if (!fresh()) return;
   // Reading costs time on a real drive: past the budget only the jumps are tried.
   const auto readingEnds = std::chrono::steady_clock::now() + kProbeReadingBudget;
   for (int t = 1; t <= Titles(); ++t) {
@@ -317,6 +399,36 @@ void DvdDiscInfo::ProbeTitles(IsolatedReport& report, const DiscPlan& plan) cons
     session->PartPlay(t, 1);
     if (!fresh()) return;
   }
+}
+
+bool DvdDiscInfo::StartsPlaying(NavSession& session, const DiscPlan& plan) {
+  for (int i = 0; i < kProbeStartEvents; ++i) {
+    const NavEvent event = session.Next();
+    switch (event.kind) {
+      case NavEvent::Kind::kError:
+      case NavEvent::Kind::kStop:
+        return false;
+      case NavEvent::Kind::kBlock:
+      case NavEvent::Kind::kNavPacket:
+        return true;
+      case NavEvent::Kind::kVtsChange:
+        // Into a left-out set the navigator does not follow; the machine
+        // runs all the same, and a title asked for is reached from there.
+        if (event.titleSet >= 1 &&
+            (std::size_t(event.titleSet) >= plan.usableSets.size() || !plan.usableSets[std::size_t(event.titleSet)]))
+          return true;
+        break;
+      case NavEvent::Kind::kStill:
+        session.StillSkip();
+        break;
+      case NavEvent::Kind::kWait:
+        session.WaitSkip();
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 void DvdDiscInfo::ProbeReading(NavSession& session, int events) {

@@ -13,6 +13,7 @@ struct dvd_reader_s;
 
 namespace tolmire {
 
+class DvdDiscView;
 class IsolatedReport;
 class NavSession;
 
@@ -56,22 +57,33 @@ struct DvdTitleInfo {
 // A scratched disc or a bad copy must not take the program down, and
 // libdvdread and libdvdnav can fault on damaged IFO files. So each IFO's
 // own sizes and table offsets are checked against the file before the
-// library sees it (dvd_ifo_check.h): a damaged VIDEO_TS.IFO refuses the
-// disc, a damaged title set IFO leaves that set's titles unplayable. Then
+// library sees it (dvd_ifo_check.h), and where it is missing or fails, its
+// backup (.BUP) is checked and, in a disc folder, shown to the libraries
+// in its place (dvd_disc_view.h). A VIDEO_TS.IFO that neither saves refuses
+// the disc, a title set's leaves that set's titles unplayable. Nothing in
+// a disc folder that is not a regular file is handed over either. Then
 // the libraries read the disc once in a child process (isolated_run.h),
 // opening every IFO and jumping to every title as playing it would (its
 // start and its end, where the IFO's commands run): a title set they fault
 // in is left out too, a title libdvdnav refuses is unplayable, and a fault
 // outside any title set, or in reaching a left-out one, refuses the disc.
+// When the disc's first play leads where libdvdnav cannot go on (its
+// machine then plays nothing, not even a title asked for), a disc folder
+// is shown with a first play that jumps to the first playable title.
 class DvdDiscInfo {
  public:
   // Null with `error` set when the path is no DVD-Video disc, folder or
-  // image, its VIDEO_TS.IFO cannot be read or is damaged, or the libraries
-  // fault on it. Blocks while the child process reads the disc.
+  // image, its VIDEO_TS.IFO and backup cannot be read or are damaged, its
+  // folder holds what is not a regular file, or the libraries fault on it.
+  // Blocks while the child process reads the disc.
   static std::unique_ptr<DvdDiscInfo> Open(const std::string& path, std::string& error);
+  ~DvdDiscInfo();
 
-  // The path libdvdread opens: a folder that holds VIDEO_TS, an image or a device.
+  // The path libdvdread opens: a folder that holds VIDEO_TS, an image or a
+  // device, or the view of a folder that stands in for it while this lives.
   const std::string& Location() const { return location_; }
+  // The disc's own folder, image or device: Location() but for a view.
+  const std::string& DiscLocation() const { return discLocation_; }
   const std::string& VolumeLabel() const { return volumeLabel_; }
   int Titles() const { return int(titles_.size()); }
   // Titles count from 1; null outside the disc.
@@ -103,10 +115,13 @@ class DvdDiscInfo {
   struct DiscPlan {
     std::vector<bool> usableSets;
     std::vector<int> refusedTitles;
+    bool deadStart = false;  // libdvdnav's machine stops in the first play
   };
   // What the child process reports as it goes.
   static constexpr int kSetsDone = 1;
   static constexpr int kProbingLeftOut = 2;
+  static constexpr int kProbingStart = 3;
+  static constexpr int kDeadStart = 4;
   static constexpr int kProbingSet = 1000;    // + the title set
   static constexpr int kRefusedTitle = 2000;  // + the title
 
@@ -114,9 +129,12 @@ class DvdDiscInfo {
   // `report` (in the child) before reading it.
   bool Read(dvd_reader_s* reader, const std::string& location, const DiscPlan& plan, IsolatedReport* report,
             std::string& error);
-  // Child side: libdvdnav jumps to every readable title, reads its start
-  // and its end; then to the titles of left-out sets.
+  // Child side: libdvdnav plays the disc's start, jumps to every readable
+  // title, reads its start and its end; then to the titles of left-out sets.
   void ProbeTitles(IsolatedReport& report, const DiscPlan& plan) const;
+  // Whether the disc's start gets libdvdnav's machine going: false when it
+  // stops or fails before anything is read.
+  static bool StartsPlaying(NavSession& session, const DiscPlan& plan);
   // Reads on until the title is left, the disc stops or fails, or
   // `events` have passed.
   static void ProbeReading(NavSession& session, int events);
@@ -129,6 +147,8 @@ class DvdDiscInfo {
   static std::string ProbeArgument(const std::string& location, const DiscPlan& plan);
 
   std::string location_;
+  std::unique_ptr<DvdDiscView> view_;  // what location_ names, when a view
+  std::string discLocation_;
   std::string volumeLabel_;
   std::vector<DvdTitleInfo> titles_;
   std::vector<std::optional<DvdTitleSetInfo>> titleSets_;

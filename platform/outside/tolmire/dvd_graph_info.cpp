@@ -90,6 +90,8 @@ HRESULT CDvdGraph::GetNumberOfChapters(ULONG title, ULONG* chapters) {
   if (!chapters) return E_POINTER;
   const DvdTitleInfo* info = disc_->Title(int(title));
   if (!info) return E_INVALIDARG;
+  // A title's chapters are its title set's: not known when that cannot be read.
+  if (!info->readable) return E_FAIL;
   *chapters = ULONG(info->chapters);
   return S_OK;
 }
@@ -133,7 +135,7 @@ HRESULT CDvdGraph::GetSubpictureAttributes(ULONG stream, DVD_SubpictureAttribute
 
 HRESULT CDvdGraph::GetDVDDirectory(LPWSTR path, ULONG size, ULONG* actual) {
   if (!actual) return E_POINTER;
-  return CopyText(disc_->Location(), path, size, actual);
+  return CopyText(disc_->DiscLocation(), path, size, actual);
 }
 
 HRESULT CDvdGraph::GetVolumeLabel(LPWSTR label, ULONG size, ULONG* actual) {

@@ -26,4 +26,13 @@ std::string CheckIfoBytes(const std::vector<std::uint8_t>& bytes, IfoKind kind);
 // bytes are too short to say).
 int IfoTitleSetCount(const std::vector<std::uint8_t>& bytes);
 
+// The title set of each title of a video manager's bytes that passed
+// CheckIfoBytes, title 1 first.
+std::vector<int> IfoTitleSets(const std::vector<std::uint8_t>& bytes);
+
+// Makes the first-play program of a video manager's bytes that passed
+// CheckIfoBytes jump to `title` at once: its first command becomes that
+// jump. False (the bytes unchanged) when it has no command to take.
+bool RedirectFirstPlay(std::vector<std::uint8_t>& bytes, int title);
+
 }  // namespace tolmire

@@ -1,6 +1,7 @@
 #include "platform/outside/tolmire/tolmire.h"
 
 #include <mutex>
+#include <string>
 
 #include "platform/dshow/runtime/graph_events.h"
 #include "platform/outside/tolmire/dvd_graph.h"
@@ -19,6 +20,11 @@ IBasicAudio* gpIBAptr = nullptr;
 using tolmire::CDvdGraph;
 
 namespace {
+
+std::string& Refusal() {
+  static std::string refusal;
+  return refusal;
+}
 
 // Graph events reach their notify window through the window layer's queue.
 void InstallNotifyPoster() {
@@ -50,14 +56,20 @@ void ClearGlobals() {
 
 int fpCreateDVDGraph(const char* path) { return CreateDvdGraphWithDrives(path, devices::DriveAccess{}); }
 
+const char* DvdGraphRefusal() { return Refusal().c_str(); }
+
 int CreateDvdGraphWithDrives(const char* path, const devices::DriveAccess& drives) {
   // The pointers of an earlier graph belong to whoever took them.
   ClearGlobals();
+  Refusal() = path ? "" : "no path";
   if (!path) return 0;
   InstallNotifyPoster();
   std::string error;
   ComPtr<CDvdGraph> graph = CDvdGraph::Create(path, drives, error);
-  if (!graph) return 0;
+  if (!graph) {
+    Refusal() = error.empty() ? "the DVD graph cannot be built" : error;
+    return 0;
+  }
   const bool all = Take(*graph, gpIMCptr) && Take(*graph, gpIMEptr) && Take(*graph, gpIVWptr) &&
                    Take(*graph, gpIDvdC2ptr) && Take(*graph, gpIDvdI2ptr) && Take(*graph, gpIFSptr) &&
                    Take(*graph, gpIMFptr) && Take(*graph, gpIBAptr);

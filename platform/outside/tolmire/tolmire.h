@@ -31,6 +31,11 @@ int fpCreateDVDGraph(const char* path);
 // and asks about its region; fpCreateDVDGraph asks the machine's own.
 int CreateDvdGraphWithDrives(const char* path, const devices::DriveAccess& drives);
 
+// Why the last fpCreateDVDGraph or CreateDvdGraphWithDrives built no graph
+// ("\"/d/VIDEO_TS/VTS_01_1.VOB\" is a FIFO, not a regular file"); empty
+// after one that built its graph. UI thread only, as those calls.
+const char* DvdGraphRefusal();
+
 extern IMediaControl* gpIMCptr;
 extern IMediaEventEx* gpIMEptr;
 extern IVideoWindow* gpIVWptr;

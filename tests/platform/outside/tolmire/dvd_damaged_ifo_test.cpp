@@ -155,10 +155,8 @@ struct IfoDamage {
 };
 
 using D = DvdFileDamage;
-// Damage to the video manager refuses the disc.
+// Damage to the video manager and its backup refuses the disc.
 const IfoDamage kRefusedDiscs[] = {
-    {"VIDEO_TS.IFO cut to one sector, backup intact", "VIDEO_TS.IFO", D::kCutToOneSector, 1, true, D::kRemoved, {}},
-    {"VIDEO_TS.IFO cut to half, backup intact", "VIDEO_TS.IFO", D::kCutToHalf, 1, true, D::kRemoved, {}},
     {"VIDEO_TS.IFO and its backup cut to half", "VIDEO_TS.IFO", D::kCutToHalf, 1, false, D::kCutToHalf, {}},
     {"VIDEO_TS.IFO cut to one sector, no backup", "VIDEO_TS.IFO", D::kCutToOneSector, 1, false, D::kRemoved, {}},
     // These flips made libdvdread fault or abort (seeds found by trying).
@@ -166,10 +164,14 @@ const IfoDamage kRefusedDiscs[] = {
     {"VIDEO_TS.IFO with flipped bits (148), no backup", "VIDEO_TS.IFO", D::kFlippedBits, 148, false, D::kRemoved, {}},
     {"VIDEO_TS.IFO with flipped bits (169), no backup", "VIDEO_TS.IFO", D::kFlippedBits, 169, false, D::kRemoved, {}},
 };
-// Damage to a title set loses that set's titles only.
+// Damage to a title set loses that set's titles only; an intact backup
+// stands in for a damaged IFO.
 const IfoDamage kPartlyReadableDiscs[] = {
-    {"VTS_01_0.IFO cut to one sector, backup intact", "VTS_01_0.IFO", D::kCutToOneSector, 1, true, D::kRemoved, {1}},
-    {"VTS_02_0.IFO cut to one sector, backup intact", "VTS_02_0.IFO", D::kCutToOneSector, 1, true, D::kRemoved, {2}},
+    {"VIDEO_TS.IFO cut to one sector, backup intact", "VIDEO_TS.IFO", D::kCutToOneSector, 1, true, D::kRemoved, {}},
+    {"VIDEO_TS.IFO cut to half, backup intact", "VIDEO_TS.IFO", D::kCutToHalf, 1, true, D::kRemoved, {}},
+    {"VTS_01_0.IFO cut to one sector, backup intact", "VTS_01_0.IFO", D::kCutToOneSector, 1, true, D::kRemoved, {}},
+    {"VTS_02_0.IFO cut to one sector, backup intact", "VTS_02_0.IFO", D::kCutToOneSector, 1, true, D::kRemoved, {}},
+    {"VTS_02_0.IFO cut to one sector, no backup", "VTS_02_0.IFO", D::kCutToOneSector, 1, false, D::kRemoved, {2}},
     // A flipped command byte (59) and cell kind (168): libdvdnav asserts on them while playing.
     {"VTS_01_0.IFO with flipped bits (59), no backup", "VTS_01_0.IFO", D::kFlippedBits, 59, false, D::kRemoved, {1}},
     {"VTS_01_0.IFO with flipped bits (168), no backup", "VTS_01_0.IFO", D::kFlippedBits, 168, false, D::kRemoved, {1}},
