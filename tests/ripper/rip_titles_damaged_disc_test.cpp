@@ -82,10 +82,11 @@ TEST_F(RipTitlesDamagedDiscTest, ADamagedVideoManagerIsNoDvdItCanOpen) {
   }
 }
 
-// A damaged title set: the disc opens, its titles are left out of the list,
-// and asking to rip one says it is not listed.
+// A damaged title set without a backup: the disc opens, its titles are
+// left out of the list, and asking to rip one says it is not listed.
 TEST_F(RipTitlesDamagedDiscTest, ADamagedTitleSetLeavesItsTitleOutOfTheList) {
   ASSERT_TRUE(DamageDvdFile(disc_, "VTS_02_0.IFO", DvdFileDamage::kCutToOneSector));
+  ASSERT_TRUE(DamageDvdFile(disc_, "VTS_02_0.BUP", DvdFileDamage::kRemoved));
   Outcome run = RipTitles("--list " + Quoted(disc_), errors_);
   ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
   EXPECT_EQ(0, WEXITSTATUS(run.status)) << run.err;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/damaged_media.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/limited_folders.h"
@@ -270,11 +271,11 @@ TEST_F(RipTitlesProgramTest, AnOutputFolderThatCannotBeMadeIsSaidAndNothingIsLef
 // before any title list is built, and the run ends there rather than
 // waiting out its limit for a main title that never comes.
 TEST_F(RipTitlesProgramTest, ADiscThatFailsBeforeItsTitleListEndsTheRunAtOnce) {
+  // An encrypted disc read without keys fails in its first menu. (A menu
+  // that merely cannot be read is passed by: the titles are gone to directly.)
   TempFolder damaged;
   ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(damaged.Path()));
-  const fs::path menu = damaged.Path() / "VIDEO_TS" / "VIDEO_TS.VOB";
-  fs::remove(menu);
-  std::ofstream(menu).close();
+  ASSERT_TRUE(DamageDvdFile(damaged.Path(), "VIDEO_TS.VOB", DvdFileDamage::kScrambled));
   for (bool window : {false, true}) {
     SCOPED_TRACE(window ? "window" : "headless");
     std::vector<std::string> arguments = {"--list", damaged.Path().string()};
@@ -285,7 +286,8 @@ TEST_F(RipTitlesProgramTest, ADiscThatFailsBeforeItsTitleListEndsTheRunAtOnce) {
     const std::optional<int> status = run.Wait(180s);
     ASSERT_TRUE(status.has_value()) << "the run waits on after the disc's error\n" << run.Errors();
     EXPECT_EQ(*status, 1);
-    EXPECT_NE(run.Errors().find("rip-titles: the disc reported an error: An unexpected error"), std::string::npos)
+    EXPECT_NE(run.Errors().find("rip-titles: the disc reported an error: Key exchange for DVD copy protection failed"),
+              std::string::npos)
         << run.Errors();
     EXPECT_EQ(run.Output(), "");
     EXPECT_EQ(SettingsFolders(tmp_.Path()), std::vector<std::string>{});

@@ -183,6 +183,18 @@ bool DamageDvdFile(const std::filesystem::path& disc, const std::string& name, D
       }
       break;
     }
+    case DvdFileDamage::kScrambled:
+      for (size_t sector = 0; sector + 2048 <= bytes.size(); sector += 2048) {
+        unsigned char* s = bytes.data() + sector;
+        if (s[0] != 0 || s[1] != 0 || s[2] != 1 || s[3] != 0xBA) continue;
+        size_t pos = 14 + (s[13] & 7);
+        while (pos + 9 <= 2048 && s[pos] == 0 && s[pos + 1] == 0 && s[pos + 2] == 1) {
+          const size_t length = (size_t(s[pos + 4]) << 8) | s[pos + 5];
+          if (s[pos + 3] == 0xE0) s[pos + 6] |= 0x10;
+          pos += 6 + length;
+        }
+      }
+      break;
     case DvdFileDamage::kRemoved:
       break;
   }

@@ -49,6 +49,9 @@ enum class DvdFileDamage {
   // A VOB whose NAV pack number `seed` (from 1) has a high bit of its
   // VOBU end address flipped: the VOBU claims to run on for 256 Mi sectors.
   kFlippedVobuEnd,
+  // A VOB whose picture packets have their PES scrambling bits set, as an
+  // encrypted disc read without keys shows them.
+  kScrambled,
 };
 // False (with a test failure) when the file is not there or cannot be written.
 bool DamageDvdFile(const std::filesystem::path& disc, const std::string& name, DvdFileDamage damage,

@@ -29,21 +29,6 @@ void WriteVob(const fs::path& disc, const std::string& name, const std::vector<c
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// Sets the PES scrambling bits of every picture packet, as an encrypted
-// disc read without keys shows them.
-void Scramble(std::vector<char>& vob) {
-  for (std::size_t sector = 0; sector + 2048 <= vob.size(); sector += 2048) {
-    auto* s = reinterpret_cast<std::uint8_t*>(vob.data() + sector);
-    if (s[0] != 0 || s[1] != 0 || s[2] != 1 || s[3] != 0xBA) continue;
-    std::size_t pos = 14 + (s[13] & 7);
-    while (pos + 9 <= 2048 && s[pos] == 0 && s[pos + 1] == 0 && s[pos + 2] == 1) {
-      const std::size_t length = (std::size_t(s[pos + 4]) << 8) | s[pos + 5];
-      if (s[pos + 3] == 0xE0) s[pos + 6] |= 0x10;
-      pos += 6 + length;
-    }
-  }
-}
-
 class DvdDamagedDiscTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(disc_)); }
@@ -122,9 +107,7 @@ TEST_F(DvdDamagedDiscTest, AVobOfGarbageEndsInTheErrorPath) {
 }
 
 TEST_F(DvdDamagedDiscTest, AnEncryptedDiscWithoutKeysGivesTheCopyProtectionError) {
-  std::vector<char> vob = ReadVob(disc_, "VTS_03_1.VOB");
-  Scramble(vob);
-  WriteVob(disc_, "VTS_03_1.VOB", vob);
+  ASSERT_TRUE(DamageDvdFile(disc_, "VTS_03_1.VOB", DvdFileDamage::kScrambled));
   ExpectErrorThenCleanClose(dvd_fixture::kShortTitle, DVD_ERROR_CopyProtectFail);
 }
 
