@@ -22,6 +22,16 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
          });
 }
 
+// The site's file may end its lines in CR LF and pad its values: the
+// version is what lies between the blanks and line ends around it, for the
+// comparison as for the offer.
+std::string TrimmedVersion(const std::string& value) {
+  constexpr const char* kBlanks = " \t\r\n\v\f";
+  const std::size_t first = value.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return {};
+  return value.substr(first, value.find_last_not_of(kBlanks) - first + 1);
+}
+
 }  // namespace
 
 std::string ShownVersion(const std::string& version) {
@@ -37,8 +47,11 @@ unsigned CheckForUpdate(const UpdateCheckRequest& request, UpdateOfferPort& port
   if (!request.site.HasSite()) return 1;
   CWebWorld web(request.limits, cancel);
   if (web.GetPage(request.site.UpdateInfo()).empty()) return 1;
-  const std::string version = web.GetValue(request.productName);
-  if (version.empty() || EqualNoCase(version, request.versionInUse)) return 1;
+  const std::string version = TrimmedVersion(web.GetValue(request.productName));
+  if (version.empty() || EqualNoCase(version, TrimmedVersion(request.versionInUse))) return 1;
+  // A value the page's length limit may have cut short names no version
+  // the site holds.
+  if (web.ValueMayBeCut(request.productName)) return 1;
   // An offer names the version it offers: a value with nothing to show
   // (only line breaks and other control characters) offers nothing.
   if (ShownVersion(version).empty()) return 1;

@@ -18,6 +18,11 @@
 // address. An empty site setting means nothing is fetched at all. Every
 // failure ends the check without a word.
 //
+// The entry's value is taken without the blanks and line ends around it
+// (the file may end its lines in CR LF), both to compare and to show; a
+// blank value offers nothing, and neither does one that runs to the end of
+// a page the 4095-byte limit cut, as it may be cut itself.
+//
 // The offer text is held to kOfferTextLimit bytes. The version comes from
 // outside, so it is shown as text and nothing else: bytes that are not
 // UTF-8 as U+FFFD, control characters (line breaks among them) left out,

@@ -33,6 +33,29 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
          });
 }
 
+// The first entry of the page whose key is `key`: where its text starts and
+// ends in the page, and where its "=" is (npos: none).
+struct Entry {
+  std::size_t start = std::string::npos;
+  std::size_t end = std::string::npos;
+  std::size_t equals = std::string::npos;
+};
+
+Entry FindEntry(const std::string& page, const std::string& key) {
+  for (std::size_t start = 0; start <= page.size();) {
+    std::size_t end = page.find(';', start);
+    if (end == std::string::npos) end = page.size();
+    const std::string entry = page.substr(start, end - start);
+    if (!entry.empty()) {
+      const auto equals = entry.find('=');
+      if (EqualNoCase(entry.substr(0, equals), key))
+        return Entry{start, end, equals == std::string::npos ? equals : start + equals};
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
 }  // namespace
 
 void SplitToArray(const std::string& text, const std::string& separator, std::vector<std::string>& pieces) {
@@ -66,6 +89,7 @@ CWebWorld::~CWebWorld() = default;
 
 std::string CWebWorld::GetPage(const std::string& address) {
   pageText_.clear();
+  pageCut_ = false;
   const net::HttpResponse response = session_.Get(address, limits_, cancel_);
   // Only a success answer is the page: an error page may well carry an
   // entry that looks like a version.
@@ -79,20 +103,19 @@ std::string CWebWorld::GetPage(const std::string& address) {
   const auto zero = text.find('\0');
   if (zero != std::string::npos) text.erase(zero);
   pageText_ = std::move(text);
+  pageCut_ = *announced > limits_.maxBody;
   return pageText_;
 }
 
 std::string CWebWorld::GetValue(const std::string& key) const {
   if (pageText_.empty()) return {};
-  std::vector<std::string> entries;
-  SplitToArray(pageText_, ";", entries);
-  for (const std::string& entry : entries) {
-    if (entry.empty()) continue;
-    const auto equals = entry.find('=');
-    const std::string entryKey = entry.substr(0, equals);
-    if (!EqualNoCase(entryKey, key)) continue;
-    if (equals == std::string::npos) return {};
-    return entry.substr(equals + 1);
-  }
-  return {};
+  const Entry entry = FindEntry(pageText_, key);
+  if (entry.equals == std::string::npos) return {};
+  return pageText_.substr(entry.equals + 1, entry.end - entry.equals - 1);
+}
+
+bool CWebWorld::ValueMayBeCut(const std::string& key) const {
+  if (!pageCut_ || pageText_.empty()) return false;
+  const Entry entry = FindEntry(pageText_, key);
+  return entry.start != std::string::npos && entry.end == pageText_.size();
 }

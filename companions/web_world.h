@@ -37,10 +37,14 @@ class CWebWorld {
   // key equals `key` without regard to ASCII case. Nothing is trimmed. Empty
   // when there is no page, no such entry, or the entry has no "=".
   std::string GetValue(const std::string& key) const;
+  // True when that entry is the last of a page the kMaxPageBytes limit (or
+  // the session's smaller one) cut short: its value may be cut as well.
+  bool ValueMayBeCut(const std::string& key) const;
   const std::string& PageText() const { return pageText_; }
 
  private:
   std::string pageText_;
+  bool pageCut_ = false;  // the server's page was longer than the text kept
   net::HttpSession session_;
   net::HttpLimits limits_;
   const std::atomic<bool>* cancel_;

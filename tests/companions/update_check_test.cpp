@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -79,7 +80,15 @@ TEST(CheckForUpdate, OffersOnlyWhenTheProductsEntryNamesAnotherVersion) {
       {"Other Product=9.9;\nVelk Video Converter=7.0", ""},
       {"Other Product=9.9;Velk Video Converter=5.0", "5.0"},
       {"Velk Video Converter=", ""},
-      {"Velk Video Converter=5.4.2 ", "5.4.2 "},
+      // Blanks and line ends around the value are the file's layout, not
+      // the version's.
+      {"Velk Video Converter=5.4.2\r\n", ""},
+      {"Velk Video Converter=5.4.2 ", ""},
+      {"Velk Video Converter= 5.4.2\t\n;Other Product=1.0", ""},
+      {"Velk Video Converter= ", ""},
+      {"Velk Video Converter=\r\n", ""},
+      {"Velk Video Converter=\t5.4.3 \r\n", "5.4.3"},
+      {"Velk Video Converter=6.0\r\n;Other Product=1.0\r\n", "6.0"},
   };
   for (const Case& c : cases) {
     LocalHttpServer server([&](const std::string& path) {
@@ -117,17 +126,52 @@ TEST(CheckForUpdate, AnEmptySiteFetchesNothing) {
   EXPECT_TRUE(port.opened.empty());
 }
 
-TEST(CheckForUpdate, AVeryLongVersionIsCutToTheOfferText) {
-  const std::string value(4096, '7');
+TEST(CheckForUpdate, AVersionTooLongForTheOfferIsCutToIt) {
+  const std::string value(300, '7');
   LocalHttpServer server([&](const std::string&) { return LocalHttpServer::Page(std::string(kProduct) + "=" + value); });
   RecordingPort port(kMessageBoxResultNo);
   CheckForUpdate(RequestFor(server.Address()), port);
-  // The page itself is at most 4095 bytes, so the value arrives cut as well.
   ASSERT_EQ(port.offers.size(), 1u);
   const std::string& offer = port.offers[0];
   EXPECT_EQ(offer.size(), kOfferTextLimit);
   EXPECT_EQ(offer.rfind("This product has the newest version 777", 0), 0u);
   EXPECT_EQ(offer.substr(offer.size() - 23), ",download it right now?");
+}
+
+// The page keeps at most 4095 bytes: an entry that reaches that cut may
+// have lost the end of its value, and a cut version is no offer.
+TEST(CheckForUpdate, AValueThePagesLimitCutOffersNothing) {
+  const std::string entry = std::string(kProduct) + "=9.9.9.9.9";
+  // Filler before the entry so that the page's limit falls `into` bytes
+  // into the entry's value ("=9.9" kept for 4).
+  auto before = [&](std::size_t into) {
+    return "Filler=" + std::string(CWebWorld::kMaxPageBytes - std::strlen(kProduct) - into - 8, 'f') + ";";
+  };
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string offered;  // empty: no offer
+  };
+  const Case cases[] = {
+      {"a value much longer than the page", entry + std::string(5000, '9'), ""},
+      {"cut inside the value", before(4) + entry + ";", ""},
+      {"cut just after the value", before(10) + entry + ";Other Product=1.0", ""},
+      {"cut inside the value's line end", before(11) + entry + "\r\nmore;", ""},
+      {"the entry ended before the cut", entry + ";" + std::string(5000, 'p'), "9.9.9.9.9"},
+      {"a page of exactly the limit", before(11) + entry + ";", "9.9.9.9.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalHttpServer server([&](const std::string&) { return LocalHttpServer::Page(c.page); });
+    RecordingPort port(kMessageBoxResultNo);
+    CheckForUpdate(RequestFor(server.Address()), port);
+    if (c.offered.empty()) {
+      EXPECT_TRUE(port.offers.empty()) << port.offers.front();
+    } else {
+      EXPECT_EQ(port.offers,
+                std::vector<std::string>{"This product has the newest version " + c.offered + ",download it right now?"});
+    }
+  }
 }
 
 // What the server says about the body's length decides whether there is a

@@ -121,9 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
         ServedCase{"NoLengthGivesNoPage", LocalHttpServer::PageWithLength("", kEntry), app::IDYES, ""},
         ServedCase{"AHugeLengthReadsOnlyThePagesLimit",
                    LocalHttpServer::PageWithLength("99999999999999", kEntry + std::string(6000, 'p')), app::IDNO, "6.0"},
-        ServedCase{"AFourKilobyteValueIsCut",
-                   LocalHttpServer::Page("Velk Video Converter=" + std::string(4096, '7')), app::IDNO,
-                   std::string(4074, '7')},
+        ServedCase{"TheSameVersionEndingInCrLfOffersNothing",
+                   LocalHttpServer::Page("Velk Video Converter=5.4.2\r\n"), app::IDYES, ""},
+        ServedCase{"ABlankVersionOffersNothing", LocalHttpServer::Page("Velk Video Converter= "), app::IDYES, ""},
+        ServedCase{"AnotherVersionIsShownWithoutItsLineEnd",
+                   LocalHttpServer::Page("Velk Video Converter= 9.9.9\r\n;Other=1\r\n"), app::IDNO, "9.9.9"},
+        // The page keeps 4095 bytes: a value that reaches that cut may be cut.
+        ServedCase{"AValueThePagesLimitCutOffersNothing",
+                   LocalHttpServer::Page("Velk Video Converter=" + std::string(4096, '7')), app::IDYES, ""},
+        ServedCase{"AValueTooLongForTheOfferIsCutToIt",
+                   LocalHttpServer::Page("Velk Video Converter=" + std::string(300, '7')), app::IDNO,
+                   std::string(300, '7')},
         // Only a success answer is the site's word: an error page that
         // happens to carry the entry offers nothing, and Yes opens nothing.
         ServedCase{"AServerErrorOffersNothing", Answer("500 Internal Server Error", kEntry), app::IDYES, ""},
