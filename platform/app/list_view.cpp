@@ -280,7 +280,23 @@ void ListView::SelectOnly(int item) {
     if (i != item) ChangeState(i, 0, LVIS_FOCUSED);
 }
 
-void ListView::Click(win::Point p, int code, bool control) {
+void ListView::FocusOnly(int item) {
+  ChangeState(item, LVIS_FOCUSED, LVIS_FOCUSED);
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (i != item) ChangeState(i, 0, LVIS_FOCUSED);
+}
+
+void ListView::SelectRange(int anchor, int item, bool addToSelection) {
+  const int first = std::min(anchor, item);
+  const int last = std::max(anchor, item);
+  for (int i = 0; i < GetItemCount(); ++i) {
+    if (i >= first && i <= last) ChangeState(i, LVIS_SELECTED, LVIS_SELECTED);
+    else if (!addToSelection) ChangeState(i, 0, LVIS_SELECTED);
+  }
+  FocusOnly(item);
+}
+
+void ListView::Click(win::Point p, int code, bool control, bool shift) {
   const WindowHandle self = Handle();
   if (p.y < HeaderHeight()) {
     int left = -left_;
@@ -315,12 +331,20 @@ void ListView::Click(win::Point p, int code, bool control) {
   const int item = HitTest(p, &subItem, &onCheck);
   if (item >= 0) {
     if (onCheck && code == NM_CLICK) SetCheck(item, !GetCheck(item));
-    if (control && !(Style() & LVS_SINGLESEL) && code == NM_CLICK)
+    const bool several = !(Style() & LVS_SINGLESEL) && code == NM_CLICK;
+    // Shift+click reaches from the mark, which stays where it is, so that
+    // the next Shift+click reaches from the same row.
+    const bool fromMark = several && shift && mark_ >= 0 && mark_ < GetItemCount();
+    if (fromMark) {
+      SelectRange(mark_, item, control);
+    } else if (several && control) {
       ChangeState(item, GetItemState(item, LVIS_SELECTED) ^ LVIS_SELECTED, LVIS_SELECTED);
-    else
+      FocusOnly(item);
+    } else {
       SelectOnly(item);
+    }
     if (!win::IsWindow(self)) return;
-    mark_ = item;
+    if (!fromMark) mark_ = item;
   }
   if (win::IsWindow(self)) Notify(code, item, subItem, p);
 }
@@ -345,11 +369,17 @@ void ListView::KeyDown(unsigned key) {
   }
   if (GetItemCount() == 0) return;
   to = std::clamp(to, 0, GetItemCount() - 1);
-  if (to != current) {
+  if (to == current) return;
+  const WindowHandle self = Handle();
+  if ((win::GetKeyState(win::VK_SHIFT) & 0x8000) && !(Style() & LVS_SINGLESEL)) {
+    // The selection reaches from the mark to the row moved to; the mark stays.
+    if (mark_ < 0 || mark_ >= GetItemCount()) mark_ = current >= 0 ? current : to;
+    SelectRange(mark_, to, false);
+  } else {
     SelectOnly(to);
     mark_ = to;
-    EnsureVisible(to);
   }
+  if (win::IsWindow(self)) EnsureVisible(to);
 }
 
 LResult ListView::OnMessage(MessageId message, WParam wParam, LParam lParam) {
@@ -365,7 +395,7 @@ LResult ListView::OnMessage(MessageId message, WParam wParam, LParam lParam) {
       if (message != win::WM_RBUTTONDOWN && HeaderPress(win::PointFromParam(lParam), message == win::WM_LBUTTONDBLCLK))
         return 0;
       const int code = message == win::WM_LBUTTONDOWN ? NM_CLICK : message == win::WM_RBUTTONDOWN ? NM_RCLICK : NM_DBLCLK;
-      Click(win::PointFromParam(lParam), code, (wParam & win::MK_CONTROL) != 0);
+      Click(win::PointFromParam(lParam), code, (wParam & win::MK_CONTROL) != 0, (wParam & win::MK_SHIFT) != 0);
       return 0;
     }
     case win::WM_MOUSEMOVE:

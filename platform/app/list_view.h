@@ -8,13 +8,19 @@
 
 // Class "SysListView32" in report mode: columns with a header, rows with
 // a text per column, optional check boxes (LVS_EX_CHECKBOXES, a box at the
-// left of column 0), selection (LVS_SINGLESEL; else Ctrl+click adds),
-// full-row selection look, item data, vertical scrolling (wheel, keys, the
-// scroll strip at the right).
+// left of column 0), selection, full-row selection look, item data,
+// vertical scrolling (wheel, keys, the scroll strip at the right).
 //
-// The selection mark is the row a user's click or key last selected (or
-// one set with SetSelectionMark); -1 for none. Deleting rows keeps it on
-// its row, or -1 when that row goes.
+// Selection: a click or a moving key selects one row. Without
+// LVS_SINGLESEL, Ctrl+click adds or drops a row; Shift+click selects the
+// rows from the selection mark to the one clicked instead of what was
+// selected (Ctrl+Shift+click adds them to it), and Shift with a moving key
+// selects from the mark to the row moved to.
+//
+// The selection mark is the anchor of those ranges: the row a user's plain
+// or Ctrl click, or a key without Shift, last selected (or one set with
+// SetSelectionMark); -1 for none. Shift leaves it where it is. Deleting
+// rows keeps it on its row, or -1 when that row goes.
 //
 // Notifications (WM_NOTIFY, ListViewNotify): LVN_ITEMCHANGED for every
 // change of an item's selection, focus or check state (LVIS_STATEIMAGEMASK:
@@ -150,7 +156,11 @@ class ListView : public Control {
   };
   void ChangeState(int item, unsigned state, unsigned mask);
   void SelectOnly(int item);
-  void Click(win::Point p, int code, bool control);
+  void FocusOnly(int item);
+  // Selects anchor..item (either order) and moves the focus to item; the
+  // rows outside stay selected only when adding.
+  void SelectRange(int anchor, int item, bool addToSelection);
+  void Click(win::Point p, int code, bool control, bool shift);
   void KeyDown(unsigned key);
   Strips ScrollStrips() const;
   int VisibleRows() const { return ScrollStrips().rows; }

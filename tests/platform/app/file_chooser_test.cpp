@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "platform/app/list_view.h"
 #include "platform/app/popup_menu.h"
@@ -84,6 +86,67 @@ TEST_F(FileChooserTest, OkReturnsTheSelectedFiles) {
   ClickWindow(chooser.Item(IDOK));
   const auto base = std::filesystem::weakly_canonical(folder_.Path());
   EXPECT_EQ(chooser.Chosen(), (std::vector<std::filesystem::path>{base / "a.avi", base / "c.txt"}));
+}
+
+// Steps as a user makes them, separated by blanks: a row number clicks that
+// row, "Up" and "Down" press those keys; "^" in front holds Ctrl, "+" holds
+// Shift (both may be held).
+void Perform(ListView* list, const std::string& steps, const std::function<win::Point(int)>& rowPoint) {
+  std::istringstream words(steps);
+  for (std::string step; words >> step;) {
+    bool control = false, shift = false;
+    for (; !step.empty() && (step[0] == '^' || step[0] == '+'); step.erase(0, 1)) (step[0] == '^' ? control : shift) = true;
+    if (control) win::RouteKey(win::VK_CONTROL, true);
+    if (shift) win::RouteKey(win::VK_SHIFT, true);
+    if (step == "Up" || step == "Down") {
+      AppTest::Key(step == "Up" ? win::VK_UP : win::VK_DOWN);
+    } else {
+      AppTest::Click(rowPoint(std::stoi(step)));
+    }
+    if (shift) win::RouteKey(win::VK_SHIFT, false);
+    if (control) win::RouteKey(win::VK_CONTROL, false);
+  }
+  ASSERT_EQ(win::GetFocus(), list->Handle());
+}
+
+TEST_F(FileChooserTest, ShiftExtendsTheSelectionFromTheLastClickedFile) {
+  for (const char* name : {"d.avi", "e.avi", "f.avi"}) std::ofstream(folder_.Path() / name) << "x";
+  struct Case {
+    const char* steps;
+    bool multiple;
+    std::vector<std::string> chosen;
+  };
+  // Rows: 0 "..", 1 "sub/", 2 a.avi, 3 b.MP4, 4 c.txt, 5 d.avi, 6 e.avi, 7 f.avi.
+  const Case cases[] = {
+      {"3 +6", true, {"b.MP4", "c.txt", "d.avi", "e.avi"}},
+      {"6 +3", true, {"b.MP4", "c.txt", "d.avi", "e.avi"}},
+      {"3 +6 +4", true, {"b.MP4", "c.txt"}},            // the anchor stays at the row clicked
+      {"2 ^6 +4", true, {"c.txt", "d.avi", "e.avi"}},   // a Ctrl click is the anchor; the range replaces
+      {"2 ^5 ^+7", true, {"a.avi", "d.avi", "e.avi", "f.avi"}},  // Ctrl+Shift adds the range
+      {"1 +3", true, {"a.avi", "b.MP4"}},               // folders in the range are not chosen
+      {"3 +Down +Down", true, {"b.MP4", "c.txt", "d.avi"}},
+      {"5 +Up +Up +Down", true, {"c.txt", "d.avi"}},    // from the anchor to the new focus
+      {"^4 +Down", true, {"c.txt", "d.avi"}},
+      {"3 +5 Down", true, {"e.avi"}},                   // a plain key starts over
+      {"3 +Down 6 +7", true, {"e.avi", "f.avi"}},       // so does a plain click
+      {"3 +6", false, {"e.avi"}},                       // one file only: Shift adds nothing
+      {"3 +Down", false, {"c.txt"}},
+  };
+  const auto base = std::filesystem::weakly_canonical(folder_.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.steps) + (c.multiple ? " (several files)" : " (one file)"));
+    FileChooserDialog chooser("Add files", {{"All Files", {"*.*"}}}, false, c.multiple, folder_.Path());
+    ASSERT_TRUE(chooser.CreateModeless());
+    win::ShowWindow(chooser.Handle(), win::SW_SHOW);
+    ASSERT_EQ(chooser.Entries(),
+              (std::vector<std::string>{"..", "sub/", "a.avi", "b.MP4", "c.txt", "d.avi", "e.avi", "f.avi"}));
+    auto* list = dynamic_cast<ListView*>(chooser.Control(FileChooserDialog::kListId));
+    Perform(list, c.steps, [&](int row) { return RowPoint(list, row); });
+    ClickWindow(chooser.Item(IDOK));
+    std::vector<std::filesystem::path> expected;
+    for (const std::string& name : c.chosen) expected.push_back(base / name);
+    EXPECT_EQ(chooser.Chosen(), expected);
+  }
 }
 
 TEST_F(FileChooserTest, OkWithOnlyAFolderSelectedChoosesNothingYet) {
