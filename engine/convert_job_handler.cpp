@@ -236,8 +236,8 @@ void ConvertJobHandler::EndCurrentJob() {
 
 void ConvertJobHandler::ReportFailedJob(int index, const std::string& reason) {
   const CONVERT_PARAM& job = GetJobAt(index);
-  // The name was free when the job started (the namers see to that), so
-  // whatever lies there now is this job's unfinished output.
+  // The namers reserved the name for this job by creating it, so whatever
+  // lies there now is this job's unfinished output.
   if (!job.outputPath.empty()) {
     std::error_code ignored;
     std::filesystem::remove(job.outputPath, ignored);
@@ -299,6 +299,9 @@ bool ConvertJobHandler::StopJobWriter() {
 bool ConvertJobHandler::RetryInGraphMode(int index) {
   CONVERT_PARAM& job = GetJobAt(index);
   if (job.outputKilobytes != 0 || UserStopFlag || IsNeverRetried(job.sourcePath)) return false;
+  // The graph run names the job again: the name the failed run reserved
+  // and left empty is free for it.
+  ReleaseUnusedOutputName(job.outputPath);
   ResetJobRunStatus(index, index);
   ports_.jobList.ShowJobStatusReset(index, index);
   job.conversionMode = kConversionGraph;
@@ -317,6 +320,9 @@ std::string ConvertJobHandler::InProcessOutcomeText(const CONVERT_PARAM& job) co
 
 void ConvertJobHandler::FinishEndedJob(int index) {
   CONVERT_PARAM& job = GetJobAt(index);
+  // A job stopped or failed before its writer wrote anything leaves no
+  // empty file under its name.
+  ReleaseUnusedOutputName(job.outputPath);
   job.status = 1;
   ports_.jobList.RefreshJobList();
   IsJobRunning_ = 0;
@@ -327,6 +333,7 @@ void ConvertJobHandler::FinishEndedJob(int index) {
 }
 
 void ConvertJobHandler::GiveUpJob(int index, const std::string& reason) {
+  ReleaseUnusedOutputName(GetJobAt(index).outputPath);
   ports_.prompts.ShowMessageBox("Error", true, reason, kErrorBoxStyle);
   GetJobAt(index).status = 1;
   ports_.jobList.SetCellText(index, kStatusColumn, kFailedText);

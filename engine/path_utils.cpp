@@ -1,9 +1,17 @@
 #include "engine/path_utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "engine/ascii_text.h"
 #include "platform/win/messages/message_loop.h"
@@ -50,14 +58,53 @@ std::string WithDot(const std::string& extension) {
   return "." + extension;
 }
 
-// Any entry of that name counts as taken, a dangling link included: writing
-// through it would land somewhere else. A name that cannot be looked at (too
-// long, a folder we may not read) counts as free, or the namers would never
-// stop; opening it fails later with a reason.
-bool NameIsTaken(const std::string& path) {
-  std::error_code error;
-  auto type = std::filesystem::symlink_status(path, error).type();
-  return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+// The names this process reserved. Each keeps the file it was created as
+// open until its release: while it is held, no other file can come to have
+// its inode number, so "the same file" is told for certain, and only that
+// file, still empty, is ever removed again.
+class ReservedFile {
+ public:
+  explicit ReservedFile(int descriptor) : descriptor_(descriptor) {}
+  ReservedFile(ReservedFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  ReservedFile& operator=(ReservedFile&& other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+  ~ReservedFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  // True when path names this very file and it holds nothing.
+  bool IsUnusedAt(const std::string& path) const {
+    struct stat held {}, named {};
+    return ::fstat(descriptor_, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino && held.st_size == 0;
+  }
+
+ private:
+  int descriptor_;
+};
+
+std::mutex ReservationsLock;
+std::map<std::string, ReservedFile>& Reservations() {
+  static std::map<std::string, ReservedFile> names;
+  return names;
+}
+
+enum class Claim { kMade, kTaken, kFailed };
+
+// Creates the name as an empty file, only when no entry of that name
+// exists: looking and creating are one step, so a job or program that
+// takes the name at the same moment makes this one go on to the next. Any
+// entry counts as taken, a dangling link included (it is not followed). A
+// name that cannot be made for another reason (too long, a folder we may
+// not write) is not retried with another number: the writer's open fails
+// on it later with that reason.
+Claim ClaimName(const std::string& path) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file < 0) return errno == EEXIST ? Claim::kTaken : Claim::kFailed;
+  std::lock_guard lock(ReservationsLock);
+  Reservations().insert_or_assign(path, ReservedFile(file));
+  return Claim::kMade;
 }
 
 }  // namespace
@@ -103,7 +150,7 @@ void MakeUniqueOutputPath(std::string& path, const std::string& extension, const
   std::string folder = parts.drive + parts.directory;
 
   std::string candidate = folder + baseName + ext;
-  for (long number = 1; NameIsTaken(candidate); ++number) {
+  for (long number = 1; ClaimName(candidate) == Claim::kTaken; ++number) {
     candidate = folder + baseName + "_" + std::to_string(number) + ext;
   }
   path = candidate;
@@ -123,8 +170,18 @@ void MakePortableOutputName(std::string& path, int& counter, const std::string& 
     return prefix + std::string(digits) + ext;
   };
   counter = 1;
-  while (NameIsTaken(folder + nameFor(counter))) ++counter;
+  while (ClaimName(folder + nameFor(counter)) == Claim::kTaken) ++counter;
   path = folder + nameFor(counter);
+}
+
+bool ReleaseUnusedOutputName(const std::string& path) {
+  std::lock_guard lock(ReservationsLock);
+  const auto found = Reservations().find(path);
+  if (found == Reservations().end()) return false;
+  // Removed while still held, so the name cannot meanwhile be a new file's.
+  const bool removed = found->second.IsUnusedAt(path) && ::unlink(path.c_str()) == 0;
+  Reservations().erase(found);
+  return removed;
 }
 
 void PumpMessages() { win::MessageLoop::ForCurrentThread().PumpWaiting(); }

@@ -27,12 +27,11 @@ extern char** environ;
 
 namespace {
 
-// Runs convert-job with the arguments, its temporary folder set to tmp,
+// Starts convert-job with the arguments, its temporary folder set to tmp,
 // its standard output written to outputFile and its messages to errorsFile
-// when they are given; the exit code, or -1 when it could not be run or a
-// signal ended it.
-int RunConvertJob(const std::vector<std::string>& arguments, const std::string& tmp,
-                  const std::string& outputFile = "", const std::string& errorsFile = "") {
+// when they are given; its process id, or -1 when it could not be started.
+pid_t StartConvertJob(const std::vector<std::string>& arguments, const std::string& tmp,
+                      const std::string& outputFile = "", const std::string& errorsFile = "") {
   std::vector<std::string> environment = {"TMPDIR=" + tmp};
   for (char** entry = environ; *entry; ++entry) {
     if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
@@ -56,12 +55,24 @@ int RunConvertJob(const std::vector<std::string>& arguments, const std::string& 
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  return spawned == 0 ? child : -1;
+}
+
+// The exit code of a started convert-job, or -1 when a signal ended it.
+int WaitForConvertJob(pid_t child) {
+  if (child <= 0) return -1;
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs convert-job as StartConvertJob starts it; its exit code, or -1 when
+// it could not be run or a signal ended it.
+int RunConvertJob(const std::vector<std::string>& arguments, const std::string& tmp,
+                  const std::string& outputFile = "", const std::string& errorsFile = "") {
+  return WaitForConvertJob(StartConvertJob(arguments, tmp, outputFile, errorsFile));
 }
 
 bool IsEmptyFolder(const std::filesystem::path& folder) {
@@ -249,6 +260,74 @@ TEST(ConvertJobBenchTest, InItsWindowItPicturesTheMainWindowAndEachCompanion) {
   const std::string main = Decode(shots.Path() / "main.png").pixels;
   for (const char* name : {"picker.png", "panel.png", "about.png"}) {
     EXPECT_NE(Decode(shots.Path() / name).pixels, main) << name;
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs started together into one output folder, from sources of the same
+// name in different folders: each job reserves its name when it starts, so
+// each gets a name of its own and nothing is written over another run's
+// file. Every output is whole: it decodes cleanly and has as many pictures
+// as its own source.
+TEST(ConvertJobBenchTest, RunsStartedTogetherWithSourcesNamedAlikeEachWriteAFileOfTheirOwn) {
+  constexpr int kRuns = 6;
+  constexpr int kRounds = 2;
+  TempFolder media, logs;
+  std::vector<std::string> sources;
+  std::multiset<int> sourcePictures;
+  for (int i = 0; i < kRuns; ++i) {
+    // Lengths that differ, so that each output can be told by its pictures.
+    const double seconds = 1.0 + 0.2 * i;
+    sources.push_back(MakeMediaClip(media.Path() / ("from" + std::to_string(i)), "clip.avi", ClipKind::kVideoAudio,
+                                    seconds, 160, 120));
+    ASSERT_FALSE(sources.back().empty());
+    sourcePictures.insert(static_cast<int>(seconds * 25 + 0.5));
+  }
+  std::set<std::string> names;
+  for (int i = 0; i < kRuns; ++i) names.insert(i == 0 ? "clip.mp4" : "clip_" + std::to_string(i) + ".mp4");
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    TempFolder out, tmp;
+    std::vector<pid_t> runs;
+    for (int i = 0; i < kRuns; ++i) {
+      runs.push_back(StartConvertJob({"--mode", "inprocess", "--category", "0", "--profile", "2", "--out",
+                                      out.Path().string(), sources[static_cast<std::size_t>(i)]},
+                                     tmp.Path().string(), logs.File("lines" + std::to_string(i) + ".txt"),
+                                     logs.File("errors" + std::to_string(i) + ".txt")));
+    }
+    std::set<std::string> printed;
+    for (int i = 0; i < kRuns; ++i) {
+      EXPECT_EQ(WaitForConvertJob(runs[static_cast<std::size_t>(i)]), 0)
+          << ReadFile(logs.File("errors" + std::to_string(i) + ".txt"));
+      // "SOURCE<tab>OUTPUT<tab>ok<tab>..."
+      const std::string printedLines = ReadFile(logs.File("lines" + std::to_string(i) + ".txt"));
+      const std::string head = sources[static_cast<std::size_t>(i)] + "\t" + out.Path().string() + "/";
+      ASSERT_EQ(printedLines.rfind(head, 0), 0u) << printedLines;
+      const std::size_t nameEnd = printedLines.find('\t', head.size());
+      ASSERT_NE(nameEnd, std::string::npos) << printedLines;
+      printed.insert(printedLines.substr(head.size(), nameEnd - head.size()));
+      EXPECT_EQ(printedLines.compare(nameEnd, 4, "\tok\t"), 0) << printedLines;
+    }
+    EXPECT_EQ(printed, names) << "each run printed a name of its own";
+
+    std::set<std::string> written;
+    std::multiset<int> outputPictures;
+    for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
+      const std::string path = entry.path().string();
+      written.insert(entry.path().filename().string());
+      EXPECT_EQ(FfmpegDecodeErrors(path), std::vector<std::string>{}) << path;
+      const std::string count = ReadCommand(
+          "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" + path +
+          "'");
+      outputPictures.insert(std::atoi(count.c_str()));
+    }
+    EXPECT_EQ(written, names);
+    EXPECT_EQ(outputPictures, sourcePictures) << "an output is not the whole of its own source";
   }
 }
 

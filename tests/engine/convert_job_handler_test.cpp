@@ -603,6 +603,82 @@ TEST_F(ConvertJobHandlerTest, AStoppedInProcessRunKeepsItsOutput) {
   for (const std::string& event : log) EXPECT_EQ(event.rfind("box Error", 0), std::string::npos) << event;
 }
 
+bool IsEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0 && !error;
+}
+
+// A job holds its output name from its start: until its writer writes, the
+// name is an empty file, so no other run can take it. A job that ends
+// without writing leaves nothing under it; one that wrote keeps its file;
+// the graph-mode retry of an in-process run that wrote nothing takes the
+// same name again.
+TEST_F(ConvertJobHandlerTest, AJobHoldsItsNameFromItsStartAndLeavesNoEmptyFile) {
+  enum class End { kStop, kNothingWritten, kWritten };
+  struct Case {
+    const char* name;
+    const char* source;
+    int mode;
+    End end;
+  };
+  const Case cases[] = {
+      {"in-process, stopped before writing", "a.avi", kConversionInProcess, End::kStop},
+      {"in-process, wrote nothing: retried in graph mode", "a.avi", kConversionInProcess, End::kNothingWritten},
+      {"in-process, wrote", "a.avi", kConversionInProcess, End::kWritten},
+      {"graph, stopped before writing", "a.mkv", kConversionGraph, End::kStop},
+      {"graph, ended without writing", "a.mkv", kConversionGraph, End::kNothingWritten},
+      {"graph, wrote", "a.mkv", kConversionGraph, End::kWritten},
+  };
+  const std::string name = output.File("a.mp4");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    log.clear();
+    jobList.checked.clear();
+    feeds.started.clear();
+    frontEnd.result = 0;
+    AddJob(c.source, c.mode);
+    bool held = false;
+    auto end = [&] {
+      held = IsEmptyFile(name);
+      if (c.end == End::kWritten) std::ofstream(name) << "pictures";
+      if (c.end == End::kStop) {
+        UserStopFlag = 1;
+        handler.EndCurrentJob();
+      }
+    };
+    if (c.mode == kConversionInProcess) {
+      frontEnd.writtenKilobytes = c.end == End::kWritten ? 100 : 0;
+      if (c.end == End::kNothingWritten) frontEnd.result = 1;
+      frontEnd.duringRun = end;
+      StartQueue();
+      EXPECT_EQ(GetJobAt(0).outputPath, name);
+      if (c.end == End::kNothingWritten) {
+        ASSERT_EQ(Count("open /media/a.avi"), 1) << "retried in graph mode";
+        EXPECT_TRUE(IsEmptyFile(name)) << "the retry holds the same name";
+        feeds.FinishJob(dialog);
+        Drain();
+      }
+    } else {
+      StartQueue();
+      ASSERT_TRUE(handler.IsJobRunning());
+      EXPECT_EQ(GetJobAt(0).outputPath, name);
+      end();
+      if (c.end != End::kStop) {
+        FeedJobOutcome = kFeedComplete;
+        feeds.FinishJob(dialog);
+      }
+      Drain();
+    }
+    EXPECT_FALSE(handler.IsJobRunning());
+    EXPECT_TRUE(held) << "the name was not held while the job ran";
+    EXPECT_EQ(FileExists(name), c.end == End::kWritten);
+    EXPECT_FALSE(FileExists(output.File("a_1.mp4")));
+    std::error_code ignored;
+    std::filesystem::remove(name, ignored);
+  }
+}
+
 TEST_F(ConvertJobHandlerTest, AGraphJobWhoseWriterCannotStartFailsWithoutFeeding) {
   AddJob("clip.mkv", kConversionGraph);
   writers.startMakesOutput = true;

@@ -10,6 +10,7 @@
 
 #include "converter/product_constants.h"
 #include "engine/job_list.h"
+#include "engine/path_utils.h"
 #include "platform/win/messages/invalid_argument_error.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/case_names.h"
@@ -258,6 +259,8 @@ TEST_F(BuildArgumentsTest, OutputFolderWithOrWithoutSeparator) {
     SourceInfoList.RemoveAll();
     Strings list = BuildGraph(GraphJob());
     EXPECT_EQ(list.back(), folder_.Path().string() + "/clip.mp4") << folder;
+    // The job ends without writing: its name is free again.
+    EXPECT_TRUE(ReleaseUnusedOutputName(list.back())) << folder;
   }
 }
 

@@ -2,7 +2,13 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <latch>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -133,6 +139,7 @@ TEST_F(OutputNameTest, PortableNamesDependOnTheVideoCodec) {
     MakePortableOutputName(path, counter, "psp", c.codec);
     EXPECT_EQ(path, InFolder(c.fileName)) << c.codec;
     EXPECT_EQ(counter, 1) << c.codec;
+    ReleaseUnusedOutputName(path);
   }
 }
 
@@ -152,6 +159,138 @@ TEST_F(OutputNameTest, PortableNameKeepsOtherExtensions) {
   int counter = 1;
   MakePortableOutputName(path, counter, "mp4", "libxvid");
   EXPECT_EQ(path, InFolder("M4V00001.mp4"));
+}
+
+// Both namers, as the argument builder calls them for a job named "clip".
+struct NamerCase {
+  const char* name;
+  std::function<std::string(const std::string& folder)> give;
+  std::vector<std::string> names;  // the first names given, in turn
+};
+
+std::vector<NamerCase> Namers() {
+  return {
+      {"unique",
+       [](const std::string& folder) {
+         std::string path = folder + "/clip.avi";
+         MakeUniqueOutputPath(path, "mp4", "clip");
+         return path;
+       },
+       {"clip.mp4", "clip_1.mp4", "clip_2.mp4", "clip_3.mp4", "clip_4.mp4", "clip_5.mp4", "clip_6.mp4", "clip_7.mp4"}},
+      {"portable",
+       [](const std::string& folder) {
+         std::string path = folder + "/clip.avi";
+         int counter = 0;
+         MakePortableOutputName(path, counter, "psp", "libxvid");
+         return path;
+       },
+       {"M4V00001.MP4", "M4V00002.MP4", "M4V00003.MP4", "M4V00004.MP4", "M4V00005.MP4", "M4V00006.MP4",
+        "M4V00007.MP4", "M4V00008.MP4"}},
+  };
+}
+
+// A name is the job's from the moment it is given: the next job asking,
+// before anything was written, gets the next name.
+TEST_F(OutputNameTest, TheNameGivenIsCreatedEmptyAtOnce) {
+  for (const NamerCase& c : Namers()) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string first = c.give(folder.Path().string());
+    const std::string second = c.give(folder.Path().string());
+    EXPECT_EQ(first, folder.File(c.names[0]));
+    EXPECT_EQ(second, folder.File(c.names[1]));
+    for (const std::string& path : {first, second}) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+      EXPECT_EQ(std::filesystem::file_size(path), 0u) << path;
+    }
+  }
+}
+
+// Looking and creating are one step: namers started together in one
+// folder, each taking names the others are making at that moment, all end
+// with names of their own.
+TEST_F(OutputNameTest, NamersRacingForOneNameEachGetOneOfTheirOwn) {
+  constexpr int kNamers = 8;
+  for (const NamerCase& c : Namers()) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    std::vector<std::string> given(kNamers);
+    std::latch start(kNamers);
+    std::vector<std::thread> namers;
+    for (int i = 0; i < kNamers; ++i) {
+      namers.emplace_back([&, i] {
+        start.arrive_and_wait();
+        given[static_cast<std::size_t>(i)] = c.give(folder.Path().string());
+      });
+    }
+    for (std::thread& namer : namers) namer.join();
+    std::vector<std::string> expected;
+    for (const std::string& name : c.names) expected.push_back(folder.File(name));
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(given, expected);
+  }
+}
+
+// What is at a path: its kind, and a regular file's bytes.
+std::string Snapshot(const std::string& path) {
+  std::error_code error;
+  const auto type = std::filesystem::symlink_status(path, error).type();
+  std::string text = std::to_string(static_cast<int>(type));
+  if (type == std::filesystem::file_type::regular) {
+    std::ifstream file(path, std::ios::binary);
+    text += ":" + std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// Someone else's entry is skipped and left as it is; only the empty file a
+// namer made is removed when its job ends without writing.
+TEST_F(OutputNameTest, OnlyTheEmptyFileANamerMadeIsReleased) {
+  using Step = std::function<void(const std::string& path)>;
+  auto write = [](const std::string& text) -> Step {
+    return [text](const std::string& path) { std::ofstream(path, std::ios::binary) << text; };
+  };
+  const Step none = [](const std::string&) {};
+  const Step replace = [](const std::string& path) {
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary).flush();
+  };
+  const Step danglingLink = [](const std::string& path) {
+    std::filesystem::create_symlink("/nonexistent-velk-target", path);
+  };
+  struct Case {
+    const char* name;
+    Step theirs;  // someone else's entry at clip.mp4 before the job is named
+    Step job;     // what becomes of the job's file before its end
+    bool removed;
+  };
+  const Case cases[] = {
+      {"a job that wrote nothing", none, none, true},
+      {"a job that wrote", none, write("frames"), false},
+      {"a name someone else made again meanwhile", none, replace, false},
+      {"beside someone else's file", write("theirs"), none, true},
+      {"beside someone else's empty file", write(""), none, true},
+      {"beside a link to nowhere", danglingLink, none, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string clip = folder.File("clip.mp4");
+    c.theirs(clip);
+    const std::string before = Snapshot(clip);
+    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(clip));
+    std::string path = folder.File("clip.avi");
+    MakeUniqueOutputPath(path, "mp4", "clip");
+    EXPECT_EQ(path, folder.File(taken ? "clip_1.mp4" : "clip.mp4"));
+    c.job(path);
+    EXPECT_EQ(ReleaseUnusedOutputName(path), c.removed);
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(path)), !c.removed);
+    EXPECT_FALSE(ReleaseUnusedOutputName(path)) << "released once only";
+    if (taken) {
+      EXPECT_FALSE(ReleaseUnusedOutputName(clip));
+      EXPECT_EQ(Snapshot(clip), before) << "someone else's entry was touched";
+    }
+  }
 }
 
 class RecordingWindow : public win::Window {
