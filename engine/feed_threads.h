@@ -45,7 +45,8 @@ std::string FeedFailureText();
 std::string OutsideLibraryError(const outside::OutsideEncoders& writers, const std::string& fallback);
 
 // The running job's position and remaining time in seconds, as the feed
-// thread last computed them; the UI thread copies them into the job record.
+// thread last computed them (nothing reached when its thread starts); the
+// UI thread copies them into the job record.
 extern std::atomic<double> FeedJobPosition;
 extern std::atomic<double> FeedJobRemaining;
 

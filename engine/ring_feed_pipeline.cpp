@@ -44,6 +44,12 @@ void RingFeedPipeline::StartFeedThread(JobWriter writer) {
   context->writers = &writers_;
   context->clock = clock_;
   context->firstWaitPasses = firstWaitPasses_;
+  // Until its thread has taken a sample, the new job has reached nothing:
+  // the last job's position must not be read (or recorded, when the job is
+  // stopped before its first sample) as this one's.
+  const FeedProgress nothingReached = ComputeFeedProgress(0, context->job.trimStart, context->job.trimEnd);
+  FeedJobPosition = nothingReached.position;
+  FeedJobRemaining = nothingReached.remaining;
   context_ = std::move(context);
 
   int (*body)(const FeedThreadContext&) = &SarvexFeedThread;

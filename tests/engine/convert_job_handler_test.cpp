@@ -18,6 +18,8 @@
 #include "engine/inprocess_encoder.h"
 #include "engine/job_list.h"
 #include "engine/ring_feed_pipeline.h"
+#include "engine/sample_rings.h"
+#include "platform/com/reference_time.h"
 #include "platform/outside/outside_encoders.h"
 #include "platform/win/messages/message_loop.h"
 #include "platform/win/settings/settings_store.h"
@@ -768,6 +770,44 @@ TEST_F(ConvertJobHandlerTest, AGraphJobThatGetsNoSamplesReadsFailedWithTheReason
   EXPECT_TRUE(Contains(log, "box Error: The source \"/media/silent.mkv\" gave no picture within 60 seconds."));
   EXPECT_EQ(Count("sarvex stop"), 1);
   EXPECT_EQ(Count(kFinishBox), 1);
+}
+
+// The real rings and feed thread behind the queue: a job stopped before its
+// first sample has reached nothing, whatever the job before it reached.
+TEST_F(ConvertJobHandlerTest, AJobStoppedBeforeItsFirstSampleHasReachedNothing) {
+  RingFeedPipeline rings(dialog.Handle(), writers);
+  ConvertJobHandler queue(dialog, ConvertDialogPorts{jobList, controls, prompts},
+                          ConversionBackends{graph, rings, writers, encoder});
+  dialog.handler = &queue;
+  AddJob("long.mkv", kConversionGraph, true, 200);
+  AddJob("next.mkv", kConversionGraph, true, 10);
+  const auto stop = [&] {
+    UserStopFlag = 1;
+    queue.EndCurrentJob();
+    Drain();
+  };
+
+  CurrentJobIndex = -1;
+  dialog.Send(WM_CONVERT_JOB, CJ_START, 0);
+  ASSERT_TRUE(queue.IsJobRunning());
+  // The renderer hands the first job a picture that ends at 123 s.
+  const SOURCE_VIDEO_FORMAT format = graph.GetVideoFormat();
+  const std::vector<uint8_t> picture(static_cast<size_t>(format.width * format.height * 3 / 2), 0x80);
+  OnRendererVideoFrame(static_cast<int>(picture.size()), picture.data(), 122 * kUnitsPerSecond,
+                       123 * kUnitsPerSecond);
+  stop();
+  ASSERT_EQ(GetJobAt(0).position, 123);
+
+  dialog.Send(WM_CONVERT_JOB, CJ_START, 1);
+  ASSERT_TRUE(queue.IsJobRunning());
+  // What a Stop that waits for the running job's progress reads.
+  EXPECT_EQ(FeedJobPosition.load(), 0);
+  stop();
+  dialog.handler = &handler;
+
+  EXPECT_FALSE(queue.IsJobRunning());
+  EXPECT_EQ(GetJobAt(1).position, 0);
+  EXPECT_EQ(GetJobAt(1).remaining, 10);
 }
 
 }  // namespace
