@@ -5,12 +5,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/ripper/rip_titles_outcome.h"
 #include "tests/support/damaged_media.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -19,33 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;  // as wait() gives it
-  std::string out, err;
-};
-
-Outcome RipTitles(const std::string& arguments, const fs::path& errors) {
-  Outcome run;
-  const std::string command = "'" + std::string(RIP_TITLES_PROGRAM) + "' " + arguments + " 2>'" + errors.string() + "'";
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    run.status = pclose(pipe);
-  }
-  std::ifstream in(errors);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.err = text.str();
-  return run;
-}
-
 class RipTitlesDamagedDiscTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(RIP_TITLES_PROGRAM)) << RIP_TITLES_PROGRAM;
     ASSERT_TRUE(dvd_fixture::CopyWithLinkedVobs(disc_));
   }
-  std::string Quoted(const fs::path& p) const { return "'" + p.string() + "'"; }
   TempFolder temp_;
   fs::path disc_ = temp_.Path() / "disc";
   fs::path errors_ = temp_.Path() / "errors.txt";
@@ -72,7 +49,7 @@ TEST_F(RipTitlesDamagedDiscTest, ADamagedVideoManagerIsNoDvdItCanOpen) {
     if (c.removeBackup) {
       ASSERT_TRUE(DamageDvdFile(disc_, "VIDEO_TS.BUP", DvdFileDamage::kRemoved));
     }
-    const Outcome run = RipTitles("--list " + Quoted(disc_), errors_);
+    const RipTitlesOutcome run = RipTitles("--list " + Quoted(disc_), errors_);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
     EXPECT_EQ(1, WEXITSTATUS(run.status));
     EXPECT_EQ("", run.out);
@@ -87,7 +64,7 @@ TEST_F(RipTitlesDamagedDiscTest, ADamagedVideoManagerIsNoDvdItCanOpen) {
 TEST_F(RipTitlesDamagedDiscTest, ADamagedTitleSetLeavesItsTitleOutOfTheList) {
   ASSERT_TRUE(DamageDvdFile(disc_, "VTS_02_0.IFO", DvdFileDamage::kCutToOneSector));
   ASSERT_TRUE(DamageDvdFile(disc_, "VTS_02_0.BUP", DvdFileDamage::kRemoved));
-  Outcome run = RipTitles("--list " + Quoted(disc_), errors_);
+  RipTitlesOutcome run = RipTitles("--list " + Quoted(disc_), errors_);
   ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
   EXPECT_EQ(0, WEXITSTATUS(run.status)) << run.err;
   EXPECT_EQ("title 1  00:30:00  chapters 3  aspect 4:3  audio No Audio  checked\n", run.out);
@@ -103,9 +80,9 @@ TEST_F(RipTitlesDamagedDiscTest, ADamagedTitleSetLeavesItsTitleOutOfTheList) {
 // title (libdvdnav's read-ahead faulted on it). The rip ends and says how.
 TEST_F(RipTitlesDamagedDiscTest, ARipThroughAScratchedVobEnds) {
   ASSERT_TRUE(DamageDvdFile(disc_, "VTS_02_1.VOB", DvdFileDamage::kFlippedVobuEnd, 40));
-  const Outcome run = RipTitles("--category 13 --profile 0 --out " + Quoted(temp_.Path() / "out") +
-                                " --title 2 --from 00:00:01 --to 00:00:40 " + Quoted(disc_),
-                            errors_);
+  const RipTitlesOutcome run = RipTitles("--category 13 --profile 0 --out " + Quoted(temp_.Path() / "out") +
+                                             " --title 2 --from 00:00:01 --to 00:00:40 " + Quoted(disc_),
+                                         errors_);
   ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.err;
   EXPECT_EQ(0u, run.out.rfind("title 2  ", 0)) << run.out;
   EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;

@@ -18,36 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/ripper/rip_titles_outcome.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;  // as wait() gives it
-  std::string out, err;
-};
-
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-// The run is killed after a generous limit: a run that hangs (as one did
-// on a FIFO) fails the test instead of keeping it waiting.
-Outcome RipTitles(const std::string& arguments, const fs::path& errors) {
-  Outcome run;
-  const std::string command = "timeout -s KILL 240 '" + std::string(RIP_TITLES_PROGRAM) + "' " + arguments +
-                              " 2>" + Quoted(errors);
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    run.status = pclose(pipe);
-  }
-  std::ifstream in(errors);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.err = text.str();
-  return run;
-}
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -189,15 +165,16 @@ TEST_F(RipTitlesPartlyDamagedDiscTest, EveryTitleWhoseSetAndSectorsAreIntactIsLi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path disc = c.make();
-    const Outcome list = RipTitles("--list " + Quoted(disc), errors_);
+    const RipTitlesOutcome list = RipTitles("--list " + Quoted(disc), errors_);
     ASSERT_TRUE(WIFEXITED(list.status)) << "the list run did not end by itself\n" << list.err;
     EXPECT_EQ(WEXITSTATUS(list.status), 0) << list.err;
     EXPECT_EQ(ListedTitles(list.out), c.listed) << list.out << list.err;
 
     const fs::path out = temp_.Path() / ("out" + std::to_string(++copies_));
-    const Outcome rip = RipTitles("--category 0 --profile 2 --out " + Quoted(out) + " --title " +
-                                      std::to_string(c.ripped) + " --from 00:00:01 --to 00:00:04 " + Quoted(disc),
-                                  errors_);
+    const RipTitlesOutcome rip = RipTitles("--category 0 --profile 2 --out " + Quoted(out) + " --title " +
+                                               std::to_string(c.ripped) + " --from 00:00:01 --to 00:00:04 " +
+                                               Quoted(disc),
+                                           errors_);
     ASSERT_TRUE(WIFEXITED(rip.status)) << "the rip run did not end by itself\n" << rip.err;
     EXPECT_EQ(WEXITSTATUS(rip.status), 0) << rip.out << rip.err;
     const std::string head = "title " + std::to_string(c.ripped) + "  /";
@@ -232,7 +209,7 @@ TEST_F(RipTitlesPartlyDamagedDiscTest, AFolderHoldingWhatIsNoRegularFileIsRefuse
          {std::string(c.form) + "--list " + Quoted(disc),
           std::string(c.form) + "--category 0 --profile 2 --out " + Quoted(temp_.Path() / "out") + " --title 1 " +
               Quoted(disc)}) {
-      const Outcome run = RipTitles(arguments, errors_);
+      const RipTitlesOutcome run = RipTitles(arguments, errors_);
       ASSERT_TRUE(WIFEXITED(run.status)) << "the run did not end by itself\n" << run.err;
       EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out << run.err;
       EXPECT_EQ(run.out, "");

@@ -5,43 +5,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/ripper/rip_titles_outcome.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;  // as wait() gives it
-  std::string out, err;
-};
-
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-// The run is killed after a generous limit: a disc whose title is never
-// reached would otherwise keep it waiting for many minutes.
-Outcome RipTitles(const std::string& arguments, const fs::path& errors) {
-  Outcome run;
-  const std::string command = "timeout -s KILL 240 '" + std::string(RIP_TITLES_PROGRAM) + "' " + arguments +
-                              " 2>" + Quoted(errors);
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    run.status = pclose(pipe);
-  }
-  std::ifstream in(errors);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.err = text.str();
-  return run;
-}
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -108,7 +82,7 @@ TEST_F(RipTitlesPlainDiscTest, ItsOneTitleIsListedAndRips) {
     const fs::path disc = temp_.Path() / ("disc" + std::to_string(++n));
     ASSERT_TRUE(MakeDisc(c.firstPlayJump, disc));
 
-    const Outcome list = RipTitles(std::string(c.form) + "--list " + Quoted(disc), errors_);
+    const RipTitlesOutcome list = RipTitles(std::string(c.form) + "--list " + Quoted(disc), errors_);
     ASSERT_TRUE(WIFEXITED(list.status)) << "the list run did not end by itself\n" << list.err;
     EXPECT_EQ(WEXITSTATUS(list.status), 0) << list.err;
     EXPECT_EQ(list.err.find("main title was not reached"), std::string::npos) << list.err;
@@ -117,9 +91,9 @@ TEST_F(RipTitlesPlainDiscTest, ItsOneTitleIsListedAndRips) {
     EXPECT_EQ(list.out.find("title 2"), std::string::npos) << list.out;
 
     const fs::path out = temp_.Path() / ("out" + std::to_string(n));
-    const Outcome rip = RipTitles(std::string(c.form) + "--category 0 --profile 2 --out " + Quoted(out) +
-                                      " --title 1 --from 00:00:01 --to 00:00:04 " + Quoted(disc),
-                                  errors_);
+    const RipTitlesOutcome rip = RipTitles(std::string(c.form) + "--category 0 --profile 2 --out " + Quoted(out) +
+                                               " --title 1 --from 00:00:01 --to 00:00:04 " + Quoted(disc),
+                                           errors_);
     ASSERT_TRUE(WIFEXITED(rip.status)) << "the rip run did not end by itself\n" << rip.err;
     EXPECT_EQ(WEXITSTATUS(rip.status), 0) << rip.out << rip.err;
     const std::size_t at = rip.out.find("title 1  /");
