@@ -18,6 +18,7 @@
 
 #include "platform/win/drawing/bitmap.h"
 #include "tests/support/case_names.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
@@ -51,31 +52,17 @@ void SavePixels(const std::vector<unsigned long>& pixels, int width, int height,
   picture.SavePng(folder / (name + ".png"));
 }
 
-std::filesystem::path QuorvixProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvix";
-}
-
 // Quorvix started on its own X server under a window manager, its main
 // window shown and painted.
 class QuorvixOnADesktop : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    const auto xvfb = FindXvfb();
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    const auto manager = FindProgram(GetParam());
-    if (!manager) GTEST_SKIP() << GetParam() << " is not installed";
-    if (!FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    std::string error;
-    ASSERT_TRUE(screen_.Start(*xvfb, error, "1920x1080x24")) << error;
-    ASSERT_TRUE(screen_.StartWindowManager(*manager, error)) << error;
+    if (!StartDesktop(screen_, GetParam(), "1920x1080x24")) return;
     // Not a first run: no help page is handed to a browser on this desktop.
     std::filesystem::create_directories(home_.Path() / "config/velk/Software/Velk Video Converter");
     home_.Write("config/velk/Software/Velk Video Converter/General.conf", "IfFirstRun=1\n");
-    quorvix_ = std::make_unique<SpawnedProgram>(
-        QuorvixProgram(), std::vector<std::string>{},
-        std::vector<std::string>{"DISPLAY=" + screen_.Name(), "VELK_DISPLAY=sdl",
-                                 "XDG_CONFIG_HOME=" + home_.File("config"), "XDG_VIDEOS_DIR=" + home_.File("videos")},
-        home_.File("errors.txt"));
+    quorvix_ = std::make_unique<SpawnedProgram>(ProgramBesideTests("Quorvix"), std::vector<std::string>{},
+                                                DesktopVariables(screen_, home_), home_.File("errors.txt"));
     ASSERT_TRUE(quorvix_->Started());
 
     x = XOpenDisplay(screen_.Name().c_str());

@@ -14,6 +14,7 @@
 
 #include "converter/main_window_layout.h"
 #include "tests/support/case_names.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
@@ -45,32 +46,19 @@ constexpr int kHeaderRows = 16;
 // Where the pointer takes the header's dividers.
 constexpr int kHeaderMiddle = kJobList.top + 10;
 
-std::filesystem::path QuorvixProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvix";
-}
-
 class JobListOnADesktop : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    const auto xvfb = FindXvfb();
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    const auto manager = FindProgram(GetParam());
-    if (!manager) GTEST_SKIP() << GetParam() << " is not installed";
-    if (!FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!StartDesktop(screen_, GetParam(), "1280x800x24")) return;
     // A clip alone in the folder the program starts in, where its file
     // chooser opens.
     ASSERT_FALSE(
         MakeMediaClip(media_.Path(), "harbour-evening-with-friends.avi", ClipKind::kVideoAudio, 2.0, 160, 120).empty());
-    std::string error;
-    ASSERT_TRUE(screen_.Start(*xvfb, error, "1280x800x24")) << error;
-    ASSERT_TRUE(screen_.StartWindowManager(*manager, error)) << error;
     std::filesystem::create_directories(home_.Path() / "config/velk/Software/Velk Video Converter");
     home_.Write("config/velk/Software/Velk Video Converter/General.conf", "IfFirstRun=1\n");
-    quorvix_ = std::make_unique<SpawnedProgram>(
-        QuorvixProgram(), std::vector<std::string>{},
-        std::vector<std::string>{"DISPLAY=" + screen_.Name(), "VELK_DISPLAY=sdl",
-                                 "XDG_CONFIG_HOME=" + home_.File("config"), "XDG_VIDEOS_DIR=" + home_.File("videos")},
-        home_.File("errors.txt"), media_.Path());
+    quorvix_ = std::make_unique<SpawnedProgram>(ProgramBesideTests("Quorvix"), std::vector<std::string>{},
+                                                DesktopVariables(screen_, home_), home_.File("errors.txt"),
+                                                media_.Path());
     ASSERT_TRUE(quorvix_->Started());
 
     x = XOpenDisplay(screen_.Name().c_str());

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/desktop_start.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-std::filesystem::path QuorvixProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvix";
-}
-
 // A viewable window whose name starts with the prefix.
 ::Window FindViewable(::Display* x, ::Window under, const std::string& prefix) {
   return FindViewableWindow(x, under, [&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
@@ -40,11 +37,8 @@ TEST(RunCommand, MapsItsShapedMainWindowUnderTheProductsName) {
   std::string error;
   ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
   TempFolder home;
-  ASSERT_TRUE(std::filesystem::exists(QuorvixProgram()));
-  SpawnedProgram quorvix(QuorvixProgram(), {},
-                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                          "XDG_VIDEOS_DIR=" + home.File("videos")},
-                         home.File("errors.txt"));
+  ASSERT_TRUE(std::filesystem::exists(ProgramBesideTests("Quorvix")));
+  SpawnedProgram quorvix(ProgramBesideTests("Quorvix"), {}, DesktopVariables(screen, home), home.File("errors.txt"));
   ASSERT_TRUE(quorvix.Started());
 
   ::Display* x = XOpenDisplay(screen.Name().c_str());
@@ -85,7 +79,8 @@ TEST(RunCommand, MapsItsShapedMainWindowUnderTheProductsName) {
 
 TEST(RunCommand, WithoutADisplaySaysSoAndFails) {
   TempFolder home;
-  SpawnedProgram quorvix(QuorvixProgram(), {}, {"XDG_CONFIG_HOME=" + home.File("config")}, home.File("errors.txt"));
+  SpawnedProgram quorvix(ProgramBesideTests("Quorvix"), {}, {"XDG_CONFIG_HOME=" + home.File("config")},
+                         home.File("errors.txt"));
   ASSERT_TRUE(quorvix.Started());
   const auto status = quorvix.Wait(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());

@@ -12,6 +12,7 @@
 #include "converter/main_window_layout.h"
 #include "converter/setting_dlg.h"
 #include "tests/support/case_names.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/docked_panel_desktop.h"
 
 namespace {
@@ -30,7 +31,7 @@ class QuorvixPanelOnADesktop : public ::testing::TestWithParam<Desktop> {};
 
 TEST_P(QuorvixPanelOnADesktop, TheOpenPanelLeavesTheCloseButtonToCloseTheProgram) {
   desktop_panel::Program quorvix;
-  quorvix.binary = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Quorvix";
+  quorvix.binary = ProgramBesideTests("Quorvix");
   quorvix.windowName = "Velk Video Converter";
   quorvix.settingsFile = "velk/Software/Velk Video Converter/General.conf";
   quorvix.settingsText = "IfFirstRun=1\n";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
@@ -31,30 +32,16 @@ namespace {
 constexpr long kNormalState = 1;
 constexpr long kIconicState = 3;
 
-std::filesystem::path ZennardProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Zennard";
-}
-
 class ZennardOnADesktop : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ZennardOnADesktop, OpensTopLeftAndItsSystemMenuAboutAndMinimiseWorkThroughTheWindowManager) {
-  const auto xvfb = FindXvfb();
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-  const auto manager = FindProgram(GetParam());
-  if (!manager) GTEST_SKIP() << GetParam() << " is not installed";
-  if (!FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XvfbServer screen;
-  std::string error;
-  ASSERT_TRUE(screen.Start(*xvfb, error, "1920x1080x24")) << error;
-  ASSERT_TRUE(screen.StartWindowManager(*manager, error)) << error;
+  if (!StartDesktop(screen, GetParam(), "1920x1080x24")) return;
   TempFolder home;
   // Not a first run: no help page is handed to a browser on this desktop.
   std::filesystem::create_directories(home.Path() / "config/velk/Software");
   home.Write("config/velk/Software/Velk DVD Ripper.conf", "IfFirstRun=1\n");
-  SpawnedProgram zennard(ZennardProgram(), {},
-                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                          "XDG_VIDEOS_DIR=" + home.File("videos")},
-                         home.File("errors.txt"));
+  SpawnedProgram zennard(ProgramBesideTests("Zennard"), {}, DesktopVariables(screen, home), home.File("errors.txt"));
   ASSERT_TRUE(zennard.Started());
   const auto running = [&] { return !zennard.Wait(std::chrono::milliseconds(1)).has_value(); };
 

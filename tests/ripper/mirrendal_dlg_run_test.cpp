@@ -15,6 +15,7 @@
 
 #include "platform/win/settings/settings_store.h"
 #include "ripper/ripper_constants.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
@@ -28,10 +29,6 @@
 #include "tests/support/x_window_search.h"
 
 namespace {
-
-std::filesystem::path ZennardProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Zennard";
-}
 
 ::Window FindViewable(::Display* x, ::Window under, const std::string& name) {
   return FindViewableWindow(x, under, [&](const std::string& text) { return text == name; });
@@ -104,11 +101,9 @@ TEST(ZennardProgram, MapsItsWindowOpensTheDiscItIsGivenAndPlaysTheMainTitle) {
   std::string error;
   ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
   TempFolder home;
-  ASSERT_TRUE(std::filesystem::exists(ZennardProgram()));
-  SpawnedProgram zennard(ZennardProgram(), {disc.string()},
-                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                          "XDG_VIDEOS_DIR=" + home.File("videos")},
-                         home.File("errors.txt"));
+  ASSERT_TRUE(std::filesystem::exists(ProgramBesideTests("Zennard")));
+  SpawnedProgram zennard(ProgramBesideTests("Zennard"), {disc.string()},
+                         DesktopVariables(screen, home), home.File("errors.txt"));
   ASSERT_TRUE(zennard.Started());
 
   ::Display* x = XOpenDisplay(screen.Name().c_str());
@@ -233,10 +228,8 @@ TEST(ZennardProgram, WithFastModeOffTheDiscItIsGivenIsListedPlaysAndRipsATickedT
   ASSERT_TRUE(screen.StartWindowManager(*openbox, error)) << error;
   TempFolder home;
   ASSERT_TRUE(RipperSettingsOf(home.File("config")).Write("FastMode", "0"));
-  SpawnedProgram zennard(ZennardProgram(), {disc.string()},
-                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                          "XDG_VIDEOS_DIR=" + home.File("videos")},
-                         home.File("errors.txt"));
+  SpawnedProgram zennard(ProgramBesideTests("Zennard"), {disc.string()},
+                         DesktopVariables(screen, home), home.File("errors.txt"));
   ASSERT_TRUE(zennard.Started());
 
   ::Display* x = XOpenDisplay(screen.Name().c_str());

@@ -14,6 +14,7 @@
 #include "ripper/mirrendal_dlg_layout.h"
 #include "ripper/rip_setting_dlg.h"
 #include "tests/support/case_names.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/docked_panel_desktop.h"
 
 namespace {
@@ -41,7 +42,7 @@ class ZennardPanelOnADesktop : public ::testing::TestWithParam<Desktop> {};
 
 TEST_P(ZennardPanelOnADesktop, TheOpenPanelLeavesTheCloseButtonToCloseTheProgram) {
   desktop_panel::Program zennard;
-  zennard.binary = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Zennard";
+  zennard.binary = ProgramBesideTests("Zennard");
   zennard.windowName = "Velk DVD Ripper";
   zennard.settingsFile = "velk/Software/Velk DVD Ripper.conf";
   zennard.settingsText = "IfFirstRun=1\n";

@@ -15,6 +15,7 @@
 #include "platform/win/drawing/color.h"
 #include "ripper/mirrendal_dlg_layout.h"
 #include "tests/support/case_names.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
@@ -42,28 +43,14 @@ constexpr int kHeaderTop = kTitleList.top + 1;
 constexpr int kHeaderRows = 16;
 constexpr int kHeaderMiddle = kTitleList.top + 10;
 
-std::filesystem::path ZennardProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Zennard";
-}
-
 class TitleListOnADesktop : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    const auto xvfb = FindXvfb();
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    const auto manager = FindProgram(GetParam());
-    if (!manager) GTEST_SKIP() << GetParam() << " is not installed";
-    if (!FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!StartDesktop(screen_, GetParam(), "1280x800x24")) return;
     const std::filesystem::path disc = dvd_fixture::Folder();
     ASSERT_FALSE(disc.empty());
-    std::string error;
-    ASSERT_TRUE(screen_.Start(*xvfb, error, "1280x800x24")) << error;
-    ASSERT_TRUE(screen_.StartWindowManager(*manager, error)) << error;
-    zennard_ = std::make_unique<SpawnedProgram>(
-        ZennardProgram(), std::vector<std::string>{disc.string()},
-        std::vector<std::string>{"DISPLAY=" + screen_.Name(), "VELK_DISPLAY=sdl",
-                                 "XDG_CONFIG_HOME=" + home_.File("config"), "XDG_VIDEOS_DIR=" + home_.File("videos")},
-        home_.File("errors.txt"));
+    zennard_ = std::make_unique<SpawnedProgram>(ProgramBesideTests("Zennard"), std::vector<std::string>{disc.string()},
+                                                DesktopVariables(screen_, home_), home_.File("errors.txt"));
     ASSERT_TRUE(zennard_->Started());
 
     x = XOpenDisplay(screen_.Name().c_str());

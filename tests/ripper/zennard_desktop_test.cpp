@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/drawing/bitmap.h"
+#include "tests/support/desktop_start.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
@@ -37,10 +38,6 @@ constexpr int kCellX = 14 + 25 + 55 + 60 + 4, kCellY = 95, kCellW = 67, kCellH =
 constexpr unsigned long kHandleFace = 0xF0F0F0;
 constexpr unsigned long kSpan = 0x0078D7;
 constexpr unsigned long kWhite = 0xFFFFFF;
-
-std::filesystem::path ZennardProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Zennard";
-}
 
 // Every pixel of a rectangle of the window, 0xRRGGBB.
 std::vector<unsigned long> Pixels(::Display* x, ::Window window, int left, int top, int width, int height) {
@@ -128,10 +125,8 @@ TEST(ZennardOnADesktop, TheSliderShowsAndDigitsTypedIntoAClickedTimeFieldShowThe
   ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
   ASSERT_TRUE(screen.StartWindowManager(*openbox, error)) << error;
   TempFolder home;
-  SpawnedProgram zennard(ZennardProgram(), {disc.string()},
-                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                          "XDG_VIDEOS_DIR=" + home.File("videos")},
-                         home.File("errors.txt"));
+  SpawnedProgram zennard(ProgramBesideTests("Zennard"), {disc.string()},
+                         DesktopVariables(screen, home), home.File("errors.txt"));
   ASSERT_TRUE(zennard.Started());
 
   ::Display* x = XOpenDisplay(screen.Name().c_str());

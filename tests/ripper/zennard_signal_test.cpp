@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/desktop_start.h"
 #include "tests/support/dvd_fixture.h"
 #include "tests/support/encoded_media.h"
 #include "tests/support/media_fixtures.h"
@@ -32,8 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-fs::path ZennardProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / "Zennard"; }
 
 // The regular files below `folder`, by name relative to it.
 std::vector<std::string> FilesBelow(const fs::path& folder) {
@@ -92,17 +91,15 @@ TEST(ZennardSignals, ASignalDuringARipEndsTheProgramWithTheTitlesFileClosedAndKe
   encoded_media::QuietFfmpeg();
   const fs::path disc = dvd_fixture::Folder();
   ASSERT_FALSE(disc.empty());
-  ASSERT_TRUE(fs::exists(ZennardProgram()));
+  ASSERT_TRUE(fs::exists(ProgramBesideTests("Zennard")));
   const int number = SIGTERM;
   XvfbServer screen;
   std::string error;
   ASSERT_TRUE(screen.Start(*xvfb, error, "1024x768x24")) << error;
   TempFolder home;
   const fs::path videos = home.File("videos");
-  SpawnedProgram zennard(ZennardProgram(), {disc.string()},
-                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                          "XDG_VIDEOS_DIR=" + videos.string()},
-                         home.File("errors.txt"));
+  SpawnedProgram zennard(ProgramBesideTests("Zennard"), {disc.string()},
+                         DesktopVariables(screen, home), home.File("errors.txt"));
   ASSERT_TRUE(zennard.Started());
   ::Display* x = XOpenDisplay(screen.Name().c_str());
   ASSERT_NE(x, nullptr);

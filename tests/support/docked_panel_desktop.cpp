@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/desktop_start.h"
 #include "tests/support/spawned_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_server.h"
@@ -37,23 +38,13 @@ std::string Text(const XPlace& p) {
 }  // namespace
 
 void OpenThePanelThenClose(const Program& program, const Desktop& desktop) {
-  const auto xvfb = FindXvfb();
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-  const auto manager = FindProgram(desktop.manager);
-  if (!manager) GTEST_SKIP() << desktop.manager << " is not installed";
-  if (!FindProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XvfbServer screen;
-  std::string error;
-  ASSERT_TRUE(screen.Start(*xvfb, error, std::to_string(desktop.width) + "x" + std::to_string(desktop.height) + "x24"))
-      << error;
-  ASSERT_TRUE(screen.StartWindowManager(*manager, error)) << error;
+  const std::string size = std::to_string(desktop.width) + "x" + std::to_string(desktop.height) + "x24";
+  if (!StartDesktop(screen, desktop.manager, size)) return;
   TempFolder home;
   std::filesystem::create_directories((home.Path() / "config" / program.settingsFile).parent_path());
   home.Write("config/" + program.settingsFile, program.settingsText);
-  SpawnedProgram running(program.binary, {},
-                         {"DISPLAY=" + screen.Name(), "VELK_DISPLAY=sdl", "XDG_CONFIG_HOME=" + home.File("config"),
-                          "XDG_VIDEOS_DIR=" + home.File("videos")},
-                         home.File("errors.txt"));
+  SpawnedProgram running(program.binary, {}, DesktopVariables(screen, home), home.File("errors.txt"));
   ASSERT_TRUE(running.Started());
   std::optional<int> ended;
   const auto stillRuns = [&] {
