@@ -1,6 +1,7 @@
 #include "ripper/rip_dialog_logic.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "engine/product_values.h"
 #include "platform/app/message_box.h"
@@ -19,6 +20,13 @@ RipDialogLogic::RipDialogLogic(win::WindowHandle dialog, RipDialogPorts ports, R
                                   "There is not enough memory for the rip buffers (122 MiB); no title can be ripped.",
                                   app::MB_ICONERROR);
   }
+  // The UI thread cannot wait for its own turn; the delivery's threads post.
+  const std::thread::id uiThread = std::this_thread::get_id();
+  engine_.SetUiTurnRequest([dialog, uiThread](std::uint64_t ticket) {
+    return std::this_thread::get_id() != uiThread &&
+           win::PostMessage(dialog, TaskMessage(), static_cast<win::WParam>(kTaskUiTurn),
+                            static_cast<win::LParam>(ticket));
+  });
   engine_.InstallForCallbacks();
   profile_.LoadProfile(settings_.format, settings_.profile);
   profile_.ApplyChoice(0);

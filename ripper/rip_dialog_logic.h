@@ -90,6 +90,9 @@ class RipDialogLogic : public IDvdMpcCallback {
     // This program's own: a disc opened without the fast start (argument:
     // which opening) takes its pending action.
     kTaskDiscOpened = 8,
+    // This program's own: a callback near the rip's end waits for the UI
+    // thread to have handled what was posted before (argument: its ticket).
+    kTaskUiTurn = 9,
   };
   // StartTitleConversion's answers; 5 (the output could not be prepared) is
   // this program's own.

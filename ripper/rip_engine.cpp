@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -41,6 +42,7 @@ void RipEngine::ResetFrameRings() {
   // callback reads it, so nothing reads what an earlier title left there.
   video_.Reset();
   audio_.Reset();
+  tailFrom_.store(std::numeric_limits<std::int64_t>::max());
   stopRequest.store(0);
 }
 
@@ -103,7 +105,40 @@ bool RipEngine::WaitWhilePaused() const {
   }
 }
 
-bool RipEngine::RefuseOutsideTitle() {
+void RipEngine::SetUiTurnRequest(UiTurnRequest request) {
+  std::lock_guard lock(uiTurnLock_);
+  uiTurnRequest_ = std::move(request);
+}
+
+void RipEngine::UiTurnTaken(std::uint64_t ticket) {
+  // Messages are handled in the order they were posted: every ticket up to
+  // this one was asked before its message went out.
+  std::uint64_t taken = uiTurnsTaken_.load();
+  while (taken < ticket && !uiTurnsTaken_.compare_exchange_weak(taken, ticket)) {
+  }
+  signal_.Notify();
+}
+
+bool RipEngine::WaitForUiTurn() {
+  UiTurnRequest request;
+  {
+    std::lock_guard lock(uiTurnLock_);
+    request = uiTurnRequest_;
+  }
+  const std::uint64_t ticket = uiTurnsAsked_.fetch_add(1) + 1;
+  if (!request || !request(ticket)) return !Stopping();
+  const auto limit = waits_.now() + kUiTurnLimit;
+  for (;;) {
+    const std::uint64_t seen = signal_.Generation();
+    if (Stopping()) return false;
+    const auto now = waits_.now();
+    if (uiTurnsTaken_.load() >= ticket || now >= limit) return true;
+    waits_.wait(signal_, seen, SpanUntil(limit, now));
+  }
+}
+
+bool RipEngine::RefuseOutsideTitle(std::int64_t time) {
+  if (time >= tailFrom_.load() && !WaitForUiTurn()) return true;
   if (InRippedTitle()) return false;
   // The rip's title is over: the feeder, waiting for items, ends it once
   // its rings are drained.
@@ -113,10 +148,10 @@ bool RipEngine::RefuseOutsideTitle() {
 
 int RipEngine::OnVideoFrame(int width, int height, std::int64_t first, std::int64_t second, const char* picture) {
   if (width == 0 || height == 0 || second == 0 || picture == nullptr || !discOpen_.load()) return 1;
-  if (stopRequest.load() != 0 || RefuseOutsideTitle()) return 1;
+  if (stopRequest.load() != 0 || RefuseOutsideTitle(second)) return 1;
   if (Paused()) {
     if (!WaitWhilePaused()) return 1;
-    if (RefuseOutsideTitle()) return 1;
+    if (RefuseOutsideTitle(second)) return 1;
   }
   if (!video_.Accept(second)) return 1;
   const std::int64_t bytes = static_cast<std::int64_t>(width) * height * 3 / 2;
@@ -139,7 +174,7 @@ int RipEngine::OnAudioSamples(int channels, int sampleRate, int samples, std::in
   if (channels == 0 || sampleRate == 0 || samples == 0 || time == 0 || data == nullptr || !discOpen_.load()) return 1;
   if (ripping.load() == 0) return fastForward.load() != 0 ? -1 : 0;
   if (!WaitWhilePaused()) return 1;
-  if (stopRequest.load() != 0 || RefuseOutsideTitle()) return 1;
+  if (stopRequest.load() != 0 || RefuseOutsideTitle(time)) return 1;
   if (!audio_.Accept(time)) return 1;
   const std::int64_t bytes = static_cast<std::int64_t>(channels) * samples * 2;
   if (channels < 0 || samples < 0 || bytes > static_cast<std::int64_t>(kAudioSlotBytes)) {

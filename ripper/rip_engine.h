@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,16 @@
 // and pause waits and the feeder's waits block on one signal of the
 // engine, notified by whatever changes what they wait for. Nothing throws
 // across a thread.
+//
+// The callbacks judge whether an item belongs to the rip from what the UI
+// thread has taken in of the graph's events (the title, the domain, the
+// time events' position). On a busy machine the UI thread runs behind the
+// delivery, and its old view would let pictures past the rip's end, even
+// the menu after the title, into the output. So for an item near the end
+// (the rip's duration less a second or more after the gate, in stream
+// time, which runs at least as fast as the title's own) a callback first
+// asks the UI thread for a turn and waits until it has handled everything
+// posted before: then it judges with the view a prompt UI thread has.
 //
 // A title ends one of three ways, kept as its outcome: complete (the rip
 // reached its end), failed (no data, a stall, a cut-short title, a DVD
@@ -147,6 +158,18 @@ class RipEngine {
   // UI thread, after StopFeeder: the writer that was started, once.
   std::unique_ptr<RipWriter> TakeWriter() { return std::move(writer_); }
 
+  // How a callback asks the UI thread for a turn: posts it a message
+  // carrying `ticket` whose handler calls UiTurnTaken. False when it cannot
+  // be asked (no window, or the asking thread is the UI thread). Set on the
+  // UI thread before delivery starts.
+  using UiTurnRequest = std::function<bool(std::uint64_t ticket)>;
+  void SetUiTurnRequest(UiTurnRequest request);
+  // UI thread: the message carrying `ticket` is being handled.
+  void UiTurnTaken(std::uint64_t ticket);
+  // A callback waits no longer than this for its turn: a UI thread that is
+  // itself waiting on the graph must not hold the delivery for ever.
+  static constexpr std::chrono::seconds kUiTurnLimit{5};
+
   // Any thread: ends the running title as failed (the first reason stays).
   void FailTitle(const std::string& reason);
   // Read after the feeder is done.
@@ -162,8 +185,13 @@ class RipEngine {
   // The callbacks' pause: holds the delivery thread while paused; false
   // when a stop or the feeder's end came meanwhile.
   bool WaitWhilePaused() const;
-  // True (and the feeder told) when no item of the ripped title can come.
-  bool RefuseOutsideTitle();
+  // True (and the feeder told) when no item of the ripped title can come,
+  // or when the item at `time` is not one; near the rip's end judged once
+  // the UI thread has had its turn.
+  bool RefuseOutsideTitle(std::int64_t time);
+  // Asks the UI thread for a turn and waits for it (or the limit); false
+  // when a stop or the feeder's end came meanwhile.
+  bool WaitForUiTurn();
   // Holds the calling thread until the signal moves on from seen.
   void WaitForChange(std::uint64_t seen) const { waits_.wait(signal_, seen, kWaitForever); }
 
@@ -190,6 +218,13 @@ class RipEngine {
   mutable std::mutex failureLock_;
   std::string failure_;
   std::atomic<std::int64_t> startGate_{0};
+  // Items from this stream time on are near the rip's end; none until the
+  // feeder has opened at its gate.
+  std::atomic<std::int64_t> tailFrom_{std::numeric_limits<std::int64_t>::max()};
+  mutable std::mutex uiTurnLock_;
+  UiTurnRequest uiTurnRequest_;
+  std::atomic<std::uint64_t> uiTurnsAsked_{0};
+  std::atomic<std::uint64_t> uiTurnsTaken_{0};
 };
 
 // The feeder entries, one per writer; each runs the title's feed and

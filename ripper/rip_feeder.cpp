@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/ring_feeder.h"
+#include "platform/com/reference_time.h"
 #include "ripper/rip_engine.h"
 #include "ripper/rip_time.h"
 
@@ -119,6 +120,11 @@ class RipFeeder : public FeedHooks {
     e_.VideoRing().firstTime.store(v ? v->time : -1);
     e_.AudioRing().firstTime.store(a ? a->time : -1);
     e_.startGate_.store(feeder_.Gate());
+    // Stream time runs at least as fast as the title's own, so an item
+    // before this is before the rip's end; a second less, as the gate may
+    // lie a little past the range's first second.
+    const std::int64_t duration = std::max(e_.state_.ripDuration.load() - 1, 0);
+    e_.tailFrom_.store(feeder_.Gate() + duration * kUnitsPerSecond);
     return opened;
   }
 

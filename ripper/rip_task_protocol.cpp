@@ -150,6 +150,9 @@ win::LResult RipDialogLogic::OnTaskMessage(win::WParam code, win::LParam argumen
     case kTaskDiscOpened:
       RunPlayStart(value);
       break;
+    case kTaskUiTurn:
+      engine_.UiTurnTaken(static_cast<std::uint64_t>(argument));
+      break;
     default:
       break;
   }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/com/reference_time.h"
@@ -211,6 +214,87 @@ TEST_F(RipCallbacksTest, AnAcceptedFrameNudgesTheVirtualClock) {
   ASSERT_EQ(engine.OnVideoFrame(kWidth, kHeight, 1000, before + 2 * kUnitsPerSecond, picture.data()), 1);
   EXPECT_EQ(clock->PeekTime(), after);
   engine.SetClock(nullptr);
+}
+
+// On a busy machine the UI thread takes the graph's events in late. Near the
+// rip's end a callback asks the UI thread for a turn and judges its item
+// only once what the graph told before has been taken in: nothing past the
+// end, nor the menu after the title, gets into the rip however late the UI
+// thread runs. Before that, no turn is asked.
+TEST_F(RipCallbacksTest, NearTheEndAnItemIsJudgedOnlyOnceTheUiThreadHasTakenInWhatCameBefore) {
+  struct Case {
+    const char* notYetTakenIn;
+    std::function<void(RipCallbacksTest&)> takeIn;
+  };
+  const Case cases[] = {
+      {"the menu after the title", [](RipCallbacksTest& t) { t.engine.SetShownDomain(2); }},
+      {"the time at the rip's end", [](RipCallbacksTest& t) { t.state.ripPosition = 100; }},
+      {"another title", [](RipCallbacksTest& t) { t.engine.SetShownTitle(3); }},
+  };
+  constexpr std::int64_t kSecond = kUnitsPerSecond;
+  const auto eventually = [](const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    return done();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notYetTakenIn);
+    engine.TakeWriter();
+    engine.ResetFrameRings();
+    engine.SetShownTitle(2);
+    engine.SetShownDomain(kDvdDomainTitle);
+    state.ripEnd = 100;
+    state.ripDuration = 99;  // from 1 s on
+    state.ripPosition = 1;
+    // The UI thread's side: a turn asked is taken, with whatever the graph
+    // had told by then.
+    std::atomic<std::uint64_t> asked{0}, taken{0};
+    std::mutex turn;
+    std::function<void(RipCallbacksTest&)> pending;
+    engine.SetUiTurnRequest([&](std::uint64_t ticket) {
+      asked = ticket;
+      return true;
+    });
+    OnSleep([&] {
+      std::lock_guard lock(turn);
+      if (taken.load() == asked.load()) return;
+      if (pending) pending(*this);
+      pending = nullptr;
+      taken = asked.load();
+      engine.UiTurnTaken(taken);
+    });
+
+    ASSERT_EQ(Frame(kSecond), 1);
+    ASSERT_EQ(Sound(kSecond), 1);
+    engine.StartFeeder(Job());
+    // The feeder opens at its first items, then takes them.
+    ASSERT_TRUE(eventually([&] { return engine.VideoRing().Count() == 0 && engine.AudioRing().Count() == 0; }));
+    ASSERT_EQ(engine.StartGate(), kSecond);
+
+    // Well before the end, and just before it with nothing new to take in.
+    for (const std::int64_t time : {50 * kSecond, 99 * kSecond + kFrame}) {
+      const std::uint64_t before = asked.load();
+      ASSERT_EQ(Frame(time), 1);
+      EXPECT_EQ(engine.VideoRing().LastAcceptedTime(), time) << time;
+      EXPECT_EQ(asked.load() > before, time >= 99 * kSecond) << time;
+    }
+    // Past the end: the graph has told what the UI thread has not yet
+    // taken in when the picture comes.
+    {
+      std::lock_guard lock(turn);
+      pending = c.takeIn;
+    }
+    const std::int64_t past = 100 * kSecond + kFrame;
+    ASSERT_EQ(Frame(past), 1);
+    EXPECT_GT(taken.load(), 0u);
+    EXPECT_NE(engine.VideoRing().LastAcceptedTime(), past) << "a picture past the end is not copied";
+    ASSERT_EQ(Sound(past), 1);
+    EXPECT_NE(engine.AudioRing().LastAcceptedTime(), past) << "nor sound";
+    // Nothing may still run the UI thread's side when its values go.
+    engine.StopFeeder();
+    OnSleep(nullptr);
+    engine.SetUiTurnRequest(nullptr);
+  }
 }
 
 }  // namespace

@@ -173,10 +173,13 @@ class RipRealDiscTest : public RipProfileTest {
     }
     list.CheckOnly(rows);
   }
+  // WM_TASK codes as handled, without the progress, disc-ready and UI-turn
+  // ones (the last come from the delivery near each rip's end).
   std::vector<std::pair<int, int>> QueueTasks() const {
     std::vector<std::pair<int, int>> queue;
     for (const auto& task : tasks)
-      if (task.first != RipDialogLogic::kTaskProgress && task.first != RipDialogLogic::kTaskDiscReady)
+      if (task.first != RipDialogLogic::kTaskProgress && task.first != RipDialogLogic::kTaskDiscReady &&
+          task.first != RipDialogLogic::kTaskUiTurn)
         queue.push_back(task);
     return queue;
   }
