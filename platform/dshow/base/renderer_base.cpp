@@ -117,7 +117,10 @@ HRESULT CBaseRenderer::Render(IMediaSample* sample) {
         REFERENCE_TIME now = 0;
         clock->GetTime(&now);
         const REFERENCE_TIME dueAt = m_tStart + start;
-        due = now >= dueAt;
+        // Due only while running: a pause that came while the sample waited
+        // holds it, however late this thread looks again (on a busy machine
+        // the clock may have passed its time by then).
+        due = state_ == State_Running && now >= dueAt;
         if (due || state_ != State_Running || input_.IsFlushing()) break;
         auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((dueAt - now) / kUnitsPerMicrosecond, 10'000));
         wake_.wait_for(lock, wait);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -361,6 +362,88 @@ INSTANTIATE_TEST_SUITE_P(
                        {{S::kRun}, {S::kClock, 1'000}, {S::kPause}, {S::kSeekToStart}, {S::kClock, 1'000}, {S::kRun}},
                        false}),
     testsupport::NameFromField(&StreamTimeCase::name));
+
+// A video sink that notes its streaming thread and counts the pictures it
+// was given while not running.
+class WatchedSink : public CountingSink {
+ public:
+  WatchedSink() : CountingSink(MEDIATYPE_Video) {}
+  HRESULT DoRenderSample(IMediaSample* sample) override {
+    thread = std::this_thread::get_id();
+    if (State() != State_Running) ++shownWhileNotRunning;
+    return CountingSink::DoRenderSample(sample);
+  }
+  std::atomic<std::thread::id> thread{};
+  std::atomic<int> shownWhileNotRunning{0};
+};
+
+// A clock the sink's thread reads a second late while the sink is paused:
+// as on a busy machine, where that thread looks again only once the time of
+// the picture it waits for has passed. Other readers get the true time.
+class LateForAPausedSink final : public CBaseReferenceClock {
+ public:
+  LateForAPausedSink(ReferenceClockSetup setup, const WatchedSink& sink)
+      : CBaseReferenceClock(nullptr, nullptr, setup), sink_(sink) {}
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    const HRESULT hr = CBaseReferenceClock::GetTime(time);
+    if (FAILED(hr) || std::this_thread::get_id() != sink_.thread.load()) return hr;
+    ++sinkReads;
+    if (sink_.State() == State_Paused) {
+      *time += kSecond;
+      ++lateReads;
+    }
+    return hr;
+  }
+  std::atomic<int> sinkReads{0}, lateReads{0};
+
+ private:
+  const WatchedSink& sink_;
+};
+
+TEST_F(GraphPlaybackTest, APictureWaitingWhenThePauseComesIsHeldHoweverLateItsThreadLooksAgain) {
+  auto* video = new WatchedSink();
+  auto* audio = new CountingSink(MEDIATYPE_Audio);
+  ComPtr<IBaseFilter> videoRef(video), audioRef(audio);
+  FakeMilliseconds ms;
+  ReferenceClockSetup setup;
+  setup.milliseconds = &ms;
+  setup.adviseThread = false;
+  ComPtr<LateForAPausedSink> clock(new LateForAPausedSink(setup, *video));
+  auto waitFor = [](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCompletionGuardMs);
+    while (!done() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+  };
+  {
+    PlaybackGraph g;
+    ASSERT_EQ(g.Open(clip_, video, audio), S_OK);
+    ASSERT_EQ(g.graph.As<IMediaFilter>()->SetSyncSource(clock.Get()), S_OK);
+    ASSERT_EQ(g.control->Run(), S_OK);
+    ms.Advance(1'000);
+    REFERENCE_TIME now = 0;
+    clock->GetTime(&now);
+    const REFERENCE_TIME reached = now - video->StartTime();
+    // Every picture due is shown, and the sink's thread waits for the next
+    // one's time, looking at the clock again and again.
+    ASSERT_TRUE(waitFor([&] { return REFERENCE_TIME(video->Samples().size()) > reached / (kSecond / 25); }));
+    const int reads = clock->sinkReads.load();
+    ASSERT_TRUE(waitFor([&] { return clock->sinkReads.load() > reads + 1; }));
+
+    ASSERT_EQ(g.control->Pause(), S_OK);
+    ASSERT_TRUE(waitFor([&] { return clock->lateReads.load() > 0; })) << "the sink's thread looked again";
+    ASSERT_EQ(g.control->Run(), S_OK);
+    const std::size_t shown = video->Samples().size();
+    ms.Advance(100);
+    ASSERT_TRUE(waitFor([&] { return video->Samples().size() > shown; })) << "shown once running again";
+    EXPECT_EQ(video->shownWhileNotRunning.load(), 0);
+    ASSERT_EQ(g.control->Stop(), S_OK);
+  }
+  videoRef.Reset();
+  audioRef.Reset();
+  clock.Reset();
+  EXPECT_EQ(CUnknown::LiveObjects(), baseline_);
+}
 
 TEST(FileSourceTest, MissingFileIsNotFound) {
   RegisterMediaGraphClasses();
