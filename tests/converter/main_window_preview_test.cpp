@@ -217,8 +217,10 @@ TEST_P(PreviewHoldTest, ThePlaceMovesOnWithinHalfASecondOfPlay) {
   ASSERT_TRUE(streamTime);
   if (GetParam().continues) {
     // The stream goes on from the paused place: not from 0 (a standstill),
-    // nor past it by the pause (pictures skipped).
-    EXPECT_GE(*streamTime, heldPlace);
+    // nor past it by the pause (pictures skipped). The place shown may have
+    // been read a few milliseconds after the renderers came to rest, so it
+    // may lie a little past where the stream holds, never a picture's length.
+    EXPECT_GE(*streamTime, heldPlace - 0.04);
     EXPECT_LT(*streamTime, heldPlace + 0.75);
   } else {
     EXPECT_GT(*streamTime, -0.1);
