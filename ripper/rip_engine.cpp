@@ -120,6 +120,7 @@ void RipEngine::UiTurnTaken(std::uint64_t ticket) {
 }
 
 bool RipEngine::WaitForUiTurn() {
+  if (Stopping()) return false;
   UiTurnRequest request;
   {
     std::lock_guard lock(uiTurnLock_);
